@@ -1,0 +1,1 @@
+namespace lv_app_anchor {}

@@ -1,0 +1,50 @@
+#include "engine/camera.hpp"
+
+#include "engine/world.hpp"
+
+namespace lv {
+
+float Camera::aspect() const {
+    const Clock& c = world().clock;
+    return c.screenHeight > 0 ? float(c.screenWidth) / float(c.screenHeight) : 1.f;
+}
+
+Mat4 Camera::view() const {
+    const GameObject& o = gameObject();
+    return Mat4::trs(o.position(), o.rotation(), Vec3::one()).inverse();
+}
+
+Mat4 Camera::projection() const { return Mat4::perspective(fieldOfView, aspect(), nearClip, farClip); }
+
+Ray Camera::screenPointToRay(Vec2 s) const {
+    const Clock& c = world().clock;
+    float nx = c.screenWidth > 0 ? 2.f * s.x / float(c.screenWidth) - 1.f : 0.f;
+    float ny = c.screenHeight > 0 ? 2.f * s.y / float(c.screenHeight) - 1.f : 0.f;
+    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    Vec3 dirView{nx * t * aspect(), ny * t, 1.f};
+    const GameObject& o = gameObject();
+    return {o.position(), (o.rotation() * dirView).normalized()};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 p) const {
+    const Clock& c = world().clock;
+    Vec3 v = view().transformPoint(p);
+    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    if (std::abs(v.z) < 1e-9f) return {0, 0, v.z};
+    float nx = v.x / (v.z * t * aspect()), ny = v.y / (v.z * t);
+    return {(nx + 1.f) * 0.5f * float(c.screenWidth), (ny + 1.f) * 0.5f * float(c.screenHeight), v.z};
+}
+
+Camera* Camera::main(const World& world) {
+    for (GameObject* o : world.findAllWithTag("MainCamera"))
+        if (o->activeInHierarchy())
+            if (auto* cam = o->getComponent<Camera>(); cam && cam->enabled) return cam;
+    return nullptr;
+}
+
+Camera* Camera::byName(const World& world, std::string_view name) {
+    GameObject* o = world.findByName(name);
+    return o ? o->getComponent<Camera>() : nullptr;
+}
+
+} // namespace lv

@@ -1,0 +1,130 @@
+// Service interfaces the simulator talks to the outside world through, and the in-memory forms
+// that tests and the headless driver use. The shells (desktop, web) provide the real ones.
+//
+// - HttpClient: a request is started and then polled once per frame: `done`, `error` (empty on
+//   success), `status`, `response`. ScriptedHttp records requests and answers them on demand.
+// - KeyValueStore: text values by key; MemoryStore keeps them in memory.
+// - UrlOpener: hands a web or mail link to the system; RecordingUrlOpener keeps the list.
+// - Platform, network reachability and the local date and time.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+struct HttpRequest {
+    int id = 0;
+    std::string method; // "GET" or "POST"
+    std::string url;
+    std::string body;
+    std::string contentType;
+    bool done = false;
+    std::string error;
+    int status = 0;
+    std::string response;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
+                                               const std::string& body = {},
+                                               const std::string& contentType = {}) = 0;
+    // Called once per frame by the shell to move transfers on.
+    virtual void poll() {}
+};
+
+class ScriptedHttp : public HttpClient {
+public:
+    std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url, const std::string& body,
+                                       const std::string& contentType) override {
+        auto r = std::make_shared<HttpRequest>();
+        r->id = int(requests.size()) + 1;
+        r->method = method;
+        r->url = url;
+        r->body = body;
+        r->contentType = contentType;
+        requests.push_back(r);
+        return r;
+    }
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+};
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual std::optional<std::string> get(const std::string& key) const = 0;
+    // Returns false when the value could not be stored (the caller reports it).
+    virtual bool set(const std::string& key, const std::string& value) = 0;
+};
+
+class MemoryStore : public KeyValueStore {
+public:
+    std::optional<std::string> get(const std::string& key) const override {
+        auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    bool set(const std::string& key, const std::string& value) override {
+        values[key] = value;
+        return true;
+    }
+    std::map<std::string, std::string> values;
+};
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void open(const std::string& url) = 0;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    void open(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+enum class PlatformKind { Other, Android, IOS };
+
+// A local calendar date and time, to the second.
+struct LocalDateTime {
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    bool operator==(const LocalDateTime&) const = default;
+    // "MM/dd/yyyy".
+    std::string formatDate() const;
+    // Parses "MM/dd/yyyy" exactly; nullopt for anything else or an impossible date.
+    static std::optional<LocalDateTime> parseDate(const std::string& text);
+    // Parses "yyyy-MM-ddTHH:mm:ss".
+    static std::optional<LocalDateTime> parseIso(const std::string& text);
+    // Days since 1970-01-01 of the date part.
+    long daysSinceEpoch() const;
+    LocalDateTime plusSeconds(double s) const;
+};
+
+class LocalClock {
+public:
+    virtual ~LocalClock() = default;
+    virtual LocalDateTime now() const = 0;
+};
+
+// The shells' clock: the operating system's local time.
+class SystemLocalClock : public LocalClock {
+public:
+    LocalDateTime now() const override;
+};
+
+struct Services {
+    std::unique_ptr<HttpClient> http = std::make_unique<ScriptedHttp>();
+    std::unique_ptr<KeyValueStore> store = std::make_unique<MemoryStore>();
+    std::unique_ptr<UrlOpener> urls = std::make_unique<RecordingUrlOpener>();
+    std::unique_ptr<LocalClock> localClock;
+    PlatformKind platform = PlatformKind::Other;
+    bool networkReachable = true;
+};
+
+} // namespace lv

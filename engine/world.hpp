@@ -1,0 +1,152 @@
+// The World: the scene's root objects, the layer names, the frame loop and its clock, routines,
+// delayed calls, the random source, the debug log, raw input and the services.
+//
+// There are no hidden globals: everything a component needs is reached through its World.
+//
+// One frame (beginFrame + endFrame, or step):
+//   1. the clock advances by the frame duration; queued pointer events become this frame's events
+//      and every registered FrameSystem's earlyUpdate runs (interface events, gestures);
+//   2. components that have not started run start();
+//   3. update() of every active component, then lateUpdate() of every active component;
+//   4. the shell draws (between beginFrame and endFrame);
+//   5. routines waiting for the end of the frame resume, those whose seconds have run out resume,
+//      due delayed calls run, and objects and components marked for removal are removed.
+#pragma once
+
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+#include "engine/random.hpp"
+#include "engine/services.hpp"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+struct Clock {
+    double time = 0;        // frame time: seconds since the start, at the current frame
+    float deltaTime = 0;    // duration of the current frame
+    long frameCount = 0;    // frames begun so far
+    int targetFrameRate = -1;
+    int screenWidth = 1920; // pixels
+    int screenHeight = 1080;
+};
+
+// A piece of the engine that runs at the start of every frame, before any component starts
+// (the interface event system, the gesture layer). Lower order runs first.
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual int order() const { return 0; }
+    virtual void earlyUpdate(World& world) = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Clock clock;
+    Log log;
+    Random random;
+    Input input;
+    Services services;
+
+    // Roots and lookup.
+    GameObject* createRoot(std::string name);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // "Root/child/..." from the roots; nullptr when absent.
+    GameObject* find(std::string_view path) const;
+    // As find(), logging "<path> not found" when absent.
+    GameObject* require(std::string_view path) const;
+    // The first object named exactly `name`, depth first over the roots in order.
+    GameObject* findByName(std::string_view name) const;
+    std::vector<GameObject*> findAllByName(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (r->removing_ == false)
+                if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots_) r->getComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    // Visits every object depth first in sibling order.
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // Layers by name: 32 slots; 0 is "Default", 5 is "UI". -1 for an unknown name.
+    int layerIndex(std::string_view name) const;
+    int addLayer(std::string name);
+    const std::string& layerName(int index) const;
+    uint32_t layerMask(std::initializer_list<std::string_view> names) const;
+
+    // Removal at the end of the frame: onDestroy, routines stopped, then deleted.
+    void destroy(GameObject* obj);
+    void destroy(Component* c);
+
+    // Creation steps of components that were added and whose objects are active.
+    void awakePending();
+
+    // The frame.
+    void beginFrame(float dt);
+    void endFrame();
+    void step(float dt) {
+        beginFrame(dt);
+        endFrame();
+    }
+    void addSystem(FrameSystem* s);
+    void removeSystem(FrameSystem* s);
+
+    // Routines.
+    RoutineHandle startRoutine(Component* owner, Routine r);
+    void stopRoutine(RoutineHandle h);
+    void stopRoutinesOf(Component* owner);
+    bool isRunning(RoutineHandle h) const;
+    size_t routineCount() const;
+
+    // Delayed calls by name.
+    void invoke(Component* owner, std::string name, float delaySeconds, std::function<void()> fn);
+    void cancelInvoke(Component* owner, const std::string& name);
+    bool isInvoking(Component* owner, const std::string& name) const;
+
+private:
+    friend class GameObject;
+    void registerPending(Component* c) { pendingAwake_.push_back(c); }
+    void collectActive(GameObject& o, std::vector<Component*>& out);
+    void resumeRoutines();
+    void runInvokes();
+    void removeMarked();
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::array<std::string, 32> layers_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<FrameSystem*> systems_;
+    std::vector<GameObject*> toRemove_;
+    std::vector<Component*> componentsToRemove_;
+    std::vector<Component*> frameComponents_;
+
+    struct RoutineEntry;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint64_t nextRoutineId_ = 1;
+
+    struct Invoke {
+        Component* owner;
+        std::string name;
+        double due;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    std::vector<Invoke> invokes_;
+};
+
+} // namespace lv

@@ -1,0 +1,1 @@
+namespace lv_scene_anchor {}
