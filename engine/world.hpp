@@ -17,6 +17,7 @@
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/random.hpp"
+#include "engine/resources.hpp"
 #include "engine/services.hpp"
 
 #include <array>
@@ -57,6 +58,7 @@ public:
     Random random;
     Input input;
     Services services;
+    Resources resources;
 
     // Roots and lookup.
     GameObject* createRoot(std::string name);

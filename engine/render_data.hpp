@@ -1,0 +1,189 @@
+// Render data: what the renderer draws, without any graphics API.
+//
+// - Mesh: positions, normals, texture coordinates, one index list per material slot (sub-mesh),
+//   and blend shapes (position and normal deltas, weight 100 = the full delta).
+// - Texture: RGBA8 pixels.
+// - Material: a shader name, the colour property "_Color" (its alpha fades the material), other
+//   named colours and floats, an optional texture, and a render queue (below 2500 opaque, from
+//   2500 on transparent, drawn in queue order, back to front within a queue).
+// - MeshRenderer: a mesh with shared materials by slot; materials() gives the renderer its own
+//   instances (copied from the shared ones on first use), as the simulator's fades and overlays
+//   need. SkinnedMeshRenderer adds blend-shape weights.
+// - Light, ParticleSystem and Animator (boolean parameters).
+// `version` counters let the renderer re-upload only what changed.
+#pragma once
+
+#include "engine/object.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<Color> colors; // optional per-vertex colours (multiplied with the material)
+    struct SubMesh {
+        std::vector<uint32_t> indices; // triangles
+    };
+    std::vector<SubMesh> submeshes;
+    struct BlendShape {
+        std::string name;
+        std::vector<Vec3> deltaPositions;
+        std::vector<Vec3> deltaNormals;
+    };
+    std::vector<BlendShape> blendShapes;
+    uint64_t version = 1;
+    size_t triangleCount() const {
+        size_t n = 0;
+        for (auto& s : submeshes) n += s.indices.size() / 3;
+        return n;
+    }
+};
+
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t version = 1;
+};
+
+struct Material {
+    std::string name;
+    std::string shader = "lit";
+    Color color{1, 1, 1, 1}; // "_Color"
+    std::shared_ptr<Texture> texture;
+    int renderQueue = 2000;
+    std::map<std::string, Color> colors;
+    std::map<std::string, float> floats;
+
+    Color getColor(const std::string& prop) const {
+        if (prop == "_Color") return color;
+        auto it = colors.find(prop);
+        return it == colors.end() ? Color{} : it->second;
+    }
+    void setColor(const std::string& prop, Color c) {
+        if (prop == "_Color") color = c;
+        else colors[prop] = c;
+    }
+    float getFloat(const std::string& prop, float fallback = 0) const {
+        auto it = floats.find(prop);
+        return it == floats.end() ? fallback : it->second;
+    }
+    bool isTransparent() const { return renderQueue >= 2500; }
+};
+
+class MeshRenderer : public Component {
+public:
+    LV_COMPONENT(MeshRenderer)
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+    bool visible = true;
+
+    // The renderer's own material instances by slot, copied from the shared ones on first use.
+    std::vector<std::shared_ptr<Material>>& materials() {
+        if (!instanced_) {
+            for (auto& m : sharedMaterials) m = m ? std::make_shared<Material>(*m) : nullptr;
+            instanced_ = true;
+        }
+        return sharedMaterials;
+    }
+    Material* material(size_t slot = 0) {
+        auto& ms = materials();
+        return slot < ms.size() ? ms[slot].get() : nullptr;
+    }
+    void setSharedMaterial(size_t slot, std::shared_ptr<Material> m) {
+        if (sharedMaterials.size() <= slot) sharedMaterials.resize(slot + 1);
+        sharedMaterials[slot] = std::move(m);
+    }
+
+private:
+    bool instanced_ = false;
+};
+
+class SkinnedMeshRenderer : public MeshRenderer {
+public:
+    LV_COMPONENT(SkinnedMeshRenderer)
+    float getBlendShapeWeight(size_t i) const { return i < weights_.size() ? weights_[i] : 0.f; }
+    void setBlendShapeWeight(size_t i, float w) {
+        if (weights_.size() <= i) weights_.resize(i + 1, 0.f);
+        weights_[i] = w;
+    }
+    const std::vector<float>& blendShapeWeights() const { return weights_; }
+
+private:
+    std::vector<float> weights_;
+};
+
+class Light : public Component {
+public:
+    LV_COMPONENT(Light)
+    enum class Type { Directional, Point, Spot };
+    Type type = Type::Directional;
+    Color color{1, 1, 1, 1};
+    float intensity = 1;
+    float range = 10;       // point and spot
+    float spotAngle = 30;   // degrees, full cone
+};
+
+// A simple particle emitter: play() starts emitting, clear() removes live particles.
+// Simulated on the frame's clock in update(); the renderer draws `particles()` as soft points.
+class ParticleSystem : public Component {
+public:
+    LV_COMPONENT(ParticleSystem)
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        float age = 0;
+        float lifetime = 1;
+        float size = 0.1f;
+    };
+    float duration = 1;        // seconds of emission after play()
+    bool loop = false;
+    float rate = 20;           // particles per second
+    int burst = 0;             // particles emitted at once on play()
+    float lifetime = 1;
+    float speed = 1;
+    float spread = 30;         // cone half-angle around forward, degrees
+    float size = 0.1f;
+    Vec3 gravity{0, 0, 0};
+    Color color{1, 1, 1, 1};
+    std::string shape = "dot"; // sprite shape the renderer draws: "dot", "heart", "spark"
+
+    void play();
+    void stop() { emitting_ = false; }
+    void clear() { particles_.clear(); }
+    bool isPlaying() const { return emitting_ || !particles_.empty(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    void update() override;
+
+private:
+    std::vector<Particle> particles_;
+    bool emitting_ = false;
+    double emitStart_ = 0;
+    float carry_ = 0;
+    void emit(int n);
+};
+
+// An animation state machine reduced to what the simulator uses: boolean parameters.
+class Animator : public Component {
+public:
+    LV_COMPONENT(Animator)
+    void setBool(const std::string& name, bool v) { bools_[name] = v; }
+    bool getBool(const std::string& name) const {
+        auto it = bools_.find(name);
+        return it != bools_.end() && it->second;
+    }
+    const std::map<std::string, bool>& bools() const { return bools_; }
+
+private:
+    std::map<std::string, bool> bools_;
+};
+
+} // namespace lv

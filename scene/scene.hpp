@@ -1,0 +1,15 @@
+// Builds the simulator's whole scene in a World: the object tree with its exact names, tags and
+// layers, the anatomy, the interface, templates, light groups, and the bindings of touch events
+// and controls to the components' operations. Afterwards the caller runs world.awakePending()
+// (the creation step of every component) and then steps frames.
+#pragma once
+
+namespace lv {
+class World;
+}
+
+namespace scene {
+
+void buildScene(lv::World& world);
+
+} // namespace scene
