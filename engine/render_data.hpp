@@ -85,6 +85,9 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     bool visible = true;
+    // When set, the mesh is drawn with this object's world pose instead of its own (a mesh bound to
+    // one joint, such as an eyeball model that follows the eye's joint).
+    GameObject* bone = nullptr;
 
     // The renderer's own material instances by slot, copied from the shared ones on first use.
     std::vector<std::shared_ptr<Material>>& materials() {
