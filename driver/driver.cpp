@@ -103,6 +103,9 @@ json errorReply(const std::string& message) { return json{{"ok", false}, {"error
 
 constexpr long long kMaxFramesPerCommand = 1000000;
 
+// The frame time is a sum of float frame durations; nanoseconds are all it resolves.
+json timeJson(double t) { return num(std::round(t * 1e9) / 1e9); }
+
 } // namespace
 
 json Driver::handle(const json& command) {
@@ -194,7 +197,7 @@ json Driver::opStep(const json& cmd) {
     }
     float dt = frameDt(cmd);
     for (long long i = 0; i < frames; ++i) runFrame(dt);
-    return {{"frame", world_.clock.frameCount}, {"time", num(world_.clock.time)}};
+    return {{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}};
 }
 
 json Driver::opPointer(const json& cmd) {
@@ -408,7 +411,7 @@ json Driver::opGet(const json& cmd) {
 
 json Driver::opState(const json& cmd) {
     allowFields(cmd, {});
-    json state = {{"frame", world_.clock.frameCount}, {"time", num(world_.clock.time)}};
+    json state = {{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}};
     Context ctx = context();
     for (auto& s : bindings_.stateSections()) s(state, ctx);
     return state;
