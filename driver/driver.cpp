@@ -2,6 +2,8 @@
 // call | looking (tree, find, get, state, log) | the outside world.
 #include "driver/driver.hpp"
 
+#include "driver/app_bindings.hpp"
+
 #include "engine/camera.hpp"
 #include "engine/file_store.hpp"
 
@@ -30,7 +32,10 @@ void configureWorld(World& world, const Options& o) {
     world.services.localClock = std::make_unique<FrameLocalClock>(world.clock, o.localTime);
 }
 
-void registerStandardBindings(Bindings& bindings) { registerEngineBindings(bindings); }
+void registerStandardBindings(Bindings& bindings) {
+    registerEngineBindings(bindings);
+    registerAppBindings(bindings);
+}
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
     if (!builder) throw std::invalid_argument("Driver::create needs a scene builder");
