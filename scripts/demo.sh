@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Shows what the eyes do, through the headless driver: the resting gaze, an abducens (CN VI)
-# palsy of the right eye at rest and when the patient looks to the right, and a trochlear (CN IV)
-# palsy. Builds nothing: it runs build/native-release/lorvane-cli (or the program named by LV_CLI).
+# Shows what the eyes do, through the headless driver: the resting gaze, then palsies of the
+# right eye's cranial nerves VI, IV and III switched on with the toggles of its panel. Builds nothing: it runs build/native-release/lorvane-cli (or the program named by LV_CLI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli="${LV_CLI:-build/native-release/lorvane-cli}"
@@ -11,22 +10,31 @@ if [ ! -x "$cli" ]; then
   exit 1
 fi
 
-# One command per line; every line gets one reply line, in order. The comment after "#" labels the
-# state that the following reply describes.
+# The palsy toggles of the right eye's panel, as the eye itself reports them.
+toggles="$(printf '%s\n' '{"op":"state"}' | "$cli" |
+  python3 -c 'import json, sys; print(json.dumps(json.load(sys.stdin)["eyes"]["right"]["panel"]["cranialNerveParent"]))')"
+palsy() { printf '{"op":"set","path":%s,"value":true}' "${toggles%\"}/$1\""; }
+reset='{"op":"call","target":"Eye:right","method":"ResetEyes"}'
+
+# One command per line; every line gets one reply line, in order. The text after "#" labels the
+# state that the reply to that line describes.
 commands=(
   '{"op":"step","frames":10}'
   '{"op":"state"}#Looking at the screen centre'
-  '{"op":"call","target":"Eye:right","method":"SetMuscleStrength","args":["LateralRectus",0]}'
+  "$(palsy CNVI)"
   '{"op":"step","frames":10}'
-  '{"op":"state"}#Right CN VI palsy (lateral rectus strength 0), at rest'
-  '{"op":"pointer","phase":"down","x":240,"y":540}'
-  '{"op":"step","frames":15}'
-  '{"op":"state"}#Right CN VI palsy, the finger on the patient'"'"'s right'
-  '{"op":"pointer","phase":"up","x":240,"y":540}'
-  '{"op":"call","target":"Eye:right","method":"SetMuscleStrength","args":["LateralRectus",1]}'
-  '{"op":"call","target":"Eye:right","method":"SetMuscleStrength","args":["SuperiorOblique",0]}'
-  '{"op":"step","frames":15}'
-  '{"op":"state"}#Right CN IV palsy (superior oblique strength 0)'
+  '{"op":"state"}#Right abducens palsy (CN VI): the lateral rectus is paralysed'
+  "$reset"
+  "$(palsy CNIV)"
+  '{"op":"step","frames":10}'
+  '{"op":"state"}#Right trochlear palsy (CN IV): the superior oblique is paralysed'
+  "$reset"
+  "$(palsy CNIIIFullNoPup)"
+  '{"op":"step","frames":10}'
+  '{"op":"state"}#Right complete oculomotor palsy (CN III), pupil spared'
+  "$reset"
+  '{"op":"step","frames":10}'
+  '{"op":"state"}#After "reset eyes"'
   '{"op":"quit"}'
 )
 
