@@ -211,6 +211,18 @@ private:
     // Line of sight turned by each column of row 0 of precalcedRotations, and the eyeVector they
     // were made for; the horizontal search compares against these.
     std::array<float, CUT_NUMBER + 1> sightX_{}, sightY_{}, sightZ_{};
+    // Working memory of CalculateContractness, kept with the eye so that a call neither allocates
+    // nor puts tens of kilobytes on the stack. Values by sample (vertical) or column (horizontal).
+    struct SearchScratch {
+        static constexpr int kMaxSamples = 512;
+        using Lane = std::array<float, kMaxSamples>;
+        Lane samples, rectiHalf, obliqueHalf, rectiSin, rectiCos, obliqueSin, obliqueCos, heightError;
+        Lane rectiX, rectiY, rectiZ, rectiW, obliqueX, obliqueY, obliqueZ, obliqueW; // the two turns
+        std::array<float, CUT_NUMBER + 1> columnError;
+        lv::Quat recti(int i) const { return {rectiX[i], rectiY[i], rectiZ[i], rectiW[i]}; }
+        lv::Quat oblique(int i) const { return {obliqueX[i], obliqueY[i], obliqueZ[i], obliqueW[i]}; }
+    };
+    SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
 };
