@@ -16,6 +16,10 @@
 //   horizontal rotation table filled. Frame step (update): muscle drag and snap-back, gaze
 //   following; the presentation steps (pupils, muscle highlighting, blink clock, lid pose) are
 //   appended after these, in that order.
+// - The panel's slider and toggle listeners, attached at set-up and never removed, call into this
+//   eye; the panel lives as long as the scene, and so does the eye.
+// - Without a GameManager in the scene the set-up writes one log line and the frame step does
+//   nothing.
 // - Errors: RotatePartially with a pair number other than 0, 1, 2 throws std::logic_error. A
 //   missing muscle reference object writes one log line (once per eye) and the solver skips its
 //   work. Reading a muscle that a map does not hold throws std::out_of_range (a scene fault).

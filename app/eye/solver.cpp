@@ -113,9 +113,8 @@ void Eye::endTurns(const DummyTurns& turns) {
     dummyObj->setRotation(Quat::identity());
 }
 
+// pairNumber is 0, 1 or 2 (RotatePartially checks it).
 Quat Eye::pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const {
-    if (pairNumber < 0 || pairNumber > 2)
-        throw std::logic_error("RotatePartially received wrong pairNumber " + std::to_string(pairNumber));
     if (cs == 0) return Quat::identity();
     switch (pairNumber) {
     case 0: {
