@@ -151,14 +151,10 @@ void Toggle::setGroup(ToggleGroup* g) {
     group_ = g;
     if (!g) return;
     g->toggles_.push_back(this);
-    // Joining a radio group keeps at most one toggle on.
-    if (isOn_ && g->enabled) {
+    // Joining a radio group while on: this one stays on and the others go off, with their events.
+    if (isOn_ && g->enabled)
         for (Toggle* t : std::vector<Toggle*>(g->toggles_))
-            if (t != this && t->isOn_) {
-                isOn_ = false;
-                break;
-            }
-    }
+            if (t != this && t->isOn_) t->set(false, true);
 }
 
 void Toggle::set(bool on, bool notify) {

@@ -137,6 +137,7 @@ public:
     Event<bool> onValueChanged;
 
     ToggleGroup* group() const { return group_; }
+    // Joining a group while on switches the group's other toggles off (with their events).
     void setGroup(ToggleGroup* g);
 
     unsigned pointerEvents() const override { return Selectable::pointerEvents() | kPointerClick; }

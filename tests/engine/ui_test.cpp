@@ -400,6 +400,15 @@ TEST_F(UiFixture, ToggleClickFlipsAndGroupsKeepOneOn) {
     tap({250, 50});
     EXPECT_FALSE(b->isOn());
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "a0", "b1", "b0"}));
+
+    // A toggle that joins while on keeps its state; the one that was on goes off.
+    auto* c = canvasObj->createChild("C")->addComponent<Toggle>();
+    c->setIsOnWithoutNotify(true);
+    a->setIsOn(true);
+    log.clear();
+    c->setGroup(group);
+    EXPECT_TRUE(c->isOn());
+    EXPECT_EQ(log, (std::vector<std::string>{"a0"}));
 }
 
 TEST_F(UiFixture, ChangeEventsAreReentrantAndSkipEqualValues) {
