@@ -210,7 +210,7 @@ private:
 
     // Line of sight turned by each column of row 0 of precalcedRotations, and the eyeVector they
     // were made for; the horizontal search compares against these.
-    std::array<lv::Vec3, CUT_NUMBER + 1> precalcedSightLines_{};
+    std::array<float, CUT_NUMBER + 1> sightX_{}, sightY_{}, sightZ_{};
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
 };

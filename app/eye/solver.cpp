@@ -20,11 +20,31 @@ namespace {
 using lv::Quat;
 using lv::Vec3;
 
-// lv::angleAxis for an axis that is already unit length.
+// Sine and cosine of a half turn angle in radians. The solver's half angles lie within
+// [-pi/4, pi/4] with the default ranges; there two short polynomials (the single-precision
+// minimax fits of the Cephes library) give float accuracy without a call, so that the search's
+// loops vectorise. Larger angles take the library functions. Every turn of the solver goes
+// through here, so its paths agree with each other bit for bit.
+constexpr float kPolynomialLimit = 0.8f;
+inline void polynomialSinCos(float x, float& s, float& c) {
+    const float z = x * x;
+    s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * x + x;
+    c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.f;
+}
+inline void halfSinCos(float x, float& s, float& c) {
+    if (std::abs(x) <= kPolynomialLimit) {
+        polynomialSinCos(x, s, c);
+    } else {
+        s = std::sin(x);
+        c = std::cos(x);
+    }
+}
+
+// The angle-axis turn for an axis that is already unit length.
 inline Quat unitAngleAxis(float degrees, Vec3 u) {
-    float half = degrees * lv::kDeg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {u.x * s, u.y * s, u.z * s, std::cos(half)};
+    float s, c;
+    halfSinCos(degrees * lv::kDeg2Rad * 0.5f, s, c);
+    return {u.x * s, u.y * s, u.z * s, c};
 }
 
 // lv::rotate, inlined for the search loops (same operations, same results).
@@ -33,6 +53,13 @@ inline Vec3 turn(Quat q, Vec3 v) {
     Vec3 t = lv::cross(u, v) * 2.f;
     return v + t * q.w + lv::cross(u, t);
 }
+// Quaternions stored component by component, so that loops over them vectorise.
+template <int N> struct QuatLanes {
+    std::array<float, N> x, y, z, w;
+    void set(int i, Quat q) { x[i] = q.x, y[i] = q.y, z[i] = q.z, w[i] = q.w; }
+    Quat get(int i) const { return {x[i], y[i], z[i], w[i]}; }
+};
+
 inline float turnY(Quat q, Vec3 v) {
     float tx = (q.y * v.z - q.z * v.y) * 2.f;
     float ty = (q.z * v.x - q.x * v.z) * 2.f;
@@ -139,7 +166,12 @@ void Eye::PreCalculateRotation() {
 }
 
 void Eye::refreshSightLines() {
-    for (int i = 0; i <= CUT_NUMBER; ++i) precalcedSightLines_[i] = turn(precalcedRotations[0][i], eyeVector);
+    for (int i = 0; i <= CUT_NUMBER; ++i) {
+        const Vec3 v = turn(precalcedRotations[0][i], eyeVector);
+        sightX_[i] = v.x;
+        sightY_[i] = v.y;
+        sightZ_[i] = v.z;
+    }
     sightLinesEyeVector_ = eyeVector;
 }
 
@@ -189,17 +221,72 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
     const float hi = std::min(1.f / k1, 1.f / k2);
 
     // Vertical split: only the height of the line of sight is matched. Smallest t wins ties.
-    DummyTurns turns = beginTurns();
+    // The pair turns are computed as pairTurn computes them, in passes that keep the arithmetic
+    // free of calls: the samples and their sines first, then the heights, then the best one.
+    // t stays within [-2, 2] with a step of at least 0.004, so there are 501 or 502 samples.
+    constexpr int kMaxSamples = 512;
     const float step = (hi - lo) / 500.f;
+    std::array<float, kMaxSamples> samples, heightError;
+    QuatLanes<kMaxSamples> rectiTurns, obliqueTurns; // both turns of each sample
+    int n = 0;
+    for (float t = lo; t < hi + 1e-4f && n < kMaxSamples; t += step) samples[n++] = t;
+    // Half angles and their sines; a contraction of 0 keeps the identity.
+    std::array<float, kMaxSamples> rectiHalf, obliqueHalf, rectiSin, rectiCos, obliqueSin, obliqueCos;
+    float largest = 0;
+    for (int i = 0; i < n; ++i) {
+        rectiHalf[i] = verticalRectiRange * (k1 * samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
+        obliqueHalf[i] = obliqueRange * (-k2 * samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
+        largest = std::max(largest, std::max(std::abs(rectiHalf[i]), std::abs(obliqueHalf[i])));
+    }
+    if (largest <= kPolynomialLimit) {
+        for (int i = 0; i < n; ++i) {
+            polynomialSinCos(rectiHalf[i], rectiSin[i], rectiCos[i]);
+            polynomialSinCos(obliqueHalf[i], obliqueSin[i], obliqueCos[i]);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            halfSinCos(rectiHalf[i], rectiSin[i], rectiCos[i]);
+            halfSinCos(obliqueHalf[i], obliqueSin[i], obliqueCos[i]);
+        }
+    }
+    const Vec3 irA = axes.inferiorRectusRight, srA = axes.superiorRectusRight;
+    const Vec3 ioA = axes.inferiorObliqueRight, soA = axes.superiorObliqueRight;
+    for (int i = 0; i < n; ++i) {
+        const float rectiCs = k1 * samples[i], obliqueCs = -k2 * samples[i];
+        const Vec3 ru = rectiCs > 0 ? irA : srA, ou = obliqueCs > 0 ? ioA : soA;
+        rectiTurns.set(i, rectiCs != 0 ? Quat{ru.x * rectiSin[i], ru.y * rectiSin[i], ru.z * rectiSin[i], rectiCos[i]}
+                                       : Quat::identity());
+        obliqueTurns.set(i, obliqueCs != 0 ? Quat{ou.x * obliqueSin[i], ou.y * obliqueSin[i], ou.z * obliqueSin[i],
+                                                  obliqueCos[i]}
+                                           : Quat::identity());
+    }
+    {
+        const Vec3 e = eyeVector;
+        const float ty = target.y;
+        for (int i = 0; i < n; ++i) {
+            const Quat q = rectiTurns.get(i) * obliqueTurns.get(i);
+            heightError[i] = std::abs(turnY(q, e) - ty);
+        }
+    }
     float bestDistance = 1e15f, bestT = -2.f;
+    int bestSample = -1;
+    for (int i = 0; i < n; ++i) {
+        if (heightError[i] < bestDistance) {
+            bestDistance = heightError[i];
+            bestSample = i;
+        }
+    }
     Quat qv{0, 0, 0, 0};
-    for (float t = lo; t < hi + 1e-4f; t += step) {
-        Quat q = pairTurn(1, k1 * t, axes, turns) * pairTurn(2, -k2 * t, axes, turns);
-        float e = std::abs(turnY(q, eyeVector) - target.y);
-        if (e < bestDistance) {
-            bestDistance = e;
-            bestT = t;
-            qv = q;
+    if (bestSample >= 0) {
+        const int i = bestSample;
+        bestT = samples[i];
+        qv = rectiTurns.get(i) * obliqueTurns.get(i);
+    }
+    DummyTurns turns = beginTurns();
+    if (turns.tracking) {
+        for (int i = 0; i < n; ++i) {
+            if (k1 * samples[i] != 0) turns.turned = rectiTurns.get(i) * turns.turned;
+            if (-k2 * samples[i] != 0) turns.turned = obliqueTurns.get(i) * turns.turned;
         }
     }
     endTurns(turns);
@@ -207,18 +294,20 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
     // Horizontal column: |(qv * P_i) e - T|^2 = |P_i e - qv^-1 T|^2, so the target is turned back
     // once and compared with the table's sight lines. Smallest column wins ties.
     const Vec3 local = turn(qv.conjugate(), target);
-    float best = 1e15f;
-    int column = CUT_NUMBER;
-    bool found = false;
+    std::array<float, CUT_NUMBER + 1> columnError;
     for (int i = 0; i <= CUT_NUMBER; ++i) {
-        float e = PointDist(precalcedSightLines_[i], local);
-        if (e < best) {
-            best = e;
+        const float dx = sightX_[i] - local.x, dy = sightY_[i] - local.y, dz = sightZ_[i] - local.z;
+        columnError[i] = dx * dx + dy * dy + dz * dz; // PointDist
+    }
+    float best = 1e15f;
+    int column = -1;
+    for (int i = 0; i <= CUT_NUMBER; ++i) {
+        if (columnError[i] < best) {
+            best = columnError[i];
             column = i;
-            found = true;
         }
     }
-    foundCS[0] = found ? float(2 * column) / float(CUT_NUMBER) - 1.f : 1.f;
+    foundCS[0] = column >= 0 ? float(2 * column) / float(CUT_NUMBER) - 1.f : 1.f;
     foundCS[1] = k1 * bestT;
     foundCS[2] = -k2 * bestT;
 }
