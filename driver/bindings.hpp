@@ -168,6 +168,16 @@ private:
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Parameters at the end of the list that may be left out (std::optional ones).
+template <class... A> constexpr size_t trailingOptionals() {
+    constexpr bool opt[] = {IsOptional<A>::value..., false};
+    size_t n = 0;
+    for (size_t i = sizeof...(A); i > 0 && opt[i - 1]; --i) ++n;
+    return n;
+}
 
 GameObject* objectFromJson(const json& j, const Context& ctx, const std::string& what);
 double numberFromJson(const json& j, const std::string& what);
@@ -198,6 +208,9 @@ template <class T> T fromJson(const json& j, const Context& ctx, const std::stri
         return vec3FromJson(j, what);
     } else if constexpr (std::is_same_v<T, GameObject*>) {
         return objectFromJson(j, ctx, what);
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) return std::nullopt;
+        return fromJson<typename T::value_type>(j, ctx, what);
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) throw CommandError(what + " must be a list (got " + describeValue(j) + ")");
         T out;
@@ -242,13 +255,17 @@ void Bindings::addTyped(const std::string& cls, const std::string& name, F fn) {
     addMethod(cls, name, [fn, label](Component& c, const json& args, const Context& ctx) -> std::optional<json> {
         auto* t = dynamic_cast<T*>(&c);
         if (!t) throw CommandError(label + " cannot be called on a " + c.typeName());
-        if (args.size() != sizeof...(A))
-            throw CommandError(label + " takes " + std::to_string(sizeof...(A)) + " argument" +
-                               (sizeof...(A) == 1 ? "" : "s") + ", got " + std::to_string(args.size()));
+        constexpr size_t most = sizeof...(A), least = most - trailingOptionals<A...>();
+        if (args.size() < least || args.size() > most) {
+            std::string count = least == most ? std::to_string(most) : std::to_string(least) + " to " + std::to_string(most);
+            throw CommandError(label + " takes " + count + " argument" + (most == 1 ? "" : "s") + ", got " +
+                               std::to_string(args.size()));
+        }
+        static const json absent;
         // Braced initialisation converts the arguments in order, all before the call.
         auto converted = [&]<size_t... I>(std::index_sequence<I...>) {
-            return std::tuple<A...>{
-                fromJson<A>(args[I], ctx, "argument " + std::to_string(I + 1) + " of " + label)...};
+            return std::tuple<A...>{fromJson<A>(I < args.size() ? args[I] : absent, ctx,
+                                                "argument " + std::to_string(I + 1) + " of " + label)...};
         }(std::index_sequence_for<A...>{});
         if constexpr (std::is_void_v<R>) {
             std::apply([&](auto&... a) { fn(*t, a...); }, converted);

@@ -66,6 +66,9 @@ TEST_F(DriverTest, BadCommandsAreNamedAndChangeNothing) {
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\"}", "takes 1 argument, got 0"},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\",\"args\":[\"x\"]}", "argument 1 of Counter.Add must be a whole number"},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\",\"args\":5}", "must be a list"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[]}", "takes 1 to 2 arguments, got 0"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[1,2,3]}", "takes 1 to 2 arguments, got 3"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[1,true]}", "argument 2 of Counter.AddTwo must be a whole number"},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Paint\",\"args\":[\"Purple\"]}", "\"Purple\" is not a name of Colour (Red, Green, Blue)"},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"PaintAll\",\"args\":[[\"Red\",\"Pink\"]]}", "item 2 of argument 1"},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Describe\",\"args\":[\"a\",\"Nowhere\"]}", "argument 2 of Counter.Describe: no object at path"},
@@ -207,6 +210,10 @@ TEST_F(DriverTest, CallConvertsArgumentsAndResults) {
     EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Add"}, {"args", {4}}}), json({{"ok", true}}));
     EXPECT_EQ(counter->count, 4);
     EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "count"}})["result"], 4);
+    ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "AddTwo"}, {"args", {1}}});
+    ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "AddTwo"}, {"args", {1, 2}}});
+    ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "AddTwo"}, {"args", {1, nullptr}}});
+    EXPECT_EQ(counter->count, 9);
     EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Scale"}, {"args", {1.25, true}}})["result"], 2.5);
     EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Paint"}, {"args", {"Blue"}}})["result"], "Blue");
     EXPECT_EQ(counter->colour, Colour::Blue);

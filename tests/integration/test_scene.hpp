@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ inline void registerCounter(lv::driver::Bindings& b) {
     b.method("Counter", "PaintAll", &Counter::PaintAll);
     b.method("Counter", "Describe", &Counter::Describe);
     b.function<Counter>("Counter", "count", [](Counter& c) { return c.count; });
+    b.function<Counter>("Counter", "AddTwo", [](Counter& c, int a, std::optional<int> more) { c.count += a + more.value_or(0); });
 }
 
 // A driver over the test scene, with the test component's operations registered.
