@@ -34,6 +34,7 @@ void configureWorld(World& world, const Options& o) {
 
 void registerStandardBindings(Bindings& bindings) {
     registerEngineBindings(bindings);
+    registerInterfaceBindings(bindings);
     registerAppBindings(bindings);
 }
 

@@ -66,6 +66,8 @@ using SceneBuilder = std::function<void(World&)>;
 // The standard bindings: the engine's component kinds and the app's.
 void registerStandardBindings(Bindings& bindings);
 void registerEngineBindings(Bindings& bindings);
+// Rectangles, fading groups, buttons, texts, images; interface elements for `press` and `drag`.
+void registerInterfaceBindings(Bindings& bindings);
 
 struct DriverConfig {
     // False where the shell runs the frame loop by itself: `step` is then refused.
