@@ -33,7 +33,7 @@ constexpr float kPanelWidth = 0.4f; // of Lerp Targets' width; equals the contro
 constexpr float kSheetInset = 4;    // between the panel's anchor box and its sheet
 constexpr float kPad = 8;           // inside the sheet
 constexpr float kTitleHeight = 40;
-constexpr float kSliderHeight = 44;
+constexpr float kSliderHeight = 48;
 constexpr float kCaptionHeight = 16;
 constexpr float kNameHeight = 22;
 constexpr float kToggleHeight = 48;
@@ -161,7 +161,7 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
         // Every group spans the whole content, so that its rows stack in content units.
         lv::GameObject* row = group(*muscles, std::string(app::toString(m)));
         lv::GameObject* nameRow = stack.row(*row, "Name", kNameHeight, 0);
-        ui::text(*nameRow, muscleLabel(m), ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
+        ui::text(*nameRow, muscleLabel(m), ui::kBody, ui::kInk);
         caption(stack, *row, "Contraction Label", "Contraction");
         lv::GameObject* c = addSlider(*row, "Contraction Slider", -1.f, 1.f, 0.f);
         stack.place(*c, kSliderHeight, 0);

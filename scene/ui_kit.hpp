@@ -3,7 +3,7 @@
 //
 // Units are the Canvas' layout units: the Canvas matches the screen's height to 844 units, so a
 // unit is one CSS pixel on a phone held upright (390 x 844 at dpr 3) and about one on a tablet
-// held sideways (1180 x 820 at dpr 2). Touch targets are at least kMinTouch units.
+// held sideways (1180 x 820 at dpr 2). Touch targets are at least kMinTouch units (44 points or more).
 //
 // Hit testing: a control's own object carries the graphic that catches the pointer (its tag is
 // what the controller reads when a touch begins); the graphics drawn inside a control never catch
@@ -40,7 +40,7 @@ inline constexpr float kHeading = 16;
 inline constexpr float kBody = 14;
 inline constexpr float kCaption = 12;
 
-inline constexpr float kMinTouch = 44;
+inline constexpr float kMinTouch = 48; // 44 points or more on a tablet, where a unit is 0.97 points
 inline constexpr float kRadius = 14;
 
 inline constexpr const char* kIgnoreTag = "Eye Tracking Ignore";
