@@ -4,6 +4,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -242,8 +243,12 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     buildEyeButtons(*panel, regular);
     buildTopBar(*lerpTargets);
     buildBackButton(*lerpTargets);
-    wireEyePanel(rightEye, buildEyePanel(*lerpTargets, "Right Eye Panel"));
-    wireEyePanel(leftEye, buildEyePanel(*lerpTargets, "Left Eye Panel"));
+    EyePanel rightPanel = buildEyePanel(*lerpTargets, "Right Eye Panel");
+    EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
+    wireEyePanel(rightEye, rightPanel);
+    wireEyePanel(leftEye, leftPanel);
+    // The panels wait off the screen most of the time; the interface walks then skip them.
+    lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
     buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);

@@ -178,6 +178,7 @@ TEST_F(ControllerDriverTest, NarrowScreensMoveTheCameraBackAtStartUp) {
 TEST_F(ControllerDriverTest, LeftEyePanelSlidesInWithTheCameraAndOut) {
     const std::string panel = "Canvas/Lerp Targets/Left Eye Panel";
     EXPECT_GE(get(panel)["components"]["rect"]["screenRect"][0].get<float>(), 1919.5f) << "off the right edge";
+    EXPECT_EQ(get(panel)["active"], false) << "kept out of the interface walks while off the screen";
     ok({{"op", "press"}, {"path", std::string(kPanel) + "Left Eye Button"}});
     // The click came with the release, in the press's second frame: the slide began then.
     EXPECT_EQ(manager()["sliding"], true);
@@ -194,6 +195,7 @@ TEST_F(ControllerDriverTest, LeftEyePanelSlidesInWithTheCameraAndOut) {
     EXPECT_NEAR(lerp["anchorMin"][0].get<float>(), -0.4f, 1e-6f);
     EXPECT_NEAR(lerp["anchorMax"][0].get<float>(), 0.6f, 1e-6f);
     EXPECT_NEAR(get("Canvas/Gradient")["components"]["rect"]["anchorMax"][0].get<float>(), 0.6f, 1e-6f);
+    EXPECT_EQ(get(panel)["active"], true);
     json sr = get(panel)["components"]["rect"]["screenRect"];
     EXPECT_NEAR(sr[0].get<float>(), 1920 * 0.6f, 0.5f);
     EXPECT_NEAR(sr[2].get<float>(), 1920.f, 0.5f);
@@ -228,6 +230,8 @@ TEST_F(ControllerDriverTest, LeftEyePanelSlidesInWithTheCameraAndOut) {
     EXPECT_EQ(get("Canvas/Gradient")["components"]["rect"]["anchorMax"], json::array({1, 1}));
     EXPECT_EQ(get(std::string(kPanel) + "Right Back Arrow")["active"], false);
     EXPECT_EQ(get(std::string(kPanel) + "Recenter Button")["components"]["button"]["interactable"], false);
+    step();
+    EXPECT_EQ(get(panel)["active"], false) << "out of the walks from the frame after it left";
     EXPECT_EQ(get("Canvas/Lerp Targets/Top Elements")["components"]["fadingGroup"]["interactable"], true);
 }
 
@@ -244,7 +248,12 @@ TEST_F(ControllerDriverTest, RightEyePanelsSlidersMoveTheMusclesAndTheirAntagoni
     EXPECT_FLOAT_EQ(e["contractions"]["MedialRectus"].get<float>(), 0.5f);
     EXPECT_FLOAT_EQ(e["contractions"]["LateralRectus"].get<float>(), -0.5f);
     EXPECT_FLOAT_EQ(get(panel["contractionSliders"]["LateralRectus"])["components"]["slider"]["value"].get<float>(), -0.5f);
-    // The left eye is not touched.
+    // A panel out of view still carries the eye's values both ways.
+    const std::string leftSlider = state()["eyes"]["left"]["panel"]["strengthSliders"]["SuperiorOblique"];
+    ASSERT_EQ(get(leftSlider)["activeInHierarchy"], false);
+    ok({{"op", "set"}, {"path", leftSlider}, {"value", 0.25}});
+    EXPECT_FLOAT_EQ(state()["eyes"]["left"]["strengths"]["SuperiorOblique"].get<float>(), 0.25f);
+    // The left eye's lateral rectus is not touched.
     EXPECT_FLOAT_EQ(state()["eyes"]["left"]["strengths"]["LateralRectus"].get<float>(), 1.f);
     // ToggleLeftEyeSettings while revealed closes the panel.
     call("ToggleLeftEyeSettings");
