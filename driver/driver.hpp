@@ -63,10 +63,9 @@ void configureWorld(World& world, const Options& options);
 
 using SceneBuilder = std::function<void(World&)>;
 
-// The standard bindings: the engine's component kinds and the app's.
+// The standard bindings: the engine's component kinds, the interface toolkit's and the app's.
 void registerStandardBindings(Bindings& bindings);
 void registerEngineBindings(Bindings& bindings);
-// Rectangles, fading groups, buttons, texts, images; interface elements for `press` and `drag`.
 void registerInterfaceBindings(Bindings& bindings);
 
 struct DriverConfig {

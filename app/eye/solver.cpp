@@ -53,13 +53,6 @@ inline Vec3 turn(Quat q, Vec3 v) {
     Vec3 t = lv::cross(u, v) * 2.f;
     return v + t * q.w + lv::cross(u, t);
 }
-// Quaternions stored component by component, so that loops over them vectorise.
-template <int N> struct QuatLanes {
-    std::array<float, N> x, y, z, w;
-    void set(int i, Quat q) { x[i] = q.x, y[i] = q.y, z[i] = q.z, w[i] = q.w; }
-    Quat get(int i) const { return {x[i], y[i], z[i], w[i]}; }
-};
-
 inline float turnY(Quat q, Vec3 v) {
     float tx = (q.y * v.z - q.z * v.y) * 2.f;
     float ty = (q.z * v.x - q.x * v.z) * 2.f;
@@ -120,9 +113,8 @@ void Eye::endTurns(const DummyTurns& turns) {
     dummyObj->setRotation(Quat::identity());
 }
 
+// pairNumber is 0, 1 or 2 (RotatePartially checks it).
 Quat Eye::pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const {
-    if (pairNumber < 0 || pairNumber > 2)
-        throw std::logic_error("RotatePartially received wrong pairNumber " + std::to_string(pairNumber));
     if (cs == 0) return Quat::identity();
     switch (pairNumber) {
     case 0: {
@@ -222,71 +214,65 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
 
     // Vertical split: only the height of the line of sight is matched. Smallest t wins ties.
     // The pair turns are computed as pairTurn computes them, in passes that keep the arithmetic
-    // free of calls: the samples and their sines first, then the heights, then the best one.
+    // free of calls and branches: samples, half angles, sines, turns, heights, then the best one.
     // t stays within [-2, 2] with a step of at least 0.004, so there are 501 or 502 samples.
-    constexpr int kMaxSamples = 512;
+    SearchScratch& w = scratch_;
     const float step = (hi - lo) / 500.f;
-    std::array<float, kMaxSamples> samples, heightError;
-    QuatLanes<kMaxSamples> rectiTurns, obliqueTurns; // both turns of each sample
     int n = 0;
-    for (float t = lo; t < hi + 1e-4f && n < kMaxSamples; t += step) samples[n++] = t;
-    // Half angles and their sines; a contraction of 0 keeps the identity.
-    std::array<float, kMaxSamples> rectiHalf, obliqueHalf, rectiSin, rectiCos, obliqueSin, obliqueCos;
+    for (float t = lo; t < hi + 1e-4f && n < SearchScratch::kMaxSamples; t += step) w.samples[n++] = t;
     float largest = 0;
     for (int i = 0; i < n; ++i) {
-        rectiHalf[i] = verticalRectiRange * (k1 * samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
-        obliqueHalf[i] = obliqueRange * (-k2 * samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
-        largest = std::max(largest, std::max(std::abs(rectiHalf[i]), std::abs(obliqueHalf[i])));
+        w.rectiHalf[i] = verticalRectiRange * (k1 * w.samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
+        w.obliqueHalf[i] = obliqueRange * (-k2 * w.samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
+        largest = std::max(largest, std::max(std::abs(w.rectiHalf[i]), std::abs(w.obliqueHalf[i])));
     }
     if (largest <= kPolynomialLimit) {
         for (int i = 0; i < n; ++i) {
-            polynomialSinCos(rectiHalf[i], rectiSin[i], rectiCos[i]);
-            polynomialSinCos(obliqueHalf[i], obliqueSin[i], obliqueCos[i]);
+            polynomialSinCos(w.rectiHalf[i], w.rectiSin[i], w.rectiCos[i]);
+            polynomialSinCos(w.obliqueHalf[i], w.obliqueSin[i], w.obliqueCos[i]);
         }
     } else {
         for (int i = 0; i < n; ++i) {
-            halfSinCos(rectiHalf[i], rectiSin[i], rectiCos[i]);
-            halfSinCos(obliqueHalf[i], obliqueSin[i], obliqueCos[i]);
+            halfSinCos(w.rectiHalf[i], w.rectiSin[i], w.rectiCos[i]);
+            halfSinCos(w.obliqueHalf[i], w.obliqueSin[i], w.obliqueCos[i]);
         }
     }
     const Vec3 irA = axes.inferiorRectusRight, srA = axes.superiorRectusRight;
     const Vec3 ioA = axes.inferiorObliqueRight, soA = axes.superiorObliqueRight;
     for (int i = 0; i < n; ++i) {
-        const float rectiCs = k1 * samples[i], obliqueCs = -k2 * samples[i];
+        // A contraction of 0 is the identity.
+        const float rectiCs = k1 * w.samples[i], obliqueCs = -k2 * w.samples[i];
         const Vec3 ru = rectiCs > 0 ? irA : srA, ou = obliqueCs > 0 ? ioA : soA;
-        rectiTurns.set(i, rectiCs != 0 ? Quat{ru.x * rectiSin[i], ru.y * rectiSin[i], ru.z * rectiSin[i], rectiCos[i]}
-                                       : Quat::identity());
-        obliqueTurns.set(i, obliqueCs != 0 ? Quat{ou.x * obliqueSin[i], ou.y * obliqueSin[i], ou.z * obliqueSin[i],
-                                                  obliqueCos[i]}
-                                           : Quat::identity());
+        const bool rectiTurns = rectiCs != 0, obliqueTurns = obliqueCs != 0;
+        w.rectiX[i] = rectiTurns ? ru.x * w.rectiSin[i] : 0.f;
+        w.rectiY[i] = rectiTurns ? ru.y * w.rectiSin[i] : 0.f;
+        w.rectiZ[i] = rectiTurns ? ru.z * w.rectiSin[i] : 0.f;
+        w.rectiW[i] = rectiTurns ? w.rectiCos[i] : 1.f;
+        w.obliqueX[i] = obliqueTurns ? ou.x * w.obliqueSin[i] : 0.f;
+        w.obliqueY[i] = obliqueTurns ? ou.y * w.obliqueSin[i] : 0.f;
+        w.obliqueZ[i] = obliqueTurns ? ou.z * w.obliqueSin[i] : 0.f;
+        w.obliqueW[i] = obliqueTurns ? w.obliqueCos[i] : 1.f;
     }
-    {
-        const Vec3 e = eyeVector;
-        const float ty = target.y;
-        for (int i = 0; i < n; ++i) {
-            const Quat q = rectiTurns.get(i) * obliqueTurns.get(i);
-            heightError[i] = std::abs(turnY(q, e) - ty);
-        }
-    }
+    const Vec3 e = eyeVector;
+    for (int i = 0; i < n; ++i) w.heightError[i] = std::abs(turnY(w.recti(i) * w.oblique(i), e) - target.y);
     float bestDistance = 1e15f, bestT = -2.f;
     int bestSample = -1;
     for (int i = 0; i < n; ++i) {
-        if (heightError[i] < bestDistance) {
-            bestDistance = heightError[i];
+        if (w.heightError[i] < bestDistance) {
+            bestDistance = w.heightError[i];
             bestSample = i;
         }
     }
     Quat qv{0, 0, 0, 0};
     if (bestSample >= 0) {
-        const int i = bestSample;
-        bestT = samples[i];
-        qv = rectiTurns.get(i) * obliqueTurns.get(i);
+        bestT = w.samples[bestSample];
+        qv = w.recti(bestSample) * w.oblique(bestSample);
     }
     DummyTurns turns = beginTurns();
     if (turns.tracking) {
         for (int i = 0; i < n; ++i) {
-            if (k1 * samples[i] != 0) turns.turned = rectiTurns.get(i) * turns.turned;
-            if (-k2 * samples[i] != 0) turns.turned = obliqueTurns.get(i) * turns.turned;
+            if (k1 * w.samples[i] != 0) turns.turned = w.recti(i) * turns.turned;
+            if (-k2 * w.samples[i] != 0) turns.turned = w.oblique(i) * turns.turned;
         }
     }
     endTurns(turns);
@@ -294,16 +280,15 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
     // Horizontal column: |(qv * P_i) e - T|^2 = |P_i e - qv^-1 T|^2, so the target is turned back
     // once and compared with the table's sight lines. Smallest column wins ties.
     const Vec3 local = turn(qv.conjugate(), target);
-    std::array<float, CUT_NUMBER + 1> columnError;
     for (int i = 0; i <= CUT_NUMBER; ++i) {
         const float dx = sightX_[i] - local.x, dy = sightY_[i] - local.y, dz = sightZ_[i] - local.z;
-        columnError[i] = dx * dx + dy * dy + dz * dz; // PointDist
+        w.columnError[i] = dx * dx + dy * dy + dz * dz; // PointDist
     }
     float best = 1e15f;
     int column = -1;
     for (int i = 0; i <= CUT_NUMBER; ++i) {
-        if (columnError[i] < best) {
-            best = columnError[i];
+        if (w.columnError[i] < best) {
+            best = w.columnError[i];
             column = i;
         }
     }
