@@ -12,6 +12,7 @@
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "scene/interface.hpp"
+#include "scene/presentation.hpp"
 
 namespace scene {
 
@@ -123,6 +124,7 @@ void buildScene(lv::World& world) {
     buildGazePlane(world);
     Eyes eyes = buildHead(world);
     buildCanvas(world, eyes);
+    buildPresentation(world);
 }
 
 } // namespace scene
