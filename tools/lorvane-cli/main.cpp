@@ -4,6 +4,7 @@
 // input or {"op":"quit"} ends it with status 0; a bad command line ends it with status 2.
 #include "driver/cli_options.hpp"
 #include "driver/driver.hpp"
+#include "tools/lorvane-cli/render_extension.hpp"
 
 #include <exception>
 #include <functional>
@@ -22,7 +23,10 @@ struct CliExtension {
     std::function<std::string(lv::driver::Driver&)> attach;
 };
 
-std::vector<CliExtension> extensions() { return {}; }
+std::vector<CliExtension> extensions() {
+    static cli::RenderExtension render;
+    return {{{render.flag()}, [](lv::driver::Driver& d) { return render.attach(d); }}};
+}
 
 } // namespace
 
