@@ -36,7 +36,7 @@ BENCHMARK(BM_Lids)->Unit(benchmark::kMillisecond);
 static void BM_MuscleModel(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(makeMuscleModel(false));
-        benchmark::DoNotOptimize(makeMuscleMaterials());
+        benchmark::DoNotOptimize(makeMuscleMaterials(nullptr));
     }
 }
 BENCHMARK(BM_MuscleModel)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@ lv::GameObject* findOrCreate(lv::GameObject& parent, const std::string& name) {
 void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObject* muscleView,
               const std::shared_ptr<lv::Material>& skin, const std::shared_ptr<lv::Material>& lashes,
               const std::shared_ptr<lv::Mesh>& eyeball, const std::vector<std::shared_ptr<lv::Material>>& eyeMats,
-              EyeDressing& out, Dressing& all) {
+              const std::shared_ptr<lv::Texture>& globe, EyeDressing& out, Dressing& all) {
     const std::string side = right ? "Right" : "Left";
     const lv::Vec3 centre{right ? kEyeCentreX : -kEyeCentreX, 0, 0};
     lv::GameObject* joint =
@@ -56,7 +56,7 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
     }
     if (muscleView) {
         MuscleModel model = makeMuscleModel(!right);
-        MuscleMaterials mats = makeMuscleMaterials();
+        MuscleMaterials mats = makeMuscleMaterials(globe);
         lv::GameObject* root = findOrCreate(*muscleView, side + " Eye Muscles");
         root->localPosition = centre;
         auto add = [&](lv::GameObject* o, const std::vector<std::shared_ptr<lv::Material>>& m) {
@@ -112,8 +112,9 @@ Dressing dress(lv::World& world, const DressOptions& options) {
     auto eyeball = makeEyeballMesh();
     auto eyeMats = makeEyeballMaterials();
     auto lashes = makeLashMaterial();
-    dressEye(world, true, regular, muscleView, opaque, lashes, eyeball, eyeMats, out.right, out);
-    dressEye(world, false, regular, muscleView, opaque, lashes, eyeball, eyeMats, out.left, out);
+    auto globe = makeGlobeTexture(*eyeMats[EyeballSlots::Sclera]->texture);
+    dressEye(world, true, regular, muscleView, opaque, lashes, eyeball, eyeMats, globe, out.right, out);
+    dressEye(world, false, regular, muscleView, opaque, lashes, eyeball, eyeMats, globe, out.left, out);
 
     auto setUp = options.setUpTool;
     world.resources.addTemplate("Flashlight", [setUp](lv::World& w, lv::GameObject* parent) {

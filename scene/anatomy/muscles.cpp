@@ -427,7 +427,7 @@ MuscleModel makeMuscleModel(bool leftEye) {
     return model;
 }
 
-MuscleMaterials makeMuscleMaterials() {
+MuscleMaterials makeMuscleMaterials(std::shared_ptr<lv::Texture> globeTexture) {
     MuscleMaterials out;
     auto lit = [](std::string name, Color c, float gloss, float spec, float wrap) {
         auto m = std::make_shared<lv::Material>();
@@ -437,7 +437,7 @@ MuscleMaterials makeMuscleMaterials() {
         return m;
     };
     auto globe = lit("Muscle View Globe", {1, 1, 1, 1}, 0.65f, 0.3f, 0.3f);
-    globe->texture = makeGlobeTexture();
+    globe->texture = std::move(globeTexture);
     auto cornea = makeCorneaMaterial();
     cornea->name = "Muscle View Cornea";
     cornea->renderQueue = 3002;

@@ -63,7 +63,8 @@ struct MuscleMaterials {
     std::vector<std::shared_ptr<lv::Material>> darkening;  // dark transparent overlay
     std::shared_ptr<lv::Material> eyeMaterial;             // the globe's cornea: reference render queue
 };
-// One eye's materials (each eye gets its own, so they colour independently).
-MuscleMaterials makeMuscleMaterials();
+// One eye's materials (each eye gets its own, so they colour independently); the globe's
+// texture (makeGlobeTexture) may be shared.
+MuscleMaterials makeMuscleMaterials(std::shared_ptr<lv::Texture> globe);
 
 } // namespace scene::anatomy
