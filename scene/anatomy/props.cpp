@@ -185,9 +185,9 @@ lv::GameObject* makeFlashlight(lv::World& world, lv::GameObject* parent) {
     auto* light = spot->addComponent<lv::Light>();
     light->type = lv::Light::Type::Spot;
     light->color = {1.f, 0.95f, 0.82f, 1};
-    light->intensity = 2.6f;
+    light->intensity = 1.4f;
     light->range = 12.f;
-    light->spotAngle = 14.f;
+    light->spotAngle = 22.f;
     return root;
 }
 
