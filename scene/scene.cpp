@@ -4,6 +4,8 @@
 // the interface root with the controller and the eye panels.
 #include "scene/scene.hpp"
 
+#include "scene/anatomy/dress.hpp"
+
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/plane_movement.hpp"
@@ -105,7 +107,7 @@ Eyes buildHead(lv::World& world) {
     return {right, left};
 }
 
-void buildCanvas(lv::World& world, const Eyes& eyes) {
+app::GameManager* buildCanvas(lv::World& world, const Eyes& eyes) {
     lv::GameObject* canvas = world.createRoot("Canvas");
     canvas->layer = world.layerIndex("UI");
     auto* manager = canvas->addComponent<app::GameManager>();
@@ -113,6 +115,21 @@ void buildCanvas(lv::World& world, const Eyes& eyes) {
     manager->leftEye = eyes.left;
 
     buildInterface(*canvas, *manager, *eyes.right, *eyes.left);
+    return manager;
+}
+
+// Gives the rig its models, materials, lights and tool templates, and links the components to
+// what they draw with.
+void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes) {
+    anatomy::Dressing d = anatomy::dress(world);
+    manager.head = d.head;
+    manager.eyeMaterial = d.eyeMaterial;
+    manager.muscleHighlightingMaterials = d.muscleHighlightingMaterials;
+    manager.muscleDarkeningMaterials = d.muscleDarkeningMaterials;
+    manager.flashlightStartingPos = d.flashlightStartingPos;
+    manager.paddleStartingPos = d.paddleStartingPos;
+    eyes.right->eyeRenderer = d.right.eyeball;
+    eyes.left->eyeRenderer = d.left.eyeball;
 }
 } // namespace
 
@@ -123,7 +140,8 @@ void buildScene(lv::World& world) {
     buildCameras(world);
     buildGazePlane(world);
     Eyes eyes = buildHead(world);
-    buildCanvas(world, eyes);
+    app::GameManager* manager = buildCanvas(world, eyes);
+    dressAnatomy(world, *manager, eyes);
     buildPresentation(world);
 }
 
