@@ -4,14 +4,19 @@
 // the interface root with the controller and the eye panels.
 #include "scene/scene.hpp"
 
+
 #include "app/eye.hpp"
+#include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
+#include "scene/credits.hpp"
+#include "scene/feedback.hpp"
 #include "scene/interface.hpp"
+#include "scene/lights.hpp"
 
 namespace scene {
 
@@ -123,6 +128,11 @@ void buildScene(lv::World& world) {
     buildGazePlane(world);
     Eyes eyes = buildHead(world);
     buildCanvas(world, eyes);
+    buildLights(world);
+    app::FeedbackPanel::ResetClassState();
+    lv::GameObject* canvas = world.find("Canvas");
+    fillCredits(*canvas);
+    buildFeedbackPanel(*canvas);
 }
 
 } // namespace scene
