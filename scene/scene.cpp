@@ -7,13 +7,18 @@
 #include "scene/anatomy/dress.hpp"
 
 #include "app/eye.hpp"
+#include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
+#include "app/light_lerper.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
+#include "scene/credits.hpp"
+#include "scene/feedback.hpp"
 #include "scene/interface.hpp"
+#include "scene/lights.hpp"
 #include "scene/presentation.hpp"
 
 namespace scene {
@@ -142,7 +147,15 @@ void buildScene(lv::World& world) {
     Eyes eyes = buildHead(world);
     app::GameManager* manager = buildCanvas(world, eyes);
     dressAnatomy(world, *manager, eyes);
+    // The anatomy brings its own light groups under "Lights": they get the blender; without
+    // them the scene builds its own.
+    if (lv::GameObject* lights = world.find("Lights")) lights->addComponent<app::LightLerper>();
+    else buildLights(world);
     buildPresentation(world);
+    app::FeedbackPanel::ResetClassState();
+    lv::GameObject* canvas = world.find("Canvas");
+    fillCredits(*canvas);
+    buildFeedbackPanel(*canvas);
 }
 
 } // namespace scene
