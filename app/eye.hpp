@@ -23,6 +23,12 @@
 //   contraction from -1 to 0 and back; each eye runs at most one (previousRoutine). The right eye
 //   owns the blink clock, serves the wink requested through performWink, and runs the breathing
 //   of the head's parent object for as long as it lives.
+// - Muscle view (eye/muscle_view.cpp): every frame of that view the three muscle models
+//   (detailedModel and its two overlays) take blend shapes 0-5 from the contractions, a stretched
+//   muscle's darkening overlay slot turns opaque with its stretch, and a pulling muscle's highlight
+//   slot flashes (a triangle wave of period 2 x muscleFlashTime, peak |goal|, not clamped). Outside
+//   that view the models, colours and goals keep their last values. The overlays' colours are
+//   read at set-up from their slot 3, which gives each overlay its own material instances.
 // - The pupil size is blend shape 0 of eyeRenderer: 0 smallest, 40 regular, 80 wide. In the pupil
 //   view each eye sets both pupils from the tool's distance to its own pupil (direct and
 //   consensual reflex), within flashlightRadius, unless its pupil-reflex switches say otherwise.
@@ -40,7 +46,8 @@
 //
 // Definitions, by concern: eye/muscles.cpp (vocabulary, defaults, accessors), eye/solver.cpp,
 // eye/gaze.cpp (frame step, FollowMouse), eye/palsies.cpp, eye/setup.cpp (set-up, listeners),
-// eye/pupils.cpp (pupil reflex), eye/lids.cpp (lid pose, blinks, wink, breathing).
+// eye/pupils.cpp (pupil reflex), eye/lids.cpp (lid pose, blinks, wink, breathing),
+// eye/muscle_view.cpp (muscle models and their highlighting).
 #pragma once
 
 #include "engine/camera.hpp"
@@ -176,6 +183,27 @@ public:
     lv::ParticleSystem* goodReview = nullptr; // right eye: its child "Good PS"
     lv::ParticleSystem* badReview = nullptr;  // right eye: its child "Bad PS"
 
+    // --- Muscle view rendering (eye/muscle_view.cpp) ---------------------------------------------
+    // Blend shapes 0-5: LateralRectus, MedialRectus, SuperiorOblique, InferiorOblique,
+    // SuperiorRectus, InferiorRectus. Overlay material slots 3-8: SuperiorOblique, SuperiorRectus,
+    // LateralRectus, InferiorRectus, InferiorOblique, MedialRectus.
+    lv::SkinnedMeshRenderer* detailedModel = nullptr;
+    lv::SkinnedMeshRenderer* detailedModelLightening = nullptr; // highlight overlay
+    lv::SkinnedMeshRenderer* detailedModelDarkening = nullptr;  // darkening overlay
+    float verticalMuscleExaggeration = 1.3f;   // k: deformation of the vertical recti and obliques
+    float verticalHighlightingMultiplier = 2;  // V: flash strength of the vertical recti
+    float obliqueHighlightingMultiplier = 2;   // Q: flash strength of the obliques
+    float muscleFlashTime = 1;                 // seconds: one half of the flash cycle
+    lv::Color defaultLightening{1, 1, 1, 1};   // set-up: slot 3 of the highlight overlay; rgb used
+    lv::Color defaultDarkening{0, 0, 0, 1};    // set-up: slot 3 of the darkening overlay; rgb used
+    // Signed flash strength per muscle; Levator is never written.
+    lv::KeyedMap<eyeMuscles, float> muscleHighlightingGoals{
+        {eyeMuscles::MedialRectus, 0.f},    {eyeMuscles::LateralRectus, 0.f},   {eyeMuscles::SuperiorRectus, 0.f},
+        {eyeMuscles::InferiorRectus, 0.f},  {eyeMuscles::SuperiorOblique, 0.f}, {eyeMuscles::InferiorOblique, 0.f},
+        {eyeMuscles::Levator, 0.f}};
+    float startFlashTime = 0; // frame time at which the current half of the flash began
+    bool brighten = true;     // the flash is rising
+
     // Returns the class-wide state (syncedRotation, performWink) to its initial values.
     static void resetSharedState();
 
@@ -258,6 +286,12 @@ private:
     void UpdatePupils();
     bool pupilSwitch(cranialNerves nerve);
 
+    // Muscle view rendering.
+    void setUpMuscleView();
+    bool muscleModelsReady();
+    void UpdateBlendShapes();
+    void FlashHighlighting();
+
     // Eyelid, blinking and breathing.
     void setUpBlinking();
     void BlinkClock();
@@ -294,6 +328,7 @@ private:
     bool missingAxesLogged_ = false;
     bool missingLidLogged_ = false;
     bool missingPupilPartsLogged_ = false;
+    bool missingMuscleModelsLogged_ = false;
 };
 
 } // namespace app

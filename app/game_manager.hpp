@@ -20,19 +20,36 @@
 // - Touch handlers and requests are bound by the scene to gestures and controls; the controller
 //   never calls them itself. Side-panel slides are resumable routines that resume after each
 //   frame is drawn; at most one runs (slideCRT), a new request stops the running one.
+// - View requests start two routines side by side: a view transition (skin fade and material
+//   swap, model swap, camera orbit and zoom limits, backdrop stretch, pupils, blinking) and the
+//   interface animation (ExpandGUI / ContractGUI: scales of the interface and the mode panels,
+//   light blends). Neither keeps a handle; once started each runs to its end. Requests are not
+//   refused while another view is up or a transition runs.
+// - Tools: at most one tool is referenced; it is spawned from a template under the main camera.
+//   The joystick maps its knob's place in the joystick area onto the whole screen.
+// - VersionCheck fetches the version file from the distribution server and polls it once per
+//   frame; nothing in the app starts it. Download hands the platform's package link to the URL
+//   opener. Both URLs are made from the distributionServer setting alone, which must be https.
+// - A missing piece of the scene (template, material resource, camera, head, panel) writes one
+//   log line and the step that needs it is skipped; a failed version request is logged and
+//   changes nothing.
 //
 // Definitions by concern: game_manager.cpp (class state), game_manager/startup.cpp (creation,
 // start-up), game_manager/frame.cpp (frame step, orbit, drag, late step),
-// game_manager/touch.cpp (touch handlers, slider use), game_manager/panels.cpp (side panels).
+// game_manager/touch.cpp (touch handlers, slider use), game_manager/panels.cpp (side panels),
+// game_manager/views.cpp (view requests, interface animation, credits, view transitions),
+// game_manager/tools.cpp (tools, joystick), game_manager/version.cpp (version check, download).
 #pragma once
 
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/services.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lv {
@@ -40,6 +57,7 @@ class Animator;
 class Button;
 class Camera;
 class FadingGroup;
+class PinchZoom;
 class RectTransform;
 class SkinnedMeshRenderer;
 struct Material;
@@ -87,7 +105,9 @@ public:
     float swipeScalingFactor = 1;      // degrees per pixel per second
     float velocitySlowdownFactor = 0.999f; // per frame, not scaled by the frame time
     float version = 1;
-    bool enterprise = true;
+    bool enterprise = true;            // read by no operation
+    // Scheme and host of the web server that holds the published builds; must be https.
+    std::string distributionServer = "https://downloads.lorvane.app";
 
     // --- Mode and activity ----------------------------------------------------------------------
     bool notCentered = false;          // a side panel is revealed
@@ -158,6 +178,30 @@ public:
     void RevealRightEyeSettings();
     void RecenterCamera();
 
+    // --- Interface animation, credits and view requests (bound by the scene) --------------------
+    void HideGUI();
+    void ShowGUI();
+    void ChangeToMuscleView();
+    void ChangeToFlashlightMode();
+    void OpenCreditsScreen();
+    void CloseCreditsScreen();
+
+    // --- Examination tools and joystick (bound by the scene) -----------------------------------
+    void ToggleFlashlight();
+    void SpawnFlashlight();
+    void SpawnPaddle();
+    void StartJoystickTracking(const lv::Finger& finger);
+    void JoystickTracking(const lv::Finger& finger);
+    void StopJoystickTracking(const lv::Finger& finger);
+
+    // --- Version check and download ------------------------------------------------------------
+    // Starts VersionCheck; the app itself never calls it (a distribution's scene may).
+    void StartVersionCheck();
+    void Download();
+    // The URLs both are made from; empty when distributionServer is not an https address.
+    std::string VersionFileUrl() const;
+    std::string PackageUrl(lv::PlatformKind platform) const;
+
     // The bars' places: on screen as measured at start-up, hidden just past the screen's edge.
     struct Anchors {
         lv::Vec2 min, max;
@@ -170,6 +214,13 @@ public:
 private:
     lv::Routine SlideOut(bool goingRight);
     lv::Routine SlideIn();
+    lv::Routine ExpandGUI(gameMode mode);
+    lv::Routine ContractGUI();
+    lv::Routine TransitionToMuscleView();
+    lv::Routine TransitionFromMuscleView();
+    lv::Routine TransitionToPupilView();
+    lv::Routine TransitionFromPupilView();
+    lv::Routine VersionCheck();
     // Starts `r` as the one slide routine, stopping the running one first.
     void startSlide(lv::Routine r);
     // a = clamp01((now - start) / slideTime); 1 for a slide time of 0.
@@ -179,6 +230,22 @@ private:
     void clampToolSideways();
     void dragMuscle();
     void orbit();
+
+    // View transition pieces (views.cpp).
+    // t = (now - start) / transitionTime; 1 for a transition time of 0.
+    float transitionFraction(double start) const;
+    void setGradientScale(lv::Vec3 s);
+    void setHeadMaterial(const char* resourceName);
+    void setHeadAlpha(float alpha);
+    void setPupils(float weight);
+    void setEyesBlink(bool on);
+    void setOrbit(lv::Vec3 pivotEuler);
+    lv::PinchZoom* pinchZoom() const;
+    void lerpLights(const std::string& from, const std::string& to);
+    // The simulated gaze target at the screen centre, each half in whole pixels.
+    void centreSpoofTarget();
+
+    void spawnTool(const char* templateName, lv::Vec3 at);
 
     // Muscle colliders' tag and the layer the eyes' gaze ray hits.
     lv::Camera* mainCamera() const;

@@ -89,6 +89,9 @@ json describeEye(const Eye& e, const Context& ctx) {
           {"pupilNerveParent", pathOrNull(e.pupilNerveParent)}}},
     };
     if (e.eyeRenderer) eye["pupil"] = num(e.eyeRenderer->getBlendShapeWeight(0));
+    eye["muscleView"] = {{"highlightingGoals", muscleValues(e.muscleHighlightingGoals, ctx)},
+                         {"brighten", e.brighten},
+                         {"startFlashTime", num(e.startFlashTime)}};
     return eye;
 }
 
@@ -184,7 +187,9 @@ void registerAppBindings(Bindings& b) {
                     {"joystickMin", json::array({num(g.joystickMin.x), num(g.joystickMin.y)})},
                     {"joystickMax", json::array({num(g.joystickMax.x), num(g.joystickMax.y)})},
                     {"joystickWidth", g.joystickWidth},
-                    {"joystickHeight", g.joystickHeight}};
+                    {"joystickHeight", g.joystickHeight},
+                    {"moveJoystick", g.moveJoystick},
+                    {"version", num(g.version)}};
     });
     // Operations bound to gestures and controls, callable without arguments; the touch handlers
     // take the finger at a screen point (its previous position equal, no movement) or a delta.
@@ -196,7 +201,14 @@ void registerAppBindings(Bindings& b) {
              {"ReturnToCenter", &GameManager::ReturnToCenter},
              {"RevealLeftEyeSettings", &GameManager::RevealLeftEyeSettings},
              {"RevealRightEyeSettings", &GameManager::RevealRightEyeSettings},
-             {"RecenterCamera", &GameManager::RecenterCamera}})
+             {"RecenterCamera", &GameManager::RecenterCamera}, {"HideGUI", &GameManager::HideGUI},
+             {"ShowGUI", &GameManager::ShowGUI}, {"ChangeToMuscleView", &GameManager::ChangeToMuscleView},
+             {"ChangeToFlashlightMode", &GameManager::ChangeToFlashlightMode},
+             {"OpenCreditsScreen", &GameManager::OpenCreditsScreen},
+             {"CloseCreditsScreen", &GameManager::CloseCreditsScreen},
+             {"ToggleFlashlight", &GameManager::ToggleFlashlight}, {"SpawnFlashlight", &GameManager::SpawnFlashlight},
+             {"SpawnPaddle", &GameManager::SpawnPaddle}, {"Download", &GameManager::Download},
+             {"VersionCheck", &GameManager::StartVersionCheck}})
         b.method("GameManager", name, fn);
     auto fingerAt = [](Vec2 p, Vec2 delta) {
         Finger f;
@@ -212,6 +224,13 @@ void registerAppBindings(Bindings& b) {
                             [fingerAt](GameManager& g, Vec2 delta) { g.OnFingerSwipe(fingerAt({}, delta)); });
     b.function<GameManager>("GameManager", "FingerHoldStart", [fingerAt](GameManager& g) { g.FingerHoldStart(fingerAt({}, {})); });
     b.function<GameManager>("GameManager", "FingerHoldStop", [fingerAt](GameManager& g) { g.FingerHoldStop(fingerAt({}, {})); });
+    // The joystick's handlers take the finger at a screen point.
+    b.function<GameManager>("GameManager", "StartJoystickTracking",
+                            [fingerAt](GameManager& g, Vec2 p) { g.StartJoystickTracking(fingerAt(p, {})); });
+    b.function<GameManager>("GameManager", "JoystickTracking",
+                            [fingerAt](GameManager& g, Vec2 p) { g.JoystickTracking(fingerAt(p, {})); });
+    b.function<GameManager>("GameManager", "StopJoystickTracking",
+                            [fingerAt](GameManager& g) { g.StopJoystickTracking(fingerAt({}, {})); });
     b.function<GameManager>("GameManager", "SetMode", [](GameManager& g, GameManager::gameMode m) { g.currentMode = m; });
 
     b.addStateSection([](json& state, const Context& ctx) {

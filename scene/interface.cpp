@@ -1,5 +1,6 @@
 // Sections: the canvas root and its systems; the backdrop; the regular interface (bars, eye
-// buttons, arrows, back button, eye panels); the mode panels; the credits; the bindings.
+// buttons, arrows, back button, eye panels); the mode panels; the credits; the update notice; the
+// bindings.
 #include "scene/interface.hpp"
 
 #include "app/eye.hpp"
@@ -48,6 +49,10 @@ lv::FadingGroup* fadingGroup(lv::GameObject& o, float alpha = 1, bool interactab
 // ---- The regular interface -------------------------------------------------------------------
 
 struct Regular {
+    lv::Button* muscleView = nullptr;
+    lv::Button* pupilView = nullptr;
+    lv::Button* credits = nullptr;
+    lv::Button* back = nullptr;
     lv::Button* rightEye = nullptr;
     lv::Button* leftEye = nullptr;
     lv::Button* recenter = nullptr;
@@ -74,7 +79,10 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
     for (const Item& it : items) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
-        if (std::string(it.name) == "Reset Button") r.reset = button;
+        const std::string name = it.name;
+        if (name == "Reset Button") r.reset = button;
+        else if (name == "Muscle View Button") r.muscleView = button;
+        else if (name == "Pupil View Button") r.pupilView = button;
         x += 92;
     }
 }
@@ -106,38 +114,39 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
 }
 
-void buildTopBar(lv::GameObject& lerpTargets) {
+void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
     lv::GameObject* title = ui::rect(*bar, "Title", {0, 0}, {0.5f, 1}, {16, 0}, {0, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
     lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 0.5f}, {1, 0.5f}, {-64, -24}, {-16, 24});
-    ui::iconButton(*credits, "info", "");
+    r.credits = ui::iconButton(*credits, "info", "");
     lv::GameObject* feedback = ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
     ui::iconButton(*feedback, "feedback", "");
 }
 
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
 // expansion brings it to the top left corner at its full 56-unit size.
-void buildBackButton(lv::GameObject& lerpTargets) {
+void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
     const float s = kExpandedScale;
     const Vec2 at{beforeScale(0.02f, s), beforeScale(0.97f, s)};
     const float side = 56 / s;
     lv::GameObject* back = ui::rect(lerpTargets, "Back Button", at, at, {0, -side}, {side, 0});
-    ui::iconButton(*back, "arrow-left", "");
+    r.back = ui::iconButton(*back, "arrow-left", "");
 }
 
 // ---- Mode panels ------------------------------------------------------------------------------
 
-void buildPupilPanel(lv::GameObject& canvas) {
+lv::Button* buildPupilPanel(lv::GameObject& canvas) {
     // A bar near the bottom: at the start-up scale of 1.7 it lies below the screen.
     lv::GameObject* panel = ui::rect(canvas, "Pupil Settings", {0, 0}, {1, 1});
     lv::GameObject* bar = ui::rect(*panel, "Tool Bar", {0.5f, 0.03f}, {0.5f, 0.03f}, {-100, 0}, {100, 80});
     ui::image(*bar, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, false);
     lv::GameObject* toggle = ui::rect(*bar, "Flashlight Toggle", {0, 0}, {0.5f, 1}, {8, 8}, {-4, -8});
-    ui::iconButton(*toggle, "flashlight", "Light");
+    lv::Button* flashlight = ui::iconButton(*toggle, "flashlight", "Light");
     lv::GameObject* pupil = ui::rect(*bar, "Pupil Hint", {0.5f, 0}, {1, 1}, {4, 8}, {-8, -8});
     ui::text(*pupil, "Move the light", ui::kCaption, ui::kMuted, lv::Text::HAlign::Center);
+    return flashlight;
 }
 
 void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
@@ -152,13 +161,17 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     ui::image(*area, {1, 1, 1, 0.35f}, lv::Image::Shape::Circle, 0, true)->color = {1, 1, 1, 0.35f};
     area->tag = ui::kIgnoreTag;
     lv::GameObject* knob = ui::rect(*area, "Joystick Control", {0.5f, 0.5f}, {0.5f, 0.5f}, {-28, -28}, {28, 28});
-    ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, false);
+    // The knob catches the pointer (the joystick asks for its name at a touch-down) and is an
+    // interactable control, so a drag of the knob does not also orbit the camera.
+    auto* knobImage = ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, true);
+    knob->tag = ui::kIgnoreTag;
+    knob->addComponent<lv::Button>()->targetGraphic = knobImage;
     lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1 - kTopBar}, {1, 1}, {16, 0}, {-16, 0});
     ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
     panel->setActive(true); // the controller hides it at start-up
 }
 
-void buildCredits(lv::GameObject& canvas) {
+lv::Button* buildCredits(lv::GameObject& canvas) {
     lv::GameObject* credits = ui::rect(canvas, "Credits Panel", {0, 0}, {1, 1});
     fadingGroup(*credits, 0, false, false);
     ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
@@ -175,7 +188,27 @@ void buildCredits(lv::GameObject& canvas) {
     view->viewport = viewport->getComponent<lv::RectTransform>();
     view->content = content->getComponent<lv::RectTransform>();
     lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
-    ui::iconButton(*close, "close", "");
+    return ui::iconButton(*close, "close", "");
+}
+
+// The update notice that the version check clears: "Blocker" shields the whole interface while
+// the check has not answered; the card tells of a newer version and offers its download. Nothing
+// in the app runs the check, so the panel starts hidden; a distribution that runs the check shows
+// it first.
+lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
+    lv::GameObject* panel = ui::rect(canvas, "Blocker Panel", {0, 0}, {1, 1});
+    lv::GameObject* blocker = ui::rect(*panel, "Blocker", {0, 0}, {1, 1});
+    ui::image(*blocker, {0.06f, 0.09f, 0.14f, 0.6f}, lv::Image::Shape::Rect, 0, true);
+    blocker->tag = ui::kIgnoreTag;
+    lv::GameObject* card = ui::rect(*panel, "Update Notice", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -90}, {150, 90});
+    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    card->tag = ui::kIgnoreTag;
+    lv::GameObject* message = ui::rect(*card, "Message", {0, 0.45f}, {1, 1}, {16, 0}, {-16, -12});
+    ui::text(*message, "A newer version of Lorvane is available.", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
+    lv::GameObject* download = ui::rect(*card, "Download Button", {0.5f, 0}, {0.5f, 0}, {-70, 16}, {70, 16 + ui::kMinTouch});
+    lv::Button* button = ui::iconButton(*download, "arrow-down", "Download");
+    panel->setActive(false);
+    return button;
 }
 
 // ---- Bindings ---------------------------------------------------------------------------------
@@ -198,6 +231,19 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
     g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
     g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
+}
+
+void bindJoystick(lv::Gestures& g, GameManager& m) {
+    g.onFingerDown.add([&m](const lv::Finger& f) { m.StartJoystickTracking(f); });
+    g.onFingerUpdate.add([&m](const lv::Finger& f) { m.JoystickTracking(f); });
+    g.onFingerUp.add([&m](const lv::Finger& f) { m.StopJoystickTracking(f); });
+}
+
+void bindViews(const Regular& r, GameManager& m) {
+    r.muscleView->onClick.add([&m] { m.ChangeToMuscleView(); });
+    r.pupilView->onClick.add([&m] { m.ChangeToFlashlightMode(); });
+    r.back->onClick.add([&m] { m.ShowGUI(); });
+    r.credits->onClick.add([&m] { m.OpenCreditsScreen(); });
 }
 
 void bindRegular(const Regular& r, GameManager& m, app::Eye& rightEye) {
@@ -223,10 +269,15 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     auto* gestures = canvasObj.addComponent<lv::Gestures>();
 
     // The camera zooms by pinching only in the muscle view; the regular view holds it.
+    // Its animator carries the "Stopped" parameter that a touch in the muscle view sets.
     if (lv::Camera* cam = lv::Camera::main(world)) {
         auto* zoom = cam->gameObject().addComponent<lv::PinchZoom>();
         zoom->setMin(manager.defaultZoom);
         zoom->setMax(manager.defaultZoom);
+        if (!manager.zoomAnimator) {
+            manager.zoomAnimator = cam->gameObject().getComponent<lv::Animator>();
+            if (!manager.zoomAnimator) manager.zoomAnimator = cam->gameObject().addComponent<lv::Animator>();
+        }
     }
 
     lv::GameObject* gradient = ui::rect(canvasObj, "Gradient", {0, 0}, {1, 1});
@@ -241,8 +292,8 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     Regular regular;
     buildBottomBar(*panel, regular);
     buildEyeButtons(*panel, regular);
-    buildTopBar(*lerpTargets);
-    buildBackButton(*lerpTargets);
+    buildTopBar(*lerpTargets, regular);
+    buildBackButton(*lerpTargets, regular);
     EyePanel rightPanel = buildEyePanel(*lerpTargets, "Right Eye Panel");
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
@@ -250,12 +301,18 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
-    buildPupilPanel(canvasObj);
+    lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
-    buildCredits(canvasObj);
+    lv::Button* closeCredits = buildCredits(canvasObj);
+    lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);
+    bindJoystick(*gestures, manager);
     bindRegular(regular, manager, rightEye);
+    bindViews(regular, manager);
+    flashlight->onClick.add([&manager] { manager.ToggleFlashlight(); });
+    closeCredits->onClick.add([&manager] { manager.CloseCreditsScreen(); });
+    download->onClick.add([&manager] { manager.Download(); });
     bindSliderUse(*lerpTargets, manager);
 }
 

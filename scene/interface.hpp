@@ -14,8 +14,14 @@
 //       Back Button             shown while a mode view is up (positioned for the 1.7 expansion)
 //       Right Eye Panel, Left Eye Panel   (scene/eye_panels.cpp)
 //     Pupil Settings            the pupil view's tool bar, out of view at scale 1.7
-//     Muscle View Panel         hidden; Joystick/Joystick Control
-//     Credits Panel             fading group, transparent and inert until opened
+//     Muscle View Panel         hidden; Joystick/Joystick Control (the knob, a control)
+//     Credits Panel             fading group, transparent and inert until opened; Close Button
+//     Blocker Panel             hidden; Blocker (touch shield), Update Notice/Download Button
+// Bindings: Muscle View Button -> ChangeToMuscleView, Pupil View Button -> ChangeToFlashlightMode,
+// Back Button -> ShowGUI, Credits Button / Close Button -> OpenCreditsScreen / CloseCreditsScreen,
+// Pupil Settings/Tool Bar/Flashlight Toggle -> ToggleFlashlight, Download Button -> Download, and
+// the gestures' touch-down / report / touch-up -> the tap handlers and the joystick tracking.
+// The main camera gets the pinch zoom (held at the regular zoom) and the zoom animator.
 #pragma once
 
 namespace lv {

@@ -20,6 +20,7 @@
 #include "scene/interface.hpp"
 #include "scene/lights.hpp"
 #include "scene/presentation.hpp"
+#include "scene/reflection_dots.hpp"
 
 namespace scene {
 
@@ -135,6 +136,15 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     manager.paddleStartingPos = d.paddleStartingPos;
     eyes.right->eyeRenderer = d.right.eyeball;
     eyes.left->eyeRenderer = d.left.eyeball;
+    for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
+        eye->detailedModel = dressing->detailedModel;
+        eye->detailedModelLightening = dressing->highlight;
+        eye->detailedModelDarkening = dressing->darkening;
+    }
+    // The views swap these models and show the dots only in the regular view.
+    manager.regularEyeParent = world.find("Head Root/Regular Eyes");
+    manager.muscleViewParent = world.find("Head Root/Muscle View Models");
+    manager.reflectionDots = buildReflectionDots(world);
 }
 } // namespace
 

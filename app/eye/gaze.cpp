@@ -1,5 +1,5 @@
 // The eye's frame step: muscle drag and snap-back in the muscle view, gaze following, then the
-// presentation steps (pupil reflex, blink clock, lid pose).
+// presentation steps (pupil reflex, muscle highlighting, blink clock, lid pose).
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
@@ -20,6 +20,10 @@ void Eye::update() {
     applyMuscleDrags();
     if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
+    if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
+        UpdateBlendShapes();
+        FlashHighlighting();
+    }
     BlinkClock();
     UpdateLidPose();
 }

@@ -14,6 +14,7 @@ void Eye::start() {
     PreCalculateRotation();
     attachToggleListeners(cranialNerveParent, &Eye::ToggleCranialNerve);
     attachPupilToggles();
+    setUpMuscleView();
     setUpBlinking();
 }
 

@@ -1,0 +1,86 @@
+// The examination tools of the pupil view and the joystick of the muscle view.
+//
+// A tool is a copy of the template "Flashlight" or "Paddle" from the World's resources, made as a
+// child of the main camera (the template builds it in the camera's frame) and placed at its
+// starting position. The joystick is a miniature of the screen: the knob's fractional place in
+// the joystick area is the simulated gaze target's fractional place on the screen.
+#include "app/game_manager.hpp"
+#include "app/pointer_query_module.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/gestures.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/world.hpp"
+
+namespace app {
+
+// ---- Tools --------------------------------------------------------------------------------------
+
+void GameManager::ToggleFlashlight() {
+    if (tool) {
+        world().destroy(tool);
+        tool = nullptr;
+        return;
+    }
+    SpawnFlashlight();
+}
+
+void GameManager::SpawnFlashlight() { spawnTool("Flashlight", flashlightStartingPos); }
+
+void GameManager::SpawnPaddle() { spawnTool("Paddle", paddleStartingPos); }
+
+// A tool already present is not removed: the reference moves to the new copy.
+void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
+    lv::World& w = world();
+    lv::Camera* cam = mainCamera();
+    if (!cam) {
+        w.log.error(std::string("GameManager: no main camera to hold the ") + templateName);
+        return;
+    }
+    if (!w.resources.hasTemplate(templateName)) {
+        w.log.error(std::string("GameManager: no template \"") + templateName + "\" in the resources");
+        return;
+    }
+    lv::GameObject* copy = w.resources.instantiate(w, templateName, &cam->gameObject());
+    if (!copy) return;
+    copy->name = templateName;
+    copy->localPosition = at;
+    tool = copy;
+}
+
+// ---- Joystick -----------------------------------------------------------------------------------
+
+void GameManager::StartJoystickTracking(const lv::Finger&) {
+    PointerQueryModule* input = PointerQueryModule::CurrentInput(world());
+    lv::GameObject* under = input ? input->ObjectUnderPointer() : nullptr;
+    if (under && under->name == "Joystick Control") {
+        spoofEyeLooking = true;
+        moveJoystick = true;
+    } else {
+        moveJoystick = false;
+    }
+}
+
+void GameManager::JoystickTracking(const lv::Finger& finger) {
+    if (!moveJoystick) return;
+    // An area of no size (a scene fault) would map every finger onto infinities.
+    if (joystickWidth <= 0 || joystickHeight <= 0 || !joystick) return;
+    lv::Vec2 p = finger.screenPosition;
+    if (p.x < joystickMin.x) p.x = joystickMin.x;
+    else if (p.x > joystickMax.x) p.x = joystickMax.x;
+    if (p.y < joystickMin.y) p.y = joystickMin.y;
+    else if (p.y > joystickMax.y) p.y = joystickMax.y;
+    const lv::Vec2 n{(p.x - joystickMin.x) / float(joystickWidth), (p.y - joystickMin.y) / float(joystickHeight)};
+    joystick->setAnchors(n, n);
+    joystick->setAnchoredPosition({0, 0});
+    const lv::Clock& c = world().clock;
+    eyeSpoofPosition = {n.x * float(c.screenWidth), n.y * float(c.screenHeight)};
+}
+
+void GameManager::StopJoystickTracking(const lv::Finger&) {
+    if (!moveJoystick) return;
+    moveJoystick = false;
+    spoofEyeLooking = false;
+}
+
+} // namespace app

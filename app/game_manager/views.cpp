@@ -1,0 +1,411 @@
+// The view requests, the interface animation that runs beside the view transitions, the credits
+// screen, and the four view transitions.
+//
+// Sections: requests and credits; ExpandGUI / ContractGUI; the transitions' helpers;
+// TransitionToMuscleView / TransitionFromMuscleView; TransitionToPupilView /
+// TransitionFromPupilView.
+//
+// Every routine takes its start time from the frame time when its timed part begins and writes
+// linear values of a = clamp01((now - start) / duration) while now <= start + duration; the first
+// resumption after that writes the exact end values. A scale that animates has z = 0; the end
+// values set it to 1. Resumption order within a frame is the order of starting, so in a request
+// the transition (started first) writes before the interface animation.
+#include "app/auto_scroll_view.hpp"
+#include "app/eye.hpp"
+#include "app/game_manager.hpp"
+#include "app/light_lerper.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/gestures.hpp"
+#include "engine/render_data.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/world.hpp"
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+constexpr float kExpandedScale = 1.7f;     // "Lerp Targets" while a mode view is up
+constexpr float kMusclePanelOut = 2.5f;    // the muscle panel's scale out of view
+constexpr float kPupilPanelOut = 1.7f;     // the pupil panel's scale out of view
+constexpr float kGradientWidth = 2.4f;     // the backdrop's x scale in every view
+constexpr float kGradientStretch = 1.4f;   // added to its y scale in the muscle and pupil views
+constexpr float kRegularPupil = 40.f;
+constexpr float kPupilViewPupil = 80.f;
+const lv::Vec3 kMuscleViewOrbit{-5, 25, 0}; // pivot Euler angles reached in the muscle view
+
+lv::Vec3 flatScale(float s) { return {s, s, 0}; }
+
+void setScale(lv::GameObject* o, lv::Vec3 s) {
+    if (o) o->localScale = s;
+}
+
+void setActive(lv::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void setGroupInteractable(lv::RectTransform* r, bool on) {
+    if (!r) return;
+    if (auto* g = r->gameObject().getComponent<lv::FadingGroup>()) g->interactable = on;
+}
+
+lv::GameObject* objectOf(lv::RectTransform* r) { return r ? &r->gameObject() : nullptr; }
+
+} // namespace
+
+// ---- Requests and credits -----------------------------------------------------------------------
+
+void GameManager::HideGUI() { startRoutine(ExpandGUI(gameMode::Regular)); }
+
+void GameManager::ShowGUI() { startRoutine(ContractGUI()); }
+
+void GameManager::ChangeToMuscleView() {
+    startRoutine(TransitionToMuscleView());
+    startRoutine(ExpandGUI(gameMode::MuscleView));
+}
+
+void GameManager::ChangeToFlashlightMode() {
+    currentMode = gameMode::Pupils;
+    startRoutine(TransitionToPupilView());
+    startRoutine(ExpandGUI(gameMode::Pupils));
+}
+
+void GameManager::OpenCreditsScreen() {
+    if (!creditsScreen) return;
+    creditsScreen->alpha = 1;
+    creditsScreen->interactable = true;
+    creditsScreen->blocksRaycasts = true;
+    lv::GameObject* scroll = creditsScreen->gameObject().require("Scroll View");
+    if (!scroll) return;
+    if (auto* roll = scroll->getComponent<AutoScrollView>()) roll->ResetScollView();
+    else world().log.error(scroll->path() + " has no AutoScrollView");
+}
+
+void GameManager::CloseCreditsScreen() {
+    if (creditsScreen) {
+        creditsScreen->alpha = 0;
+        creditsScreen->interactable = false;
+        creditsScreen->blocksRaycasts = false;
+    }
+    spoofEyeLooking = true;
+    eyeSpoofPosition = screenCentre();
+}
+
+void GameManager::lerpLights(const std::string& from, const std::string& to) {
+    if (LightLerper::singleton) LightLerper::singleton->LerpBetweenGroups(from, to, false);
+    else world().log.error("GameManager: no LightLerper; the lights stay as they are");
+}
+
+// ---- Interface animation ------------------------------------------------------------------------
+
+lv::Routine GameManager::ExpandGUI(gameMode mode) {
+    lv::World& w = world();
+    setGroupInteractable(bottomBar, false);
+    if (mode == gameMode::Pupils) lerpLights("Default", "Pupils");
+    else if (mode == gameMode::MuscleView) lerpLights("Default", "Muscle View");
+    double start = w.clock.time;
+    double end = start + slideTime;
+    lv::GameObject* targets = objectOf(lerpTargets);
+
+    // Phase 1: the regular interface grows out of view.
+    while (w.clock.time <= end) {
+        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, slideFraction(start))));
+        co_await lv::EndOfFrame{};
+    }
+    setScale(targets, {kExpandedScale, kExpandedScale, 1});
+
+    if (mode == gameMode::Regular) {
+        setActive(backButton, true);
+        co_return;
+    }
+
+    // Phase 2: the mode panel shrinks into view.
+    lv::GameObject* panel = mode == gameMode::MuscleView ? musclePanel : pupilPanel;
+    const float from = mode == gameMode::MuscleView ? kMusclePanelOut : kPupilPanelOut;
+    start = w.clock.time;
+    end = start + slideTime;
+    if (mode == gameMode::MuscleView) setActive(musclePanel, true);
+    while (w.clock.time <= end) {
+        setScale(panel, flatScale(lv::lerp(from, 1.f, slideFraction(start))));
+        co_await lv::EndOfFrame{};
+    }
+    setScale(panel, {1, 1, 1});
+    setActive(backButton, true);
+}
+
+lv::Routine GameManager::ContractGUI() {
+    lv::World& w = world();
+    setActive(backButton, false);
+    const gameMode mode = currentMode;
+    if (mode == gameMode::Pupils) {
+        lerpLights("Pupils", "Default");
+        startRoutine(TransitionFromPupilView());
+    } else if (mode == gameMode::MuscleView) {
+        lerpLights("Muscle View", "Default");
+        startRoutine(TransitionFromMuscleView());
+    }
+    double start = w.clock.time;
+    double end = start + slideTime;
+
+    // Phase A: the mode panel grows out of view.
+    if (mode != gameMode::Regular) {
+        lv::GameObject* panel = mode == gameMode::MuscleView ? musclePanel : pupilPanel;
+        const float to = mode == gameMode::MuscleView ? kMusclePanelOut : kPupilPanelOut;
+        while (w.clock.time <= end) {
+            setScale(panel, flatScale(lv::lerp(1.f, to, slideFraction(start))));
+            co_await lv::EndOfFrame{};
+        }
+        // The muscle panel keeps the scale of the last step; the pupil panel gets its exact one.
+        if (mode == gameMode::MuscleView) setActive(musclePanel, false);
+        else setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
+        start = w.clock.time;
+        end = start + slideTime;
+    }
+
+    // Phase B: the regular interface shrinks back.
+    lv::GameObject* targets = objectOf(lerpTargets);
+    while (w.clock.time <= end) {
+        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, slideFraction(start))));
+        co_await lv::EndOfFrame{};
+    }
+    setScale(targets, {1, 1, 1});
+    setGroupInteractable(bottomBar, true);
+    spoofEyeLooking = true;
+}
+
+// ---- Transition helpers -------------------------------------------------------------------------
+
+float GameManager::transitionFraction(double start) const {
+    if (transitionTime <= 0) return 1;
+    return float((world().clock.time - start) / double(transitionTime));
+}
+
+void GameManager::centreSpoofTarget() {
+    const lv::Clock& c = world().clock;
+    eyeSpoofPosition = {float(c.screenWidth / 2), float(c.screenHeight / 2)};
+}
+
+void GameManager::setGradientScale(lv::Vec3 s) {
+    if (gradient) gradient->gameObject().localScale = s;
+}
+
+// The head draws with its own copy of the resource, so that fading it never touches the resource.
+void GameManager::setHeadMaterial(const char* resourceName) {
+    if (!head) {
+        world().log.error("GameManager: no head is set; its material stays");
+        return;
+    }
+    std::shared_ptr<lv::Material> m = world().resources.material(resourceName);
+    if (!m) {
+        world().log.error(std::string("GameManager: no material resource \"") + resourceName + "\"");
+        return;
+    }
+    head->setSharedMaterial(0, std::make_shared<lv::Material>(*m));
+}
+
+void GameManager::setHeadAlpha(float alpha) {
+    if (!head) return;
+    if (lv::Material* m = head->material(0)) m->setColor("_Color", {1, 1, 1, alpha});
+}
+
+void GameManager::setPupils(float weight) {
+    for (Eye* e : {rightEye, leftEye})
+        if (e && e->eyeRenderer) e->eyeRenderer->setBlendShapeWeight(0, weight);
+}
+
+void GameManager::setEyesBlink(bool on) {
+    if (rightEye) rightEye->ShouldEyesBlink(on);
+    if (leftEye) leftEye->ShouldEyesBlink(on);
+}
+
+void GameManager::setOrbit(lv::Vec3 pivotEuler) {
+    lv::Camera* cam = mainCamera();
+    if (!cam || !cam->gameObject().parent()) return;
+    lv::GameObject& pivot = *cam->gameObject().parent();
+    pivot.setEulerAngles(pivotEuler);
+    cam->gameObject().lookAt(pivot.position());
+}
+
+lv::PinchZoom* GameManager::pinchZoom() const {
+    lv::Camera* cam = mainCamera();
+    return cam ? cam->gameObject().getComponent<lv::PinchZoom>() : nullptr;
+}
+
+// ---- The muscle view ----------------------------------------------------------------------------
+
+lv::Routine GameManager::TransitionToMuscleView() {
+    lv::World& w = world();
+    spoofEyeLooking = true;
+    centreSpoofTarget();
+    co_await lv::EndOfFrame{};
+
+    // The end of the request's frame: the mode changes and the timed part begins.
+    const double now = w.clock.time;
+    spoofEyeLooking = false;
+    currentMode = gameMode::MuscleView;
+    animating = true;
+    for (Eye* e : {rightEye, leftEye})
+        if (e) {
+            e->startFlashTime = float(now);
+            e->brighten = true;
+        }
+    if (joystick) {
+        joystick->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        joystick->setAnchoredPosition({0, 0});
+    }
+    setEyesBlink(false);
+    setActive(reflectionDots, false);
+    if (regularPanel) {
+        regularPanel->interactable = false;
+        regularPanel->blocksRaycasts = false;
+    }
+    const double start = now;
+    const double end = start + transitionTime;
+    float previousTime = 0;
+    lv::PinchZoom* zoom = pinchZoom();
+    const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
+
+    while (w.clock.time <= end) {
+        const float t = transitionFraction(start);
+        if (t < 0.5f) setGradientScale({kGradientWidth, 1 + kGradientStretch * lv::clamp01(2 * t), 1});
+        if (t > 0.5f && previousTime <= 0.5f) {
+            setActive(regularEyeParent, false);
+            setActive(muscleViewParent, true);
+            setScale(musclePanel, {1, 1, 1});
+            setActive(musclePanel, true);
+            setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
+            setHeadMaterial("Materials/Transparent Skin");
+        }
+        if (t > 0.5f) setHeadAlpha(1 - lv::clamp01((t - 0.5f) * 2));
+        setOrbit(lv::lerp(lv::Vec3{0, 0, 0}, kMuscleViewOrbit, lv::clamp01(t)));
+        if (zoom) {
+            const float z = lv::lerp(defaultZoom, heldZoomEnd, lv::clamp01(t));
+            zoom->setMin(z);
+            zoom->setMax(z);
+        }
+        previousTime = t;
+        co_await lv::EndOfFrame{};
+    }
+
+    if (zoom) {
+        zoom->setMin(minimumMuscleZoom);
+        zoom->setMax(defaultZoom);
+    }
+    setHeadAlpha(0);
+    if (zoomAnimator) zoomAnimator->setBool("Stopped", false);
+    animating = false;
+}
+
+lv::Routine GameManager::TransitionFromMuscleView() {
+    lv::World& w = world();
+    setActive(musclePanel, false);
+    spoofEyeLooking = true;
+    centreSpoofTarget();
+    co_await lv::EndOfFrame{};
+
+    spoofEyeLooking = false;
+    animating = true;
+    const double start = w.clock.time;
+    const double end = start + transitionTime;
+    float previousTime = 0;
+    lv::Vec3 from;
+    if (lv::Camera* cam = mainCamera(); cam && cam->gameObject().parent()) {
+        // Read back in [0, 360): above 180 is the negative side, so the camera swings back the
+        // short way.
+        from = cam->gameObject().parent()->eulerAngles();
+        from.x = lv::signedAngle(from.x);
+        from.y = lv::signedAngle(from.y);
+    }
+    lv::PinchZoom* zoom = pinchZoom();
+
+    while (w.clock.time <= end) {
+        const float t = transitionFraction(start);
+        if (t < 0.5f) setHeadAlpha(lv::clamp01(2 * t));
+        if (t > 0.5f && previousTime <= 0.5f) {
+            setActive(regularEyeParent, true);
+            setActive(muscleViewParent, false);
+            setHeadMaterial("Materials/Opaque Skin");
+        }
+        if (t > 0.5f) setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
+        setOrbit(lv::lerp(from, lv::Vec3{0, 0, 0}, lv::clamp01(t)));
+        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, defaultZoom, lv::clamp01(t)));
+        previousTime = t;
+        co_await lv::EndOfFrame{};
+    }
+
+    if (lv::Camera* cam = mainCamera()) {
+        if (lv::GameObject* pivot = cam->gameObject().parent()) pivot->setEulerAngles({0, 0, 0});
+        cam->gameObject().setEulerAngles({0, -180, 0});
+    }
+    if (zoom) zoom->setMin(defaultZoom);
+    setHeadAlpha(1);
+    setGradientScale({kGradientWidth, 1, 1});
+    if (regularPanel) {
+        regularPanel->interactable = true;
+        regularPanel->blocksRaycasts = true;
+    }
+    currentMode = gameMode::Regular;
+    animating = false;
+    setActive(reflectionDots, true);
+    setEyesBlink(true);
+}
+
+// ---- The pupil view -----------------------------------------------------------------------------
+
+lv::Routine GameManager::TransitionToPupilView() {
+    lv::World& w = world();
+    animating = true;
+    if (regularPanel) regularPanel->interactable = false;
+    spoofEyeLooking = true;
+    centreSpoofTarget();
+    setEyesBlink(false);
+    setActive(reflectionDots, false);
+    SpawnFlashlight();
+    if (regularPanel) regularPanel->gameObject().setActive(false);
+    const double start = w.clock.time;
+    const double end = start + transitionTime;
+
+    while (w.clock.time <= end) {
+        const float a = lv::clamp01(transitionFraction(start));
+        setGradientScale({kGradientWidth, 1 + kGradientStretch * a, 1});
+        setPupils(kRegularPupil + (kPupilViewPupil - kRegularPupil) * a);
+        co_await lv::EndOfFrame{};
+    }
+
+    setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
+    setPupils(kPupilViewPupil);
+    animating = false;
+}
+
+lv::Routine GameManager::TransitionFromPupilView() {
+    lv::World& w = world();
+    animating = true;
+    spoofEyeLooking = false;
+    if (tool) w.destroy(tool);
+    tool = nullptr;
+    if (regularPanel) regularPanel->gameObject().setActive(true);
+    setEyesBlink(true);
+    const double start = w.clock.time;
+    const double end = start + transitionTime;
+    // Both eyes start from the right eye's size.
+    const float startPupil = rightEye && rightEye->eyeRenderer ? rightEye->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
+
+    while (w.clock.time <= end) {
+        const float a = lv::clamp01(transitionFraction(start));
+        setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * a, 1});
+        setPupils(lv::lerp(startPupil, kRegularPupil, a));
+        co_await lv::EndOfFrame{};
+    }
+
+    setGradientScale({kGradientWidth, 1, 1});
+    setPupils(kRegularPupil);
+    setActive(reflectionDots, true);
+    if (regularPanel) regularPanel->interactable = true;
+    currentMode = gameMode::Regular;
+    animating = false;
+}
+
+} // namespace app
