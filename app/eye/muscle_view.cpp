@@ -104,8 +104,8 @@ void Eye::UpdateBlendShapes() {
 
 void Eye::FlashHighlighting() {
     if (!muscleModelsReady()) return;
-    const float now = float(world().clock.time);
-    const float f = (now - startFlashTime) / muscleFlashTime;
+    const double now = world().clock.time;
+    const float f = float((now - double(startFlashTime)) / double(muscleFlashTime));
     const float a = lv::clamp01(f);
 
     for (auto& [muscle, g] : muscleHighlightingGoals) {
@@ -118,7 +118,7 @@ void Eye::FlashHighlighting() {
 
     if (f >= 1) {
         brighten = !brighten;
-        startFlashTime = now;
+        startFlashTime = float(now);
     }
 }
 
