@@ -48,6 +48,11 @@ void registerEngineBindings(Bindings& b) {
     b.describe<Light>("light", [](const Light& l, const Context&) { return json{{"intensity", num(l.intensity)}}; });
     b.describe<Camera>("camera", [](const Camera& c, const Context&) { return json{{"zoom", num(zoomOf(c))}}; });
     b.describe<MeshRenderer>("renderer", [](const MeshRenderer& r, const Context&) { return describeRenderer(r); });
+    b.describe<Animator>("animator", [](const Animator& a, const Context&) {
+        json bools = json::object();
+        for (auto& [name, on] : a.bools()) bools[name] = on;
+        return json{{"bools", bools}};
+    });
     b.describe<Collider>("collider", [](const Collider& c, const Context&) {
         return json{{"kind", c.kindName()}, {"enabled", c.enabled}};
     });
