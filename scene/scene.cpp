@@ -30,13 +30,16 @@ void buildCameras(lv::World& world) {
     main->tag = "MainCamera";
     main->localPosition = {0, 0, 10};
     main->setLocalEulerAngles({0, -180, 0});
-    main->addComponent<lv::Camera>()->fieldOfView = 25;
+    auto* mainCam = main->addComponent<lv::Camera>();
+    mainCam->fieldOfView = 25;
+    mainCam->minHorizontalFov = 20; // a phone held upright still shows the whole face
 
     lv::GameObject* ray = world.createRoot("Raycast Camera");
     ray->localPosition = {0, 0, 10};
     ray->setLocalEulerAngles({0, -180, 0});
     auto* rayCam = ray->addComponent<lv::Camera>();
     rayCam->fieldOfView = 25;
+    rayCam->minHorizontalFov = 20;
     rayCam->renders = false;
 }
 
