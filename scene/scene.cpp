@@ -14,6 +14,7 @@
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "scene/interface.hpp"
+#include "scene/presentation.hpp"
 
 namespace scene {
 
@@ -130,8 +131,11 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     manager.muscleDarkeningMaterials = d.muscleDarkeningMaterials;
     manager.flashlightStartingPos = d.flashlightStartingPos;
     manager.paddleStartingPos = d.paddleStartingPos;
-    eyes.right->eyeRenderer = d.right.eyeball;
-    eyes.left->eyeRenderer = d.left.eyeball;
+    for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
+        eye->eyeRenderer = dressing->eyeball;
+        eye->eyelid = dressing->upperLid;
+        eye->pupilPositionRef = dressing->pupilCentre;
+    }
 }
 } // namespace
 
@@ -144,6 +148,7 @@ void buildScene(lv::World& world) {
     Eyes eyes = buildHead(world);
     app::GameManager* manager = buildCanvas(world, eyes);
     dressAnatomy(world, *manager, eyes);
+    buildPresentation(world);
 }
 
 } // namespace scene
