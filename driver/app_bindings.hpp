@@ -10,6 +10,8 @@ class Eye;
 namespace lv::driver {
 
 void registerAppBindings(Bindings& bindings);
+// The light groups, the credits roll and the feedback panel (overlay_bindings.cpp).
+void registerOverlayBindings(Bindings& bindings);
 // The EYE object of `state` (and the "Eye" entry of `get`).
 json describeEye(const app::Eye& eye, const Context& ctx);
 
