@@ -28,6 +28,7 @@
 // - Everything runs on the frame loop's thread; the request runs inside the HTTP client.
 #pragma once
 
+#include "app/feedback_rating.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 
@@ -66,7 +67,8 @@ public:
     lv::Color normalColor{0.80f, 0.85f, 0.91f, 1};
     lv::Color highlightedColor{0.98f, 0.74f, 0.18f, 1};
     std::int32_t rating = 0;
-    static inline std::int32_t previousRating = 0;
+    // The rating of the last submission, shared with the eyes' wink reaction.
+    static inline std::int32_t& previousRating = FeedbackRating::previousRating;
 
     // Settings: scheme and host of the server that receives the form, and the mailbox of the
     // mail link.

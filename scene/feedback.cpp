@@ -127,6 +127,7 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     lv::GameObject* send = row(*valid, "Send Button", 362, 52);
     lv::Button* sendButton = textButton(*send, "Send feedback", ui::kAccent, {1, 1, 1, 1});
     panel->submitButton = send;
+    send->setActive(false); // shown once a rating and a comment are there
 
     lv::GameObject* invalid = cardBox(*root, "Invalid");
     lv::GameObject* notice = row(*invalid, "Text", 90, 300, kInset + 8);

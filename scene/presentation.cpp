@@ -127,7 +127,7 @@ void presentEye(app::Eye& eye, lv::GameObject& regularEyes) {
     if (renderer->blendShapeWeights().empty()) renderer->setBlendShapeWeight(0, kRegularPupil);
     eye.eyeRenderer = renderer;
 
-    lv::GameObject* pupil = joint.findChild(side + " pupil position");
+    lv::GameObject* pupil = eye.pupilPositionRef ? eye.pupilPositionRef : joint.findChild(side + " pupil position");
     if (!pupil) {
         pupil = joint.createChild(side + " pupil position");
         pupil->localPosition = {0, 0, kPupilDepth};

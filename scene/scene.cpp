@@ -18,7 +18,6 @@
 #include "scene/credits.hpp"
 #include "scene/feedback.hpp"
 #include "scene/interface.hpp"
-#include "scene/lights.hpp"
 #include "scene/presentation.hpp"
 #include "scene/reflection_dots.hpp"
 
@@ -37,13 +36,16 @@ void buildCameras(lv::World& world) {
     main->tag = "MainCamera";
     main->localPosition = {0, 0, 10};
     main->setLocalEulerAngles({0, -180, 0});
-    main->addComponent<lv::Camera>()->fieldOfView = 25;
+    auto* mainCam = main->addComponent<lv::Camera>();
+    mainCam->fieldOfView = 25;
+    mainCam->minHorizontalFov = 20; // a phone held upright still shows the whole face
 
     lv::GameObject* ray = world.createRoot("Raycast Camera");
     ray->localPosition = {0, 0, 10};
     ray->setLocalEulerAngles({0, -180, 0});
     auto* rayCam = ray->addComponent<lv::Camera>();
     rayCam->fieldOfView = 25;
+    rayCam->minHorizontalFov = 20;
     rayCam->renders = false;
 }
 
@@ -134,9 +136,11 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     manager.muscleDarkeningMaterials = d.muscleDarkeningMaterials;
     manager.flashlightStartingPos = d.flashlightStartingPos;
     manager.paddleStartingPos = d.paddleStartingPos;
-    eyes.right->eyeRenderer = d.right.eyeball;
-    eyes.left->eyeRenderer = d.left.eyeball;
+    if (d.lightRoot) d.lightRoot->addComponent<app::LightLerper>();
     for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
+        eye->eyeRenderer = dressing->eyeball;
+        eye->eyelid = dressing->upperLid;
+        eye->pupilPositionRef = dressing->pupilCentre;
         eye->detailedModel = dressing->detailedModel;
         eye->detailedModelLightening = dressing->highlight;
         eye->detailedModelDarkening = dressing->darkening;
@@ -156,16 +160,12 @@ void buildScene(lv::World& world) {
     buildGazePlane(world);
     Eyes eyes = buildHead(world);
     app::GameManager* manager = buildCanvas(world, eyes);
-    dressAnatomy(world, *manager, eyes);
-    // The anatomy brings its own light groups under "Lights": they get the blender; without
-    // them the scene builds its own.
-    if (lv::GameObject* lights = world.find("Lights")) lights->addComponent<app::LightLerper>();
-    else buildLights(world);
-    buildPresentation(world);
     app::FeedbackPanel::ResetClassState();
     lv::GameObject* canvas = world.find("Canvas");
     fillCredits(*canvas);
     buildFeedbackPanel(*canvas);
+    dressAnatomy(world, *manager, eyes);
+    buildPresentation(world);
 }
 
 } // namespace scene

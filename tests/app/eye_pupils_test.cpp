@@ -17,11 +17,15 @@ lv::Toggle* reflexToggle(Eye& e, N n) {
     return e.pupilNerveParent->findChild(app::toString(n))->getComponent<lv::Toggle>();
 }
 
-// The pupil view with a tool; the pupils start from a size the reflex never writes.
+// The pupil view with a tool; the pupils start from a size the reflex never writes. The tool
+// hangs below a holder put at the lit pupil, so that its own position stays small: the
+// controller keeps a tool's local x within a narrow band in the pupil view.
 struct PupilScene : BuiltScene {
+    lv::GameObject* holder;
     lv::GameObject* tool;
     PupilScene() {
-        tool = world.createRoot("Tool");
+        holder = world.createRoot("Tool Holder");
+        tool = holder->createChild("Tool");
         manager->tool = tool;
         manager->currentMode = GameManager::gameMode::Pupils;
         for (Eye* e : {right, left}) e->eyeRenderer->setBlendShapeWeight(0, 33);
@@ -29,7 +33,8 @@ struct PupilScene : BuiltScene {
     // The tool at (dx, dy) from the eye's pupil, at depth z.
     void lightAt(const Eye& e, float dx = 0, float dy = 0, float z = 1) {
         lv::Vec3 p = e.pupilPositionRef->position();
-        tool->setPosition({p.x + dx, p.y + dy, z});
+        holder->setPosition({p.x, p.y, 0});
+        tool->localPosition = {dx, dy, z};
     }
     float planeDistance(const Eye& e) const {
         lv::Vec3 p = e.pupilPositionRef->position(), t = tool->position();
@@ -65,7 +70,7 @@ TEST(EyePupils, DistanceSetsBothPupilsLinearly) {
     const Case cases[] = {
         {true, 0, 0, 1, 0},      {true, 0, 0, -4, 0}, // at the pupil, whatever the depth
         {false, 0, 0, 2.5f, 0},  {true, 0, 0.25f, 1, 40},
-        {false, 0.3f, 0, 1, 48}, {true, 0.3f, -0.3f, 1, 67.882f},
+        {false, 0.1f, 0, 1, 16}, {true, 0.1f, -0.1f, 1, 22.627f}, {false, 0.1f, 0.4f, 1, 65.970f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.rightLit ? "right" : "left") << " lit at (" << c.dx << ", " << c.dy << ")");
@@ -83,7 +88,7 @@ TEST(EyePupils, EdgeOfTheRadiusWritesAndBeyondItNothing) {
     PupilScene s;
     // Straight out along x: breathing moves the pupils up and down by far less than a float step
     // of this distance.
-    s.lightAt(*s.right, 0.3f, 0);
+    s.lightAt(*s.right, 0.1f, 0);
     const float d = s.planeDistance(*s.right);
     s.right->flashlightRadius = d;
     s.step();
