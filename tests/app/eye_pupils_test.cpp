@@ -96,8 +96,6 @@ TEST(EyePupils, EdgeOfTheRadiusWritesAndBeyondItNothing) {
     EXPECT_FLOAT_EQ(pupil(*s.left), 80);
 
     for (Eye* e : {s.right, s.left}) e->eyeRenderer->setBlendShapeWeight(0, 33);
-    // The controller's sideways limit has moved the tool in the last frame: put it back.
-    s.lightAt(*s.right, 0.3f, 0);
     s.right->flashlightRadius = std::nextafter(d, 0.f);
     s.step();
     EXPECT_FLOAT_EQ(pupil(*s.right), 33);
