@@ -174,6 +174,15 @@ private:
     void emit(int n);
 };
 
+// A vertical colour gradient drawn behind the 3D scene, filling the screen rectangle of the
+// interface element it sits on (the app's backdrop).
+class Backdrop : public Component {
+public:
+    LV_COMPONENT(Backdrop)
+    Color bottom{0.80f, 0.85f, 0.90f, 1};
+    Color top{0.95f, 0.97f, 1.00f, 1};
+};
+
 // An animation state machine reduced to what the simulator uses: boolean parameters.
 class Animator : public Component {
 public:

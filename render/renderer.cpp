@@ -1,0 +1,649 @@
+// Sections: GL helpers · set-up and tear-down · GPU meshes and textures · the 3D passes ·
+// particles · reading pixels.
+#include "render/renderer.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/world.hpp"
+#include "render/font_atlas.hpp"
+#include "render/renderer_impl.hpp"
+#include "render/shaders.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace render {
+
+// ---- GL helpers ---------------------------------------------------------------------------------
+
+namespace gl {
+
+static GLuint compile(GLenum type, const char* name, const char* source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error)
+            *error = std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                     " shader: " + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint buildProgram(const char* name, const char* vs, const char* fs, std::string* error) {
+    GLuint v = compile(GL_VERTEX_SHADER, name, vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, name, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string(name) + " program: " + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+} // namespace gl
+
+namespace {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+uint8_t toByte(float v) { return uint8_t(std::lround(lv::clamp01(v) * 255.f)); }
+
+// The upper 3 × 3 of the inverse transpose, column-major.
+void normalMatrix(const lv::Mat4& model, float out[9]) {
+    lv::Mat4 inv = model.inverse();
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
+}
+
+bool alwaysBlended(const std::string& shader) { return shader == "additive" || shader == "cornea"; }
+
+int surfaceMode(const std::string& shader) {
+    if (shader == "unlit") return shaders::Unlit;
+    if (shader == "additive") return shaders::Additive;
+    if (shader == "cornea") return shaders::Cornea;
+    return shaders::Lit;
+}
+
+int shapeIndex(const std::string& shape) {
+    if (shape == "heart") return 1;
+    if (shape == "spark") return 2;
+    return 0;
+}
+
+} // namespace
+
+// ---- set-up and tear-down -----------------------------------------------------------------------
+
+bool Renderer::Impl::init(std::string* error) {
+    std::string err;
+    surface.program = gl::buildProgram("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, &err);
+    if (surface.program) {
+        backdrop.program =
+            gl::buildProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, &err);
+    }
+    if (backdrop.program) {
+        particle.program =
+            gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, &err);
+    }
+    if (particle.program) ui.program = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, &err);
+    if (!ui.program) {
+        if (error) *error = err;
+        destroyGl();
+        return false;
+    }
+
+    GLuint p = surface.program;
+    surface.model = glGetUniformLocation(p, "uModel");
+    surface.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    surface.viewProjection = glGetUniformLocation(p, "uViewProjection");
+    surface.mode = glGetUniformLocation(p, "uMode");
+    surface.transparent = glGetUniformLocation(p, "uTransparent");
+    surface.color = glGetUniformLocation(p, "uColor");
+    surface.texture = glGetUniformLocation(p, "uTexture");
+    surface.cameraPos = glGetUniformLocation(p, "uCameraPos");
+    surface.ambient = glGetUniformLocation(p, "uAmbient");
+    surface.lightCount = glGetUniformLocation(p, "uLightCount");
+    surface.lightPos = glGetUniformLocation(p, "uLightPos");
+    surface.lightDir = glGetUniformLocation(p, "uLightDir");
+    surface.lightColor = glGetUniformLocation(p, "uLightColor");
+    surface.surface = glGetUniformLocation(p, "uSurface");
+    backdrop.bottom = glGetUniformLocation(backdrop.program, "uBottom");
+    backdrop.top = glGetUniformLocation(backdrop.program, "uTop");
+    backdrop.stretch = glGetUniformLocation(backdrop.program, "uStretch");
+    particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
+    particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
+    particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
+    ui.viewport = glGetUniformLocation(ui.program, "uViewport");
+    ui.font = glGetUniformLocation(ui.program, "uFont");
+    ui.texture = glGetUniformLocation(ui.program, "uTexture");
+
+    glGenVertexArrays(1, &emptyVao);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_data::kFont.atlasWidth, font_data::kFont.atlasHeight, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font_data::kAtlas);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Particles: centre (3), corner (2), size and shape (2), colour (4).
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleBuffer);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    const GLsizei ps = 11 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(7 * sizeof(float)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiBuffer);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    const GLsizei us = sizeof(UiVertex);
+    const std::pair<int, size_t> uiAttribs[] = {
+        {2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)}, {2, offsetof(UiVertex, halfSize)},
+        {4, offsetof(UiVertex, params)},   {4, offsetof(UiVertex, color)}, {2, offsetof(UiVertex, uv)},
+        {4, offsetof(UiVertex, clip)}};
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, uiAttribs[i].first, GL_FLOAT, GL_FALSE, us,
+                              reinterpret_cast<void*>(uiAttribs[i].second));
+    }
+    glBindVertexArray(0);
+    ready = true;
+    return true;
+}
+
+void Renderer::Impl::destroyGl() {
+    for (auto& [key, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vertexBuffer);
+        glDeleteBuffers(1, &m.indexBuffer);
+    }
+    for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
+    for (GLuint p : {surface.program, backdrop.program, particle.program, ui.program})
+        if (p) glDeleteProgram(p);
+    for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
+        if (*v) glDeleteVertexArrays(1, v);
+    for (GLuint* b : {&particleBuffer, &uiBuffer})
+        if (*b) glDeleteBuffers(1, b);
+    for (GLuint* t : {&whiteTexture, &fontTexture})
+        if (*t) glDeleteTextures(1, t);
+    forget();
+}
+
+void Renderer::Impl::forget() {
+    meshes.clear();
+    textures.clear();
+    surface = {};
+    backdrop = {};
+    particle = {};
+    ui = {};
+    emptyVao = whiteTexture = fontTexture = particleVao = particleBuffer = uiVao = uiBuffer = 0;
+    ready = false;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::init(std::string* error) {
+    if (impl_->ready) impl_->destroyGl();
+    return impl_->init(error);
+}
+void Renderer::releaseGpu() { impl_->forget(); }
+void Renderer::shutdown() {
+    if (impl_->ready) impl_->destroyGl();
+}
+bool Renderer::ready() const { return impl_->ready; }
+const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+
+// ---- GPU meshes and textures ---------------------------------------------------------------------
+
+Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
+    const std::shared_ptr<lv::Mesh>& mesh = r.mesh;
+    const auto* skinned = dynamic_cast<const lv::SkinnedMeshRenderer*>(&r);
+    const bool morphed = skinned && !mesh->blendShapes.empty();
+    std::vector<float> weights;
+    if (morphed) {
+        weights.assign(mesh->blendShapes.size(), 0.f);
+        for (size_t i = 0; i < weights.size(); ++i) weights[i] = skinned->getBlendShapeWeight(i);
+    }
+    const void* key = morphed ? static_cast<const void*>(&r) : static_cast<const void*>(mesh.get());
+    GpuMesh& g = meshes[key];
+    g.lastUsedFrame = frame;
+    const bool sameSource = g.source.lock() == mesh && g.morphed == morphed;
+    if (sameSource && g.version == mesh->version && g.weights == weights) return &g;
+
+    // Vertices, with the blend shapes applied on the CPU.
+    const size_t n = mesh->positions.size();
+    std::vector<lv::Vec3> positions = mesh->positions;
+    std::vector<lv::Vec3> normals = mesh->normals;
+    const bool haveNormals = normals.size() == n;
+    if (!haveNormals) {
+        normals.assign(n, lv::Vec3{});
+        for (auto& sm : mesh->submeshes)
+            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
+                uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
+                if (a >= n || b >= n || c >= n) continue;
+                lv::Vec3 f = lv::cross(positions[b] - positions[a], positions[c] - positions[a]);
+                normals[a] += f;
+                normals[b] += f;
+                normals[c] += f;
+            }
+    }
+    for (size_t s = 0; s < weights.size(); ++s) {
+        float w = weights[s] / 100.f;
+        if (w == 0.f) continue;
+        const auto& shape = mesh->blendShapes[s];
+        for (size_t i = 0; i < std::min(n, shape.deltaPositions.size()); ++i) positions[i] += shape.deltaPositions[i] * w;
+        if (haveNormals)
+            for (size_t i = 0; i < std::min(n, shape.deltaNormals.size()); ++i) normals[i] += shape.deltaNormals[i] * w;
+    }
+    std::vector<Vertex> vertices(n);
+    lv::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < n; ++i) {
+        Vertex& v = vertices[i];
+        const lv::Vec3 p = positions[i];
+        const lv::Vec3 nn = normals[i].sqrLength() > 0 ? normals[i].normalized() : lv::Vec3::up();
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
+        lv::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : lv::Vec2{};
+        v.uv[0] = uv.x, v.uv[1] = uv.y;
+        lv::Color c = i < mesh->colors.size() ? mesh->colors[i] : lv::Color{};
+        v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b), v.color[3] = toByte(c.a);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    g.center = n ? (lo + hi) * 0.5f : lv::Vec3{};
+
+    const bool sameTopology = sameSource && g.version == mesh->version && g.vao;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vertexBuffer);
+        glGenBuffers(1, &g.indexBuffer);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    }
+    if (sameTopology) {
+        // Only the weights changed: same size, new contents.
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     morphed ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        std::vector<uint32_t> indices;
+        g.submeshes.clear();
+        for (auto& sm : mesh->submeshes) {
+            size_t start = indices.size();
+            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
+                uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
+                if (a >= n || b >= n || c >= n) continue; // a broken triangle is left out
+                indices.insert(indices.end(), {a, b, c});
+            }
+            g.submeshes.push_back({start, indices.size() - start});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindVertexArray(0);
+    g.source = mesh;
+    g.morphed = morphed;
+    g.version = mesh->version;
+    g.weights = std::move(weights);
+    ++stats.meshUploads;
+    return &g;
+}
+
+GLuint Renderer::Impl::textureFor(const std::shared_ptr<lv::Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * size_t(t->height) * 4)
+        return whiteTexture;
+    GpuTexture& g = textures[t.get()];
+    g.lastUsedFrame = frame;
+    if (g.texture && g.source.lock() == t && g.version == t->version) return g.texture;
+    if (!g.texture) glGenTextures(1, &g.texture);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    g.source = t;
+    g.version = t->version;
+    ++stats.textureUploads;
+    return g.texture;
+}
+
+void Renderer::Impl::sweep() {
+    // Drop copies whose data is gone, and morphed copies no renderer used for a while (their
+    // renderer may have been removed).
+    constexpr long kIdleFrames = 300;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        GpuMesh& g = it->second;
+        if (g.source.expired() || (g.morphed && frame - g.lastUsedFrame > kIdleFrames)) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vertexBuffer);
+            glDeleteBuffers(1, &g.indexBuffer);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- the 3D passes --------------------------------------------------------------------------------
+
+void Renderer::draw(lv::World& world, int w, int h) {
+    Impl& d = *impl_;
+    d.stats = {};
+    if (!d.ready || w <= 0 || h <= 0) return;
+    ++d.frame;
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    lv::Camera* cam = lv::Camera::main(world);
+    lv::Color bg = cam ? cam->background : lv::Color{0, 0, 0, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glClearDepthf(1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.drawScene(world, *this, w, h);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    d.sweep();
+}
+
+namespace {
+
+struct DrawItem {
+    Renderer::Impl::GpuMesh* mesh;
+    size_t submesh;
+    const lv::Material* material;
+    lv::Mat4 model;
+    float distance;
+    bool transparent;
+};
+
+struct LightSet {
+    int count = 0;
+    float pos[16] = {}, dir[16] = {}, color[16] = {};
+};
+
+LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
+    struct Candidate {
+        const lv::Light* light;
+        float weight;
+    };
+    std::vector<Candidate> all;
+    for (lv::Light* l : world.findObjectsOfType<lv::Light>()) {
+        if (!l->enabled || l->intensity <= 0) continue;
+        float weight = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
+        if (l->type == lv::Light::Type::Directional) weight += 1e6f; // directional lights first
+        else weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
+        all.push_back({l, weight});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
+    LightSet s;
+    for (const Candidate& c : all) {
+        if (s.count == 4) break;
+        const lv::Light& l = *c.light;
+        const lv::GameObject& o = l.gameObject();
+        lv::Vec3 p = o.position(), f = o.forward();
+        int i = s.count++;
+        float type = l.type == lv::Light::Type::Directional ? 0.f : l.type == lv::Light::Type::Point ? 1.f : 2.f;
+        float cosHalf = std::cos(lv::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * lv::kDeg2Rad);
+        const float pos[4] = {p.x, p.y, p.z, type}, dir[4] = {f.x, f.y, f.z, cosHalf},
+                    col[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.range};
+        std::memcpy(s.pos + 4 * i, pos, sizeof pos);
+        std::memcpy(s.dir + 4 * i, dir, sizeof dir);
+        std::memcpy(s.color + 4 * i, col, sizeof col);
+    }
+    return s;
+}
+
+void setCull(const lv::Material& m) {
+    int cull = int(std::lround(m.getFloat("_Cull", 2)));
+    if (cull == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == 1 ? GL_FRONT : GL_BACK);
+    }
+}
+
+} // namespace
+
+void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h) {
+    std::vector<lv::MeshRenderer*> renderers = world.findObjectsOfType<lv::MeshRenderer>();
+
+    // The backdrop first, behind everything.
+    for (lv::MeshRenderer* r : renderers) {
+        if (!r->enabled || !r->visible || r->sharedMaterials.empty() || !r->sharedMaterials[0] ||
+            r->sharedMaterials[0]->shader != "backdrop")
+            continue;
+        const lv::Material& m = *r->sharedMaterials[0];
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(backdrop.program);
+        lv::Color b = m.getColor("_BottomColor"), t = m.getColor("_TopColor");
+        glUniform4f(backdrop.bottom, b.r, b.g, b.b, b.a);
+        glUniform4f(backdrop.top, t.r, t.g, t.b, t.a);
+        glUniform1f(backdrop.stretch, r->gameObject().localScale.y);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        break;
+    }
+
+    lv::Camera* cam = lv::Camera::main(world);
+    if (!cam) return;
+    const lv::GameObject& camObject = cam->gameObject();
+    const lv::Vec3 eye = camObject.position();
+    const lv::Mat4 view = cam->view();
+    const lv::Mat4 viewProjection =
+        lv::Mat4::perspective(cam->fieldOfView, float(w) / float(h), cam->nearClip, cam->farClip) * view;
+
+    std::vector<DrawItem> items;
+    for (lv::MeshRenderer* r : renderers) {
+        if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty()) continue;
+        if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
+        if (r->mesh->positions.empty()) continue;
+        GpuMesh* g = meshFor(*r);
+        const lv::GameObject& poseFrom = r->bone ? *r->bone : r->gameObject();
+        lv::Mat4 model = poseFrom.localToWorld();
+        float distance = (model.transformPoint(g->center) - eye).length();
+        for (size_t s = 0; s < g->submeshes.size(); ++s) {
+            if (g->submeshes[s].count == 0) continue;
+            const lv::Material* m = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
+            if (!m) continue;
+            bool transparent = m->isTransparent() || alwaysBlended(m->shader);
+            if (transparent && m->color.a <= 0.f) continue;
+            items.push_back({g, s, m, model, distance, transparent});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        if (a.transparent) return a.distance > b.distance;
+        return false;
+    });
+
+    const LightSet lights = gatherLights(world, eye);
+    glUseProgram(surface.program);
+    glUniformMatrix4fv(surface.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(surface.cameraPos, eye.x, eye.y, eye.z);
+    glUniform3f(surface.ambient, owner.ambient.r, owner.ambient.g, owner.ambient.b);
+    glUniform1i(surface.lightCount, lights.count);
+    glUniform4fv(surface.lightPos, 4, lights.pos);
+    glUniform4fv(surface.lightDir, 4, lights.dir);
+    glUniform4fv(surface.lightColor, 4, lights.color);
+    glUniform1i(surface.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+
+    for (const DrawItem& it : items) {
+        const lv::Material& m = *it.material;
+        const std::string& shader = m.shader;
+        const int mode = surfaceMode(shader);
+        if (it.transparent) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            if (mode == shaders::Additive) glBlendFunc(GL_ONE, GL_ONE);
+            else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        setCull(m);
+        glUniform1i(surface.mode, mode);
+        glUniform1i(surface.transparent, it.transparent ? 1 : 0);
+        glUniform4f(surface.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        const bool cornea = mode == shaders::Cornea;
+        glUniform4f(surface.surface, m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f),
+                    m.getFloat("_Specular", cornea ? 1.f : 0.2f), m.getFloat("_Wrap", 0.f), m.getFloat("_Rim", 0.f));
+        float nm[9];
+        normalMatrix(it.model, nm);
+        glUniformMatrix4fv(surface.model, 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(surface.normalMatrix, 1, GL_FALSE, nm);
+        glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
+        glBindVertexArray(it.mesh->vao);
+        const auto& range = it.mesh->submeshes[it.submesh];
+        glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(range.offset * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += int(range.count / 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+
+    // ---- particles ----
+    particleScratch.clear();
+    struct Sprite {
+        lv::Vec3 p;
+        float size, shape, depth;
+        lv::Color c;
+    };
+    std::vector<Sprite> sprites;
+    const lv::Vec3 forward = camObject.forward();
+    for (lv::ParticleSystem* ps : world.findObjectsOfType<lv::ParticleSystem>()) {
+        if (!ps->enabled) continue;
+        const float shape = float(shapeIndex(ps->shape));
+        for (const auto& p : ps->particles()) {
+            float t = p.lifetime > 0 ? lv::clamp01(p.age / p.lifetime) : 1.f;
+            float fade = std::min(1.f, t * 10.f) * (1.f - t);
+            lv::Color c = ps->color;
+            float a = c.a * fade;
+            if (a <= 0.f || p.size <= 0.f) continue;
+            sprites.push_back({p.position, p.size, shape, lv::dot(p.position - eye, forward), {c.r * a, c.g * a, c.b * a, a}});
+        }
+    }
+    if (sprites.empty()) return;
+    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
+    static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const Sprite& s : sprites)
+        for (const auto& k : corners)
+            particleScratch.insert(particleScratch.end(),
+                                   {s.p.x, s.p.y, s.p.z, k[0], k[1], s.size, s.shape, s.c.r, s.c.g, s.c.b, s.c.a});
+    glUseProgram(particle.program);
+    glUniformMatrix4fv(particle.viewProjection, 1, GL_FALSE, viewProjection.m);
+    lv::Vec3 right = camObject.right(), up = camObject.up();
+    glUniform3f(particle.cameraRight, right.x, right.y, right.z);
+    glUniform3f(particle.cameraUp, up.x, up.y, up.z);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleScratch.size() * sizeof(float)), particleScratch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size() * 6));
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+// ---- reading pixels --------------------------------------------------------------------------------
+
+bool Renderer::readPixels(int w, int h, std::vector<uint8_t>& out) {
+    if (!impl_->ready || w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    out.resize(bottomUp.size());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out[size_t(y) * row], &bottomUp[size_t(h - 1 - y) * row], row);
+    return true;
+}
+
+} // namespace render

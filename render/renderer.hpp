@@ -1,0 +1,93 @@
+// The renderer: draws a World's 3D scene and its interface with OpenGL ES 3 / WebGL2.
+//
+// The shell makes a GL ES 3 context current, calls init() once, and then draw() once per frame
+// between the World's beginFrame and endFrame, into whatever framebuffer is bound (the window's,
+// the canvas', or an offscreen one). When the context is lost, releaseGpu() forgets every GL
+// object without touching the (dead) context; init() again after the context is restored. The
+// renderer only reads the World; it owns GPU copies of meshes and textures, re-uploaded when a
+// mesh's or texture's `version` changes or a skinned renderer's blend-shape weights change, and
+// dropped when the data they came from is gone.
+//
+// What a frame draws, in order:
+//   1. clear to the main camera's background colour;
+//   2. the "backdrop" material (the first active renderer using it) as a full-screen gradient;
+//   3. opaque submeshes (render queue below 2500) in queue order, with depth;
+//   4. transparent submeshes (queue 2500 on, and every "additive" or "cornea" material) by queue,
+//      back to front within a queue; a transparent material whose "_Color" alpha is 0 draws nothing;
+//   5. particles of active particle systems as camera-facing soft sprites;
+//   6. the interface: every active Canvas tree, in sibling order, on top.
+// The main camera is lv::Camera::main; its field of view and clip planes with the framebuffer's
+// aspect give the projection. Without a main camera, steps 3 to 5 are skipped.
+//
+// Meshes: a front face turns clockwise as seen from outside (cross(b - a, c - a) points out of the
+// surface with the left-handed axes). Material float "_Cull" picks the culled side: 2 back
+// (default), 1 front, 0 none (two-sided, normals flipped on back faces).
+//
+// Material shaders and properties:
+//   "lit"      _Color × texture × vertex colour, lit by up to four lights (directional, point,
+//              spot; colour × intensity) plus `ambient`; "_Glossiness" (0..1, highlight
+//              tightness), "_Specular" (0..1, highlight strength), "_Wrap" (0..1, light wrapping
+//              past the terminator, for skin), "_Rim" (0..1, fresnel rim light).
+//   "unlit"    _Color × texture × vertex colour.
+//   "additive" _Color × texture × vertex colour, rgb × alpha added to what is behind.
+//   "cornea"   a clear glossy shell: the lit highlight ("_Glossiness", default 0.9; "_Specular",
+//              default 1) and a rim reflection over a body tinted by _Color at its (small) alpha.
+//   "backdrop" colours "_BottomColor" and "_TopColor"; the object's localScale.y stretches the
+//              gradient about the screen's centre.
+// An unknown shader name draws as "lit".
+#pragma once
+
+#include "engine/math.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lv {
+class World;
+}
+
+namespace render {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int meshUploads = 0;    // meshes (re)uploaded in this frame
+    int textureUploads = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and makes the shared GL objects; a GL ES 3 / WebGL2 context is current.
+    // On failure returns false with the reason (a shader log) in *error.
+    bool init(std::string* error);
+    // The context is gone: forget every GL object without calling GL.
+    void releaseGpu();
+    // Deletes every GL object while the context is still current (orderly shutdown).
+    void shutdown();
+    bool ready() const;
+
+    void draw(lv::World& world, int framebufferWidth, int framebufferHeight);
+    // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
+    bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);
+
+    const FrameStats& lastFrame() const;
+
+    // Light that reaches every surface of "lit" materials regardless of the scene's lights.
+    lv::Color ambient{0.22f, 0.22f, 0.24f, 1};
+
+    struct Impl; // defined in render/renderer_impl.hpp
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgbaTopDown, std::string* error);
+
+} // namespace render

@@ -1,0 +1,99 @@
+// The renderer's private state, shared by its parts: renderer.cpp (GPU caches, the 3D passes,
+// particles) and interface.cpp (the interface pass).
+#pragma once
+
+#include "engine/render_data.hpp"
+#include "render/gl.hpp"
+#include "render/renderer.hpp"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace lv {
+class World;
+}
+
+namespace render {
+
+// One interface vertex; see shaders.hpp for the meaning of each attribute.
+struct UiVertex {
+    float position[2];
+    float local[2];
+    float halfSize[2];
+    float params[4];
+    float color[4];
+    float uv[2];
+    float clip[4];
+};
+
+struct Renderer::Impl {
+    bool ready = false;
+    FrameStats stats;
+
+    struct SurfaceProgram {
+        GLuint program = 0;
+        GLint model, normalMatrix, viewProjection, mode, transparent, color, texture, cameraPos, ambient,
+            lightCount, lightPos, lightDir, lightColor, surface;
+    } surface;
+    struct BackdropProgram {
+        GLuint program = 0;
+        GLint bottom, top, stretch;
+    } backdrop;
+    struct ParticleProgram {
+        GLuint program = 0;
+        GLint viewProjection, cameraRight, cameraUp;
+    } particle;
+    struct UiProgram {
+        GLuint program = 0;
+        GLint viewport, font, texture;
+    } ui;
+
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0;
+    GLuint fontTexture = 0;
+
+    // Meshes: shared ones by Mesh, morphed ones (blend shapes) by their renderer.
+    struct GpuMesh {
+        std::weak_ptr<lv::Mesh> source;
+        bool morphed = false;
+        uint64_t version = 0;
+        std::vector<float> weights;
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        struct Range {
+            size_t offset, count;
+        };
+        std::vector<Range> submeshes;
+        lv::Vec3 center;
+        long lastUsedFrame = 0;
+    };
+    std::unordered_map<const void*, GpuMesh> meshes;
+
+    struct GpuTexture {
+        std::weak_ptr<lv::Texture> source;
+        uint64_t version = 0;
+        GLuint texture = 0;
+        long lastUsedFrame = 0;
+    };
+    std::unordered_map<const lv::Texture*, GpuTexture> textures;
+
+    GLuint particleVao = 0, particleBuffer = 0;
+    std::vector<float> particleScratch;
+
+    GLuint uiVao = 0, uiBuffer = 0;
+    std::vector<UiVertex> uiVertices;
+
+    long frame = 0;
+
+    bool init(std::string* error);
+    void destroyGl();
+    void forget();
+
+    GpuMesh* meshFor(const lv::MeshRenderer& r);
+    GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
+    void sweep();
+
+    void drawScene(lv::World& world, const Renderer& owner, int w, int h);
+};
+
+} // namespace render

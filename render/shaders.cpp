@@ -1,0 +1,348 @@
+#include "render/shaders.hpp"
+
+namespace render::shaders {
+
+const char* const kSurfaceVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform int uMode;          // 0 lit, 1 unlit, 2 additive, 3 cornea
+uniform bool uTransparent;  // premultiplied output for blending
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];   // xyz position, w type: 0 directional, 1 point, 2 spot
+uniform vec4 uLightDir[4];   // xyz direction the light travels, w cosine of the cone's half angle
+uniform vec4 uLightColor[4]; // rgb colour times intensity, a range
+uniform vec4 uSurface;       // glossiness, specular, wrap, rim
+out vec4 fragColor;
+
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv) * vColor;
+    if (uMode == 1) {
+        fragColor = uTransparent ? vec4(base.rgb * base.a, base.a) : vec4(base.rgb, 1.0);
+        return;
+    }
+    if (uMode == 2) {
+        fragColor = vec4(base.rgb * base.a, 0.0);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    float shininess = exp2(1.0 + 10.0 * clamp(uSurface.x, 0.0, 1.0));
+    float wrap = clamp(uSurface.z, 0.0, 1.0);
+    float specNorm = (shininess + 8.0) / 25.1327;
+    vec3 diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    vec3 lightSum = uAmbient;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 l;
+        float attenuation = 1.0;
+        if (uLightPos[i].w < 0.5) {
+            l = -uLightDir[i].xyz;
+        } else {
+            vec3 d = uLightPos[i].xyz - vWorldPos;
+            float dist = length(d);
+            l = d / max(dist, 1e-5);
+            float r = dist / max(uLightColor[i].a, 1e-5);
+            attenuation = clamp(1.0 - r * r, 0.0, 1.0);
+            attenuation *= attenuation;
+            if (uLightPos[i].w > 1.5) {
+                float c = dot(-l, uLightDir[i].xyz);
+                float outer = uLightDir[i].w;
+                attenuation *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
+            }
+        }
+        vec3 lc = uLightColor[i].rgb * attenuation;
+        float ndl = dot(n, l);
+        diffuse += lc * max((ndl + wrap) / (1.0 + wrap), 0.0);
+        vec3 h = normalize(l + v);
+        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * specNorm * step(0.0, ndl));
+        lightSum += lc;
+    }
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    vec3 rim = lightSum * (clamp(uSurface.w, 0.0, 1.0) * fresnel * 0.6);
+    vec3 highlight = specular * clamp(uSurface.y, 0.0, 1.0) + rim;
+    if (uMode == 3) {
+        // A clear shell: the body barely tints, the highlight shows at full strength.
+        fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
+        return;
+    }
+    vec3 lit = base.rgb * diffuse + highlight;
+    fragColor = uTransparent ? vec4(lit * base.a, base.a) : vec4(lit, 1.0);
+}
+)";
+
+const char* const kBackdropVertex = R"(#version 300 es
+precision highp float;
+out float vY;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vY = p.y;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kBackdropFragment = R"(#version 300 es
+precision highp float;
+in float vY;
+uniform vec4 uBottom;
+uniform vec4 uTop;
+uniform float uStretch;
+out vec4 fragColor;
+void main() {
+    float t = clamp(0.5 + 0.5 * vY / max(uStretch, 1e-3), 0.0, 1.0);
+    // A little ordered noise hides the bands of a slow 8-bit gradient.
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
+    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, t) + noise / 255.0, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec2 aSizeShape;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+flat out int vShape;
+void main() {
+    vec3 p = aCenter + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (0.5 * aSizeShape.x);
+    vCorner = aCorner;
+    vColor = aColor;
+    vShape = int(aSizeShape.y + 0.5);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision highp float;
+in vec2 vCorner;
+in vec4 vColor;
+flat in int vShape;
+out vec4 fragColor;
+float heart(vec2 p) {
+    // A heart of unit size, positive outside.
+    p.y = -p.y * 1.1 + 0.35;
+    p.x = abs(p.x);
+    if (p.y + p.x > 1.0) return sqrt(dot(p - vec2(0.25, 0.75), p - vec2(0.25, 0.75))) - sqrt(2.0) / 4.0;
+    vec2 a = p - vec2(0.0, 1.0);
+    vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
+    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
+}
+void main() {
+    float r = length(vCorner);
+    float a;
+    if (vShape == 1) {
+        float d = heart(vCorner * 1.25);
+        a = 1.0 - smoothstep(-0.08, 0.04, d);
+    } else if (vShape == 2) {
+        vec2 q = abs(vCorner);
+        float star = min(q.x, q.y) * 6.0 + max(q.x, q.y);
+        a = (1.0 - smoothstep(0.2, 1.0, star)) + 0.6 * (1.0 - smoothstep(0.0, 0.45, r));
+    } else {
+        a = 1.0 - smoothstep(0.0, 1.0, r);
+        a *= a;
+    }
+    a = clamp(a, 0.0, 1.0);
+    fragColor = vColor * a;
+}
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalfSize;
+layout(location = 3) in vec4 aParams;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec2 aUv;
+layout(location = 6) in vec4 aClip;
+uniform vec2 uViewport;
+out vec2 vLocal;
+out vec2 vPixel;
+flat out vec2 vHalfSize;
+flat out vec4 vParams;
+flat out vec4 vClip;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vLocal = aLocal;
+    vPixel = aPosition;
+    vHalfSize = aHalfSize;
+    vParams = aParams;
+    vClip = aClip;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in vec2 vPixel;
+flat in vec2 vHalfSize;
+flat in vec4 vParams;
+flat in vec4 vClip;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uFont;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+
+float roundBox(vec2 p, vec2 b, float r) {
+    r = min(r, min(b.x, b.y));
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h);
+}
+float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+    vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+float star(vec2 p, float r, float inner) {
+    // Five points, one straight up.
+    const float an = 3.14159265 / 5.0;
+    float bn = mod(atan(p.x, p.y), 2.0 * an) - an;
+    p = length(p) * vec2(cos(bn), abs(sin(bn)));
+    vec2 a = vec2(r, 0.0), b = vec2(inner * r * cos(an), inner * r * sin(an));
+    vec2 e = b - a, w = p - a;
+    float h = clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+    float d = length(w - e * h);
+    return d * sign(e.x * w.y - e.y * w.x) * -1.0;
+}
+vec2 rotate90(vec2 p, int turns) {
+    for (int i = 0; i < 4; ++i) {
+        if (i >= turns) break;
+        p = vec2(-p.y, p.x);
+    }
+    return p;
+}
+// Icons drawn in a unit box (-1..1), distances in the same units, negative inside.
+float icon(int id, vec2 p) {
+    const float w = 0.14; // stroke half-width
+    if (id == 1) return min(roundBox(p, vec2(0.8, w), w), roundBox(p, vec2(w, 0.8), w)); // plus
+    if (id == 2) return roundBox(p, vec2(0.8, w), w);                                    // minus
+    if (id == 3) {                                                                        // close
+        vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.70710678;
+        return min(roundBox(q, vec2(0.85, w), w), roundBox(q, vec2(w, 0.85), w));
+    }
+    if (id == 4) return min(segment(p, vec2(-0.7, 0.0), vec2(-0.2, -0.5)),                // check
+                            segment(p, vec2(-0.2, -0.5), vec2(0.75, 0.55))) - w;
+    if (id >= 5 && id <= 8) {                                                             // arrows
+        vec2 q = rotate90(p, id - 5);
+        return min(segment(q, vec2(-0.75, 0.0), vec2(0.7, 0.0)),
+                   min(segment(q, vec2(0.75, 0.0), vec2(0.2, 0.55)), segment(q, vec2(0.75, 0.0), vec2(0.2, -0.55)))) - w;
+    }
+    if (id >= 9 && id <= 12) {                                                            // chevrons
+        vec2 q = rotate90(p, id - 9);
+        return min(segment(q, vec2(0.3, 0.0), vec2(-0.25, 0.6)), segment(q, vec2(0.3, 0.0), vec2(-0.25, -0.6))) - w;
+    }
+    if (id == 13) return triangle(p, vec2(-0.55, 0.75), vec2(-0.55, -0.75), vec2(0.8, 0.0)) - 0.04; // play
+    if (id == 14) return min(roundBox(p - vec2(-0.35, 0.0), vec2(0.18, 0.75), 0.05),     // pause
+                             roundBox(p - vec2(0.35, 0.0), vec2(0.18, 0.75), 0.05));
+    if (id == 15) {                                                                       // menu
+        vec2 q = vec2(p.x, p.y - clamp(floor(p.y / 0.55 + 0.5), -1.0, 1.0) * 0.55);
+        return roundBox(q, vec2(0.8, 0.1), 0.1);
+    }
+    if (id == 16) return length(p) - 0.9;                                                 // disc
+    if (id == 17) return abs(length(p) - 0.8) - 0.12;                                     // ring
+    if (id == 18) return star(p, 0.95, 0.45);                                             // star
+    if (id == 19) return abs(star(p, 0.9, 0.45)) - 0.08;                                  // star outline
+    if (id == 20) {                                                                       // heart
+        vec2 q = vec2(abs(p.x), 0.35 - p.y * 1.05);
+        if (q.y + q.x > 1.0) return length(q - vec2(0.25, 0.75)) - 0.35355;
+        vec2 a = q - vec2(0.0, 1.0);
+        vec2 b = q - 0.5 * max(q.x + q.y, 0.0);
+        return sqrt(min(dot(a, a), dot(b, b))) * sign(q.x - q.y);
+    }
+    if (id == 21) {                                                                       // info
+        float ring = abs(length(p) - 0.85) - 0.1;
+        float dot_ = length(p - vec2(0.0, 0.42)) - 0.13;
+        float bar = roundBox(p - vec2(0.0, -0.18), vec2(0.1, 0.33), 0.05);
+        return min(ring, min(dot_, bar));
+    }
+    if (id == 22) {                                                                       // eye
+        float lens = max(length(p - vec2(0.0, -0.75)) - 1.15, length(p - vec2(0.0, 0.75)) - 1.15);
+        float outline = abs(lens) - 0.08;
+        return min(outline, length(p) - 0.28);
+    }
+    if (id == 23) {                                                                       // gear-less "settings": three sliders
+        vec2 q = vec2(p.x, p.y - clamp(floor(p.y / 0.6 + 0.5), -1.0, 1.0) * 0.6);
+        float k = floor(p.y / 0.6 + 0.5);
+        float knob = length(q - vec2(k * 0.35, 0.0)) - 0.17;
+        return min(roundBox(q, vec2(0.8, 0.05), 0.05), knob);
+    }
+    return length(p) - 0.9;
+}
+
+void main() {
+    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
+    int kind = int(vParams.x + 0.5);
+    float alpha;
+    vec4 color = vColor;
+    if (kind == 1) {
+        float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
+        alpha = clamp(d + 0.5, 0.0, 1.0);
+    } else if (kind == 3) {
+        float h = min(vHalfSize.x, vHalfSize.y);
+        float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+    } else {
+        float d = roundBox(vLocal, vHalfSize, vParams.y);
+        if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+        if (kind == 2) color *= texture(uTexture, vUv);
+    }
+    fragColor = vec4(color.rgb, 1.0) * (color.a * alpha);
+}
+)";
+
+} // namespace render::shaders

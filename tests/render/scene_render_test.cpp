@@ -1,0 +1,160 @@
+#include "render_fixture.hpp"
+
+using namespace rt;
+
+namespace {
+Pixel expectedBackdrop(float t) {
+    auto ch = [&](float a, float b) { return int(std::lround((a + (b - a) * t) * 255.f)); };
+    return {ch(kBottom.r, kTop.r), ch(kBottom.g, kTop.g), ch(kBottom.b, kTop.b), 255};
+}
+} // namespace
+
+TEST_F(RenderTest, BackdropIsAVerticalGradientStretchedByTheObjectScale) {
+    Scene s;
+    draw(s.world);
+    // Rows are read back top down: the top row shows the top colour, the bottom row the bottom one.
+    EXPECT_LE(diff(at(5, height - 1), expectedBackdrop(1.f - 0.5f / float(height))), 6);
+    EXPECT_LE(diff(at(5, 0), expectedBackdrop(0.5f / float(height))), 6);
+    EXPECT_LE(diff(at(80, 60), expectedBackdrop(0.5f)), 6);
+
+    s.world.find("Gradient")->localScale = {1, 2.4f, 1};
+    draw(s.world);
+    const float topT = 0.5f + 0.5f / 2.4f;
+    EXPECT_LE(diff(at(5, height - 1), expectedBackdrop(topT)), 6);
+    EXPECT_LE(diff(at(80, 60), expectedBackdrop(0.5f)), 6);
+}
+
+TEST_F(RenderTest, LitSphereIsShadedByTheLightAndCoversTheBackdrop) {
+    Scene s;
+    auto* ball = s.world.createRoot("Ball");
+    auto mat = material("lit", {0.8f, 0.8f, 0.8f, 1});
+    mat->floats["_Specular"] = 0;
+    addMesh(ball, sphere(1), mat);
+    draw(s.world);
+    const Pixel centre = at(80, 60), corner = at(3, 3);
+    EXPECT_GT(diff(centre, corner), 60) << "the sphere must cover the backdrop";
+    // The light comes from the upper left (as seen by the camera): that side is brighter.
+    EXPECT_GT(luma(at(66, 74)), luma(at(94, 46)) + 200);
+    // Without lights only the ambient term remains: dark but not black.
+    s.light->enabled = false;
+    draw(s.world);
+    EXPECT_LT(luma(at(66, 74)), luma(centre));
+    EXPECT_GT(luma(at(66, 74)), 0);
+}
+
+TEST_F(RenderTest, TransparentMaterialsWithZeroAlphaLeaveTheBackdrop) {
+    Scene s;
+    draw(s.world);
+    const Pixel backdrop = at(80, 60);
+    auto* ball = s.world.createRoot("Ball");
+    auto* r = addMesh(ball, sphere(1), material("lit", {1, 0, 0, 0}, 3000));
+    for (const char* shader : {"lit", "unlit", "additive", "cornea"}) {
+        SCOPED_TRACE(shader);
+        r->material()->shader = shader;
+        r->material()->color = {1, 0, 0, 0};
+        draw(s.world);
+        EXPECT_LE(diff(at(80, 60), backdrop), 3);
+        r->material()->color = {1, 0, 0, 0.5f};
+        draw(s.world);
+        EXPECT_GT(diff(at(80, 60), backdrop), 20);
+    }
+}
+
+TEST_F(RenderTest, TransparentSurfacesBlendBackToFrontWithinAQueue) {
+    // Two half-transparent quads, red near and green far; listed in either order, the near one's
+    // colour dominates.
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst);
+        Scene s;
+        auto add = [&](const char* name, float z, lv::Color c) {
+            auto* o = s.world.createRoot(name);
+            o->localPosition = {0, 0, z};
+            addMesh(o, quad(2), material("unlit", c, 3000));
+        };
+        if (nearFirst) add("near", -1, {1, 0, 0, 0.6f}), add("far", 1, {0, 1, 0, 0.6f});
+        else add("far", 1, {0, 1, 0, 0.6f}), add("near", -1, {1, 0, 0, 0.6f});
+        draw(s.world);
+        Pixel p = at(80, 60);
+        EXPECT_GT(p.r, p.g + 40);
+    }
+}
+
+TEST_F(RenderTest, BlendShapesMorphAndUploadOnlyOnChange) {
+    Scene s;
+    auto* ball = s.world.createRoot("Ball");
+    auto mesh = sphere(0.5f);
+    lv::Mesh::BlendShape shift{"shift", {}, {}};
+    shift.deltaPositions.assign(mesh->positions.size(), {1.5f, 0, 0});
+    mesh->blendShapes.push_back(shift);
+    auto* r = ball->addComponent<lv::SkinnedMeshRenderer>();
+    r->mesh = mesh;
+    r->setSharedMaterial(0, material("unlit", {1, 0, 0, 1}));
+    draw(s.world);
+    // 1.5 units right at distance 6 with a 30 degree field of view: about 40 pixels right.
+    const int rightX = 80 + 40;
+    EXPECT_GT(at(80, 60).r, 200);
+    EXPECT_LT(at(rightX, 60).r, 200);
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
+
+    r->setBlendShapeWeight(0, 100);
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
+    EXPECT_GT(at(rightX, 60).r, 200);
+    EXPECT_LT(at(80, 60).r, 200);
+
+    // A changed mesh version uploads again.
+    mesh->version++;
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
+}
+
+TEST_F(RenderTest, ARendererWithABoneDrawsAtTheBonePose) {
+    Scene s;
+    auto* joint = s.world.createRoot("joint");
+    joint->localPosition = {-1.5f, 0, 0};
+    auto* model = s.world.createRoot("model");
+    auto* r = addMesh(model, sphere(0.5f), material("unlit", {0, 0, 1, 1}));
+    r->bone = joint;
+    draw(s.world);
+    EXPECT_GT(at(80 - 40, 60).b, 200);
+    EXPECT_LT(at(80, 60).b, 200);
+}
+
+TEST_F(RenderTest, TexturesAreSampledWithTheMaterialColour) {
+    Scene s;
+    auto tex = std::make_shared<lv::Texture>();
+    tex->width = 4;
+    tex->height = 4;
+    for (int i = 0; i < 16; ++i) tex->rgba.insert(tex->rgba.end(), {255, 128, 0, 255});
+    auto mat = material("unlit", {1, 1, 1, 1});
+    mat->texture = tex;
+    auto* o = s.world.createRoot("card");
+    addMesh(o, quad(2), mat);
+    draw(s.world);
+    Pixel p = at(80, 60);
+    EXPECT_NEAR(p.r, 255, 2);
+    EXPECT_NEAR(p.g, 128, 2);
+    EXPECT_NEAR(p.b, 0, 2);
+}
+
+TEST_F(RenderTest, ParticlesDrawAsSoftSpritesWhilePlaying) {
+    Scene s;
+    draw(s.world);
+    const Pixel backdrop = at(80, 60);
+    auto* o = s.world.createRoot("sparks");
+    auto* ps = o->addComponent<lv::ParticleSystem>();
+    ps->burst = 20;
+    ps->speed = 0;
+    ps->size = 0.6f;
+    ps->lifetime = 2;
+    ps->color = {1, 1, 0, 1};
+    s.world.awakePending();
+    ps->play();
+    s.world.step(0.5f);
+    draw(s.world);
+    EXPECT_GT(diff(at(80, 60), backdrop), 60);
+    ps->clear();
+    draw(s.world);
+    EXPECT_LE(diff(at(80, 60), backdrop), 3);
+}
