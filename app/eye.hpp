@@ -1,0 +1,218 @@
+// Eye: one eye's extraocular muscles, its rotation solver, gaze following and palsies.
+//
+// Contract
+// - One Eye sits on each eyeball joint object. Its rest orientation is the identity world
+//   rotation; RotateEye overwrites the joint's world rotation.
+// - Contraction c of a muscle lies in [-1, 1]: negative pulls, positive is stretched by the
+//   antagonist, 0 is rest. Strength s in [0, 1] bounds c to [-s, 1]. After SetMuscleContraction the
+//   two muscles of a pair hold opposite values, and the contraction sliders show both; the sliders'
+//   listeners re-enter SetMuscleContraction, so a pair settles within the limits of both muscles.
+// - The solver links muscles and orientation both ways: CalculateContractness finds three pair
+//   contractions for a gaze (a healthy-eye search that ignores strengths); RotateEye turns the
+//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs.
+//   Turning axes are read from the muscle reference objects (musclesObjs) when used; those
+//   objects must not turn with the eyeball.
+// - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
+//   horizontal rotation table filled. Frame step (update): muscle drag and snap-back, gaze
+//   following; the presentation steps (pupils, muscle highlighting, blink clock, lid pose) are
+//   appended after these, in that order.
+// - Errors: RotatePartially with a pair number other than 0, 1, 2 throws std::logic_error. A
+//   missing muscle reference object writes one log line (once per eye) and the solver skips its
+//   work. Reading a muscle that a map does not hold throws std::out_of_range (a scene fault).
+// - syncedRotation and performWink are class-wide: one copy shared by both eyes.
+// - Everything runs on the frame loop's thread; listeners run inside the toolkit's dispatch.
+//
+// Definitions, by concern: eye/muscles.cpp (vocabulary, defaults, accessors), eye/solver.cpp,
+// eye/gaze.cpp (frame step, FollowMouse), eye/palsies.cpp, eye/setup.cpp (set-up, listeners).
+#pragma once
+
+#include "engine/camera.hpp"
+#include "engine/keyed_map.hpp"
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace lv {
+class SkinnedMeshRenderer;
+class Toggle;
+} // namespace lv
+
+namespace app {
+
+class GameManager;
+
+// The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
+// 1 (vertical recti) and 2 (obliques) by the solver.
+enum class eyeMuscles : std::int32_t {
+    MedialRectus = 0,
+    LateralRectus = 1,
+    SuperiorRectus = 2,
+    InferiorRectus = 3,
+    SuperiorOblique = 4,
+    InferiorOblique = 5,
+    Levator = 6,
+    Null = 7, // never used as a key
+};
+
+// One constant per palsy that the panels offer; CNII affects the pupil reflex only.
+enum class cranialNerves : std::int32_t {
+    CNII = 0,
+    CNIIIFullNoPup = 1,
+    CNIIIFullPup = 2,
+    CNIIIPartialNoPup = 3,
+    CNIIIPartialPup = 4,
+    CNIV = 5,
+    CNVI = 6,
+};
+
+// Exact enumeration names ("MedialRectus", "CNIV"); parsing is an exact, case-sensitive match.
+std::string_view toString(eyeMuscles m);
+std::string_view toString(cranialNerves n);
+std::optional<eyeMuscles> parseEyeMuscle(std::string_view name);
+std::optional<cranialNerves> parseCranialNerve(std::string_view name);
+
+// Maps keyed by muscle that the scene fills as parallel key and value lists (KeyedMap::load).
+using MuscleFloatPair = lv::KeyedMap<eyeMuscles, float>;
+using MuscleObjectPair = lv::KeyedMap<eyeMuscles, lv::GameObject*>;
+
+class Eye : public lv::Component {
+public:
+    LV_COMPONENT(Eye)
+    Eye();
+
+    // --- Identity and links -------------------------------------------------------------------
+    bool isRightEye = true;
+    bool useSyncedRotation = false;
+    Eye* otherEye = nullptr;            // set-up
+    GameManager* menuScript = nullptr;  // set-up: the controller, found by type
+    lv::Camera* raycastCamera = nullptr; // set-up: the camera of "Raycast Camera"
+    bool debug = false;
+    static inline bool performWink = false;
+
+    // --- Muscle state ---------------------------------------------------------------------------
+    MuscleFloatPair contractions;
+    MuscleFloatPair muscleStrengths;
+    MuscleFloatPair maxOverreaction;
+    float horizontalOverreaction = 0;
+    float verticalOverreaction = 0;
+    float obliqueOverreaction = 0;
+    MuscleObjectPair contractionSliders; // objects carrying lv::Slider
+    MuscleObjectPair strengthSliders;
+    // The strength each palsy leaves to each muscle it affects, in table order.
+    lv::KeyedMap<cranialNerves, lv::KeyedMap<eyeMuscles, float>> nerveConditions;
+
+    // --- Rotation model -------------------------------------------------------------------------
+    float horizontalRectiRange = 180;
+    float verticalRectiRange = 180;
+    float obliqueRange = 180;
+    MuscleObjectPair musclesObjs;
+    lv::GameObject* dummyObj = nullptr;
+    lv::Vec3 eyeVector{0, 0, 1};
+    static constexpr int CUT_NUMBER = 1000;
+    // Row 0, column i: RotatePartially(0, 2i / 1000 - 1). Rows 1 and 2 stay zero. Written only by
+    // PreCalculateRotation.
+    std::array<std::array<lv::Quat, CUT_NUMBER + 1>, 3> precalcedRotations;
+
+    // --- Gaze following -------------------------------------------------------------------------
+    float horizontalLimit = 35;
+    float verticalLimit = 25;
+    lv::GameObject* mouseTracker = nullptr;
+    lv::Vec3 lastMousePos;
+    static inline std::optional<lv::Vec3> syncedRotation;
+
+    // --- Muscle dragging in the muscle view ----------------------------------------------------
+    std::vector<eyeMuscles> muscleList;
+    lv::KeyedMap<eyeMuscles, float> muscleDragChanges;
+    lv::KeyedMap<eyeMuscles, float> previousMuscleValues;
+    lv::KeyedMap<eyeMuscles, bool> muscleDraggingLerp;
+    float muscleSnapbackSpeed = 5;
+
+    // --- Panel and presentation links used by the palsies -------------------------------------
+    lv::GameObject* cranialNerveParent = nullptr; // container of the palsy toggles
+    lv::GameObject* pupilNerveParent = nullptr;   // container of the pupil-reflex toggles
+    lv::SkinnedMeshRenderer* eyeRenderer = nullptr; // blend shape 0 = pupil size
+    bool forceEyelidOpen = false;
+
+    // Returns the class-wide state (syncedRotation, performWink) to its initial values.
+    static void resetSharedState();
+
+    // --- Accessors ------------------------------------------------------------------------------
+    // The stored contraction; with convert, c * 0.5 + 0.5 (maps [-1, 1] onto [0, 1]).
+    float GetMuscleContraction(eyeMuscles muscle, bool convert = false) const;
+    void SetMuscleContraction(eyeMuscles muscle, float value);
+    float GetMuscleStrength(eyeMuscles muscle) const;
+    void SetMuscleStrength(eyeMuscles muscle, float value);
+    static eyeMuscles GetAntagonist(eyeMuscles muscle);
+    void UpdateSliders(std::span<const eyeMuscles> muscles);
+
+    // --- Palsies --------------------------------------------------------------------------------
+    // Switches every palsy and pupil-reflex toggle of the panel off and every strength slider to 1.
+    // On the right eye it resets the left eye first and hands the gaze to the simulated target.
+    void ResetEyes();
+
+    // --- Solver ---------------------------------------------------------------------------------
+    // The app calls these only from the set-up and the frame step; they are public so that tests
+    // and benchmarks can drive the solver directly.
+    lv::Quat RotatePartially(int pairNumber, float cs);
+    void PreCalculateRotation();
+    void calculateVerticalMuscleUsageRatio(lv::Vec3 p, float& k1, float& k2);
+    void calculateUsageCoefficientsByAngle(float angle, float& k1, float& k2);
+    void CalculateContractness(const std::array<float, 3>& desiredAngles, std::array<float, 3>& foundCS);
+    void RotateEye(std::optional<std::array<float, 3>> cs = std::nullopt);
+    static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
+
+    // --- Lifecycle ------------------------------------------------------------------------------
+    void start() override;  // set-up
+    void update() override; // frame step
+
+private:
+    // World-space turning axes of the six muscles, normalised, read from musclesObjs.
+    struct Axes {
+        lv::Vec3 medialUp, lateralUp, superiorRectusRight, inferiorRectusRight, superiorObliqueRight,
+            inferiorObliqueRight;
+    };
+    // Bookkeeping for dummyObj: the turns composed since it was last at rest.
+    struct DummyTurns {
+        bool tracking = false;
+        lv::Quat turned = lv::Quat::identity();
+    };
+
+    bool readAxes(Axes& out);
+    lv::Quat pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const;
+    lv::Quat elementaryTurn(float degrees, lv::Vec3 axis, DummyTurns& turns) const;
+    DummyTurns beginTurns() const;
+    void endTurns(const DummyTurns& turns);
+    void refreshSightLines();
+
+    // Frame step pieces.
+    int fingerCount() const;
+    void applyMuscleDrags();
+    void FollowMouse();
+
+    // Set-up pieces and listeners.
+    void setUpLinks();
+    void attachSliderListeners();
+    using ToggleTarget = void (Eye::*)(lv::Toggle* toggle, cranialNerves nerve);
+    void attachToggleListeners(lv::GameObject* container, ToggleTarget target);
+
+    // Palsies.
+    void ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve);
+    void setStrengthSlider(eyeMuscles muscle, bool interactable, float value);
+    void setPupilWeight(float weight);
+    // Where the "Eyes reset" message is announced once the app has a toast service.
+    void announceEyesReset();
+
+    // Line of sight turned by each column of row 0 of precalcedRotations, and the eyeVector they
+    // were made for; the horizontal search compares against these.
+    std::array<lv::Vec3, CUT_NUMBER + 1> precalcedSightLines_{};
+    lv::Vec3 sightLinesEyeVector_{0, 0, 0};
+    bool missingAxesLogged_ = false;
+};
+
+} // namespace app

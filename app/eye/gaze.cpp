@@ -1,0 +1,119 @@
+// The eye's frame step: muscle drag and snap-back in the muscle view, then gaze following.
+#include "app/eye.hpp"
+
+#include "app/game_manager.hpp"
+#include "engine/camera.hpp"
+#include "engine/physics.hpp"
+#include "engine/world.hpp"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+constexpr float kGazeRayLength = 50.f;
+}
+
+void Eye::update() {
+    if (!menuScript) return;
+    applyMuscleDrags();
+    if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+}
+
+// The number of fingers on the screen, as the input layer reports it.
+int Eye::fingerCount() const { return int(world().input.downPointers().size()); }
+
+void Eye::applyMuscleDrags() {
+    if (menuScript->currentMode != GameManager::gameMode::MuscleView || GameManager::spoofEyeLooking) return;
+    for (eyeMuscles m : muscleList) {
+        bool* dragging = muscleDraggingLerp.find(m);
+        if (!dragging || !*dragging) continue;
+        float& change = muscleDragChanges.at(m);
+        if (change != 0) {
+            SetMuscleContraction(m, GetMuscleContraction(m) + change);
+            change = 0;
+            continue;
+        }
+        float c = GetMuscleContraction(m);
+        float p = previousMuscleValues.at(m);
+        float f = lv::clamp(world().clock.deltaTime * muscleSnapbackSpeed, 0.f, 1.f);
+        float next = c + (p - c) * f;
+        SetMuscleContraction(m, next);
+        if (std::abs(next - p) < 0.02f) {
+            SetMuscleContraction(m, p);
+            *dragging = false;
+        }
+    }
+}
+
+void Eye::FollowMouse() {
+    lv::World& w = world();
+
+    // 1. Screen point and camera.
+    lv::Vec2 point;
+    const lv::Camera* camera = nullptr;
+    if (GameManager::spoofEyeLooking) {
+        point = GameManager::eyeSpoofPosition;
+        camera = raycastCamera;
+    } else {
+        if (menuScript->currentMode == GameManager::gameMode::MuscleView || GameManager::overUISelectable) return;
+        if (GameManager::overSlider) {
+            point = {lastMousePos.x, lastMousePos.y};
+        } else {
+            point = w.input.pointerPosition();
+            lastMousePos = {point.x, point.y, 0};
+        }
+        camera = lv::Camera::main(w);
+    }
+    if (!camera || !mouseTracker) return;
+
+    // 2. The gaze surface within reach.
+    auto hit = lv::raycast(w, camera->screenPointToRay(point), kGazeRayLength, w.layerMask({"GazeFocus"}));
+    if (!hit) return;
+
+    // 3-4. Target, and the direction between target and eye within the screen plane.
+    lv::Vec3 target = hit->point;
+    lv::GameObject& self = gameObject();
+    if (!useSyncedRotation && self.parent()) target.x += self.parent()->position().x;
+    const lv::Vec3 eye = self.position();
+    float theta = std::atan2(eye.y - target.y, eye.x - target.x) * lv::kRad2Deg;
+    if (theta < 0) theta += 360.f;
+    theta = 360.f - theta;
+
+    // 5-6. Aim the tracker; a leading eye confines the gaze to its ellipse.
+    mouseTracker->lookAt(target, lv::Vec3::up());
+    if (!useSyncedRotation) {
+        float hl = std::abs(std::cos(theta * lv::kDeg2Rad) * horizontalLimit);
+        float vl = std::abs(std::sin(theta * lv::kDeg2Rad) * verticalLimit);
+        lv::Vec3 e = mouseTracker->eulerAngles();
+        float x = lv::signedAngle(e.x), y = lv::signedAngle(e.y);
+        mouseTracker->setEulerAngles({lv::clamp(x, -vl, vl), lv::clamp(y, -hl, hl), e.z});
+    }
+
+    // 7. Handshake: a following eye consumes a published gaze, otherwise publishes its own.
+    if (useSyncedRotation && syncedRotation) {
+        mouseTracker->setEulerAngles(*syncedRotation);
+        syncedRotation.reset();
+    } else {
+        syncedRotation = mouseTracker->eulerAngles();
+    }
+
+    Axes axes;
+    if (!readAxes(axes)) return;
+
+    // 8-9. Solve and store, the positive value going to one muscle of each pair.
+    const lv::Vec3 desired = mouseTracker->eulerAngles();
+    std::array<float, 3> foundCS{0, 0, 0};
+    CalculateContractness({desired.x, desired.y, desired.z}, foundCS);
+    if (foundCS[0] < 0) SetMuscleContraction(eyeMuscles::LateralRectus, -foundCS[0]);
+    else SetMuscleContraction(eyeMuscles::MedialRectus, foundCS[0]);
+    if (foundCS[1] > 0) SetMuscleContraction(eyeMuscles::SuperiorRectus, foundCS[1]);
+    else SetMuscleContraction(eyeMuscles::InferiorRectus, -foundCS[1]);
+    if (foundCS[2] > 0) SetMuscleContraction(eyeMuscles::SuperiorOblique, foundCS[2]);
+    else SetMuscleContraction(eyeMuscles::InferiorOblique, -foundCS[2]);
+
+    // 10. Only the regular view turns the eyeball here.
+    if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
+}
+
+} // namespace app

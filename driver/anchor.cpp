@@ -1,1 +1,0 @@
-namespace lv_driver_anchor {}

@@ -1,0 +1,80 @@
+// What the driver knows of the engine's own component kinds: their `get` entries, the controls
+// that `set` reaches, the operations `call` reaches, and the camera part of `state`.
+#include "driver/driver.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/render_data.hpp"
+#include "engine/ui/controls.hpp"
+
+namespace lv::driver {
+
+namespace {
+
+json describeRenderer(const MeshRenderer& r) {
+    json weights = json::array();
+    if (auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r)) {
+        size_t n = std::max(s->blendShapeWeights().size(), r.mesh ? r.mesh->blendShapes.size() : size_t(0));
+        for (size_t i = 0; i < n; ++i) weights.push_back(num(s->getBlendShapeWeight(i)));
+    }
+    // The shared list holds the renderer's own instances once it has them; reading it never makes
+    // instances, so `get` changes nothing.
+    json materials = json::array();
+    for (auto& m : r.sharedMaterials) {
+        if (!m) {
+            materials.push_back(nullptr);
+            continue;
+        }
+        materials.push_back({{"name", m->name}, {"color", toJson(m->color)}, {"renderQueue", m->renderQueue}});
+    }
+    return {{"blendShapes", weights}, {"materials", materials}};
+}
+
+// The zoom is the camera's distance from its pivot (its parent).
+float zoomOf(const Camera& c) { return c.gameObject().localPosition.length(); }
+
+} // namespace
+
+void registerEngineBindings(Bindings& b) {
+    b.describe<Slider>("slider", [](const Slider& s, const Context&) {
+        return json{{"value", num(s.value())}, {"min", num(s.minValue)}, {"max", num(s.maxValue)},
+                    {"interactable", s.interactable}};
+    });
+    b.describe<Toggle>("toggle", [](const Toggle& t, const Context&) {
+        return json{{"isOn", t.isOn()}, {"interactable", t.interactable}};
+    });
+    b.describe<Light>("light", [](const Light& l, const Context&) { return json{{"intensity", num(l.intensity)}}; });
+    b.describe<Camera>("camera", [](const Camera& c, const Context&) { return json{{"zoom", num(zoomOf(c))}}; });
+    b.describe<MeshRenderer>("renderer", [](const MeshRenderer& r, const Context&) { return describeRenderer(r); });
+    b.describe<Collider>("collider", [](const Collider& c, const Context&) {
+        return json{{"kind", c.kindName()}, {"enabled", c.enabled}};
+    });
+
+    b.settable<Slider>("slider: a number", [](Slider& s, const json& v, const Context&) {
+        s.setValue(float(numberFromJson(v, "the value of a slider")));
+        return num(s.value());
+    });
+    b.settable<Toggle>("toggle: true or false", [](Toggle& t, const json& v, const Context& ctx) {
+        t.setIsOn(fromJson<bool>(v, ctx, "the value of a toggle"));
+        return json(t.isOn());
+    });
+
+    b.method("ParticleSystem", "play", &ParticleSystem::play);
+    b.method("ParticleSystem", "stop", &ParticleSystem::stop);
+    b.method("ParticleSystem", "clear", &ParticleSystem::clear);
+    b.method("ParticleSystem", "isPlaying", &ParticleSystem::isPlaying);
+    b.method("Animator", "setBool", &Animator::setBool);
+    b.method("Animator", "getBool", &Animator::getBool);
+    b.function<Light>("Light", "setIntensity", [](Light& l, float v) { l.intensity = v; });
+
+    b.addStateSection([](json& state, const Context& ctx) {
+        Camera* cam = Camera::main(ctx.world);
+        if (!cam) return;
+        GameObject& o = cam->gameObject();
+        json camera = {{"position", toJson(o.position())}};
+        camera["pivotEuler"] = o.parent() ? toJson(o.parent()->eulerAngles()) : toJson(Vec3{});
+        camera["zoom"] = num(zoomOf(*cam));
+        state["camera"] = camera;
+    });
+}
+
+} // namespace lv::driver

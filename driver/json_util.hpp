@@ -1,0 +1,23 @@
+// JSON forms of the engine's values as the automation replies carry them.
+//
+// Floats are written as the shortest decimal that reads back as the same float (0.1f is written
+// 0.1, not 0.10000000149011612), and -0 as 0, so replies stay readable and stable across builds.
+#pragma once
+
+#include "engine/math.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace lv::driver {
+
+using json = nlohmann::json;
+
+// A float as a JSON number with the float's shortest decimal form; NaN and infinities as null.
+json num(float v);
+json num(double v);
+json toJson(Vec2 v);
+json toJson(Vec3 v);
+json toJson(Quat q);
+json toJson(Color c);
+
+} // namespace lv::driver

@@ -1,1 +1,0 @@
-namespace lv_scene_anchor {}

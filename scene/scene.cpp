@@ -1,0 +1,128 @@
+// The 3D rig of the scene and the interface root with the eyes' panels.
+//
+// Sections: cameras and the gaze plane; the head with both eyes and their reference objects;
+// the interface root with the controller and the eye panels.
+#include "scene/scene.hpp"
+
+#include "app/eye.hpp"
+#include "app/game_manager.hpp"
+#include "app/plane_movement.hpp"
+#include "engine/camera.hpp"
+#include "engine/physics.hpp"
+#include "engine/world.hpp"
+#include "scene/eye_panels.hpp"
+
+namespace scene {
+
+namespace {
+using app::eyeMuscles;
+
+constexpr float kEyeOffsetX = 0.315f;
+constexpr float kRectusYaw = 23.f;  // vertical recti refs: abducted
+constexpr float kObliqueYaw = 51.f; // oblique refs: adducted, rolled 180 about forward
+
+void buildCameras(lv::World& world) {
+    lv::GameObject* pivot = world.createRoot("Camera Pivot");
+    lv::GameObject* main = pivot->createChild("Main Camera");
+    main->tag = "MainCamera";
+    main->localPosition = {0, 0, 10};
+    main->setLocalEulerAngles({0, -180, 0});
+    main->addComponent<lv::Camera>()->fieldOfView = 25;
+
+    lv::GameObject* ray = world.createRoot("Raycast Camera");
+    ray->localPosition = {0, 0, 10};
+    ray->setLocalEulerAngles({0, -180, 0});
+    auto* rayCam = ray->addComponent<lv::Camera>();
+    rayCam->fieldOfView = 25;
+    rayCam->renders = false;
+}
+
+void buildGazePlane(lv::World& world) {
+    lv::GameObject* plane = world.createRoot("Gaze Plane");
+    plane->layer = world.addLayer("GazeFocus");
+    plane->localPosition = {0, 0, 3};
+    plane->addComponent<lv::PlaneCollider>()->normal = {0, 0, 1};
+    auto* movement = plane->addComponent<app::PlaneMovement>();
+    movement->minZ = 2;
+    movement->maxZ = 6;
+    movement->speed = 1;
+}
+
+// One eye: its parent, the joint with the Eye, the tracker, the scratch object and the six
+// muscle reference objects (siblings of the joint, so they never turn with the eyeball).
+app::Eye* buildEye(lv::GameObject& eyes, bool right) {
+    const std::string side = right ? "right" : "left";
+    const float sign = right ? 1.f : -1.f;
+    lv::GameObject* parent = eyes.createChild(side + " eye parent");
+    parent->localPosition = {sign * kEyeOffsetX, 0, 0};
+
+    lv::GameObject* joint = parent->createChild(right ? "eyeball_right_j" : "eyeball_left_j");
+    auto* eye = joint->addComponent<app::Eye>();
+    eye->isRightEye = right;
+    eye->useSyncedRotation = !right; // the right eye leads, the left eye follows
+    eye->mouseTracker = parent->createChild(side + " mouseTracker");
+    eye->dummyObj = parent->createChild(side + " dummyObj");
+
+    struct Ref {
+        eyeMuscles muscle;
+        lv::Vec3 euler;
+    };
+    const Ref refs[] = {
+        {eyeMuscles::MedialRectus, {0, 0, 0}},
+        {eyeMuscles::LateralRectus, {0, 0, 0}},
+        {eyeMuscles::SuperiorRectus, {0, sign * kRectusYaw, 0}},
+        {eyeMuscles::InferiorRectus, {0, sign * kRectusYaw, 0}},
+        {eyeMuscles::SuperiorOblique, {0, -sign * kObliqueYaw, 180}},
+        {eyeMuscles::InferiorOblique, {0, -sign * kObliqueYaw, 180}},
+    };
+    std::vector<eyeMuscles> keys;
+    std::vector<lv::GameObject*> objs;
+    for (const Ref& r : refs) {
+        lv::GameObject* o = parent->createChild(side + " " + std::string(app::toString(r.muscle)) + " ref");
+        o->setLocalEulerAngles(r.euler);
+        keys.push_back(r.muscle);
+        objs.push_back(o);
+    }
+    eye->musclesObjs.load(keys, objs);
+    return eye;
+}
+
+struct Eyes {
+    app::Eye* right;
+    app::Eye* left;
+};
+
+Eyes buildHead(lv::World& world) {
+    lv::GameObject* headRoot = world.createRoot("Head Root");
+    headRoot->createChild("Head");
+    headRoot->createChild("Regular Eyes");
+    headRoot->createChild("Muscle View Models")->setActive(false);
+    lv::GameObject* eyes = headRoot->createChild("Eyes");
+    app::Eye* right = buildEye(*eyes, true);
+    app::Eye* left = buildEye(*eyes, false);
+    return {right, left};
+}
+
+void buildCanvas(lv::World& world, const Eyes& eyes) {
+    lv::GameObject* canvas = world.createRoot("Canvas");
+    canvas->layer = world.layerIndex("UI");
+    auto* manager = canvas->addComponent<app::GameManager>();
+    manager->rightEye = eyes.right;
+    manager->leftEye = eyes.left;
+
+    lv::GameObject* lerpTargets = canvas->createChild("Lerp Targets");
+    wireEyePanel(*eyes.right, buildEyePanel(*lerpTargets, "Right Eye Panel"));
+    wireEyePanel(*eyes.left, buildEyePanel(*lerpTargets, "Left Eye Panel"));
+}
+} // namespace
+
+void buildScene(lv::World& world) {
+    app::GameManager::resetClassState(world.clock.screenWidth, world.clock.screenHeight);
+    app::Eye::resetSharedState();
+    buildCameras(world);
+    buildGazePlane(world);
+    Eyes eyes = buildHead(world);
+    buildCanvas(world, eyes);
+}
+
+} // namespace scene
