@@ -1,0 +1,89 @@
+// The page loads cleanly, draws the eyes, talks the automation language and, with ?manual,
+// leaves the stepping to the automation.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  startServer, launchBrowser, newPage, openApp, send, must, sleep, eyesOnScreen, capture, colourDistance, DESKTOP,
+} from './lib/app.mjs';
+
+let server, browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('loads without a console error and draws both eyes over the backdrop', async () => {
+  const { context, page, errors } = await newPage(browser, DESKTOP);
+  try {
+    await openApp(page, server.url);
+    assert.ok(await page.evaluate(() => window.lorvane.firstFrameMs > 0), 'the first frame was reported');
+    await sleep(300);
+    const eyes = await eyesOnScreen(page);
+    const shot = await capture(page);
+    for (const side of ['right', 'left']) {
+      const { x, y } = eyes[side];
+      // The backdrop at the eye's height, beside the head.
+      const backdrop = shot.at(DESKTOP.viewport.width * 0.03, y);
+      const eye = shot.patch(x, y, 2);
+      assert.ok(colourDistance(eye, backdrop) > 40,
+        `the ${side} eye at (${x.toFixed(0)}, ${y.toFixed(0)}) is drawn: ${eye} vs backdrop ${backdrop}`);
+    }
+    // The patient's right eye is on the screen's left.
+    assert.ok(eyes.right.x < eyes.left.x);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('window.lorvane.send takes objects or JSON text and answers bad commands with a sentence', async () => {
+  const { context, page, errors } = await newPage(browser, DESKTOP);
+  try {
+    await openApp(page, server.url);
+    const cases = [
+      { command: { op: 'state' }, ok: true },
+      { command: '{"op":"state"}', ok: true },
+      { command: '{"op":"state"', ok: false, error: /JSON/i },
+      { command: { op: 'no such op' }, ok: false, error: /unknown op|no such op/i },
+      // The loop runs by itself here: stepping is refused.
+      { command: { op: 'step' }, ok: false, error: /manual/ },
+    ];
+    for (const c of cases) {
+      const reply = await send(page, c.command);
+      assert.equal(reply.ok, c.ok, `${JSON.stringify(c.command)} -> ${JSON.stringify(reply)}`);
+      if (c.error) assert.match(reply.error, c.error);
+    }
+    // The frame loop runs with the real clock at about 30 frames per second.
+    const a = await must(page, { op: 'state' });
+    await sleep(1000);
+    const b = await must(page, { op: 'state' });
+    const frames = b.frame - a.frame;
+    assert.ok(frames >= 15 && frames <= 33, `${frames} frames in one second`);
+    assert.ok(Math.abs((b.time - a.time) - 1) < 0.25, `frame time advanced by ${b.time - a.time} s`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('with ?manual the loop stands still and step runs frames', async () => {
+  const { context, page, errors } = await newPage(browser, DESKTOP);
+  try {
+    await openApp(page, server.url, '?manual');
+    const first = await must(page, { op: 'state' });
+    await sleep(300);
+    assert.equal((await must(page, { op: 'state' })).frame, first.frame, 'no frame runs by itself');
+    const stepped = await must(page, { op: 'step', frames: 30, dt: 1 / 30 });
+    assert.equal(stepped.frame, first.frame + 30);
+    assert.ok(Math.abs(stepped.time - first.time - 1) < 1e-3);
+    // What the steps drew is on the canvas.
+    assert.ok(await page.evaluate(() => window.lorvane.firstFrameMs > 0));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
