@@ -16,6 +16,10 @@
 //   horizontal rotation table filled. Frame step (update): muscle drag and snap-back, gaze
 //   following; the presentation steps (pupils, muscle highlighting, blink clock, lid pose) are
 //   appended after these, in that order.
+// - The panel's slider and toggle listeners, attached at set-up and never removed, call into this
+//   eye; the panel lives as long as the scene, and so does the eye.
+// - Without a GameManager in the scene the set-up writes one log line and the frame step does
+//   nothing.
 // - Errors: RotatePartially with a pair number other than 0, 1, 2 throws std::logic_error. A
 //   missing muscle reference object writes one log line (once per eye) and the solver skips its
 //   work. Reading a muscle that a map does not hold throws std::out_of_range (a scene fault).
@@ -210,7 +214,19 @@ private:
 
     // Line of sight turned by each column of row 0 of precalcedRotations, and the eyeVector they
     // were made for; the horizontal search compares against these.
-    std::array<lv::Vec3, CUT_NUMBER + 1> precalcedSightLines_{};
+    std::array<float, CUT_NUMBER + 1> sightX_{}, sightY_{}, sightZ_{};
+    // Working memory of CalculateContractness, kept with the eye so that a call neither allocates
+    // nor puts tens of kilobytes on the stack. Values by sample (vertical) or column (horizontal).
+    struct SearchScratch {
+        static constexpr int kMaxSamples = 512;
+        using Lane = std::array<float, kMaxSamples>;
+        Lane samples, rectiHalf, obliqueHalf, rectiSin, rectiCos, obliqueSin, obliqueCos, heightError;
+        Lane rectiX, rectiY, rectiZ, rectiW, obliqueX, obliqueY, obliqueZ, obliqueW; // the two turns
+        std::array<float, CUT_NUMBER + 1> columnError;
+        lv::Quat recti(int i) const { return {rectiX[i], rectiY[i], rectiZ[i], rectiW[i]}; }
+        lv::Quat oblique(int i) const { return {obliqueX[i], obliqueY[i], obliqueZ[i], obliqueW[i]}; }
+    };
+    SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
 };

@@ -2,6 +2,8 @@
 // origin lower left) and scroll deltas; at the start of each frame the World moves them into the
 // frame's events, which the interface event system and the gesture layer then read.
 // The pointer position is the position of the last pointer event (the mouse, or the touch).
+// Pointer ids: the mouse is kMousePointerId (-1); touches use ids from 0, each stable while its
+// finger stays on the screen.
 #pragma once
 
 #include "engine/math.hpp"
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace lv {
+
+inline constexpr int kMousePointerId = -1;
 
 struct PointerEvent {
     enum class Phase { Down, Move, Up };

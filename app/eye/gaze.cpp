@@ -20,7 +20,7 @@ void Eye::update() {
     if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
 }
 
-// The number of fingers on the screen, as the input layer reports it.
+// The number of fingers on the screen: the pointers that are down, as lv::Gestures counts them.
 int Eye::fingerCount() const { return int(world().input.downPointers().size()); }
 
 void Eye::applyMuscleDrags() {

@@ -20,11 +20,31 @@ namespace {
 using lv::Quat;
 using lv::Vec3;
 
-// lv::angleAxis for an axis that is already unit length.
+// Sine and cosine of a half turn angle in radians. The solver's half angles lie within
+// [-pi/4, pi/4] with the default ranges; there two short polynomials (the single-precision
+// minimax fits of the Cephes library) give float accuracy without a call, so that the search's
+// loops vectorise. Larger angles take the library functions. Every turn of the solver goes
+// through here, so its paths agree with each other bit for bit.
+constexpr float kPolynomialLimit = 0.8f;
+inline void polynomialSinCos(float x, float& s, float& c) {
+    const float z = x * x;
+    s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * x + x;
+    c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.f;
+}
+inline void halfSinCos(float x, float& s, float& c) {
+    if (std::abs(x) <= kPolynomialLimit) {
+        polynomialSinCos(x, s, c);
+    } else {
+        s = std::sin(x);
+        c = std::cos(x);
+    }
+}
+
+// The angle-axis turn for an axis that is already unit length.
 inline Quat unitAngleAxis(float degrees, Vec3 u) {
-    float half = degrees * lv::kDeg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {u.x * s, u.y * s, u.z * s, std::cos(half)};
+    float s, c;
+    halfSinCos(degrees * lv::kDeg2Rad * 0.5f, s, c);
+    return {u.x * s, u.y * s, u.z * s, c};
 }
 
 // lv::rotate, inlined for the search loops (same operations, same results).
@@ -93,9 +113,8 @@ void Eye::endTurns(const DummyTurns& turns) {
     dummyObj->setRotation(Quat::identity());
 }
 
+// pairNumber is 0, 1 or 2 (RotatePartially checks it).
 Quat Eye::pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const {
-    if (pairNumber < 0 || pairNumber > 2)
-        throw std::logic_error("RotatePartially received wrong pairNumber " + std::to_string(pairNumber));
     if (cs == 0) return Quat::identity();
     switch (pairNumber) {
     case 0: {
@@ -139,7 +158,12 @@ void Eye::PreCalculateRotation() {
 }
 
 void Eye::refreshSightLines() {
-    for (int i = 0; i <= CUT_NUMBER; ++i) precalcedSightLines_[i] = turn(precalcedRotations[0][i], eyeVector);
+    for (int i = 0; i <= CUT_NUMBER; ++i) {
+        const Vec3 v = turn(precalcedRotations[0][i], eyeVector);
+        sightX_[i] = v.x;
+        sightY_[i] = v.y;
+        sightZ_[i] = v.z;
+    }
     sightLinesEyeVector_ = eyeVector;
 }
 
@@ -189,17 +213,66 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
     const float hi = std::min(1.f / k1, 1.f / k2);
 
     // Vertical split: only the height of the line of sight is matched. Smallest t wins ties.
-    DummyTurns turns = beginTurns();
+    // The pair turns are computed as pairTurn computes them, in passes that keep the arithmetic
+    // free of calls and branches: samples, half angles, sines, turns, heights, then the best one.
+    // t stays within [-2, 2] with a step of at least 0.004, so there are 501 or 502 samples.
+    SearchScratch& w = scratch_;
     const float step = (hi - lo) / 500.f;
+    int n = 0;
+    for (float t = lo; t < hi + 1e-4f && n < SearchScratch::kMaxSamples; t += step) w.samples[n++] = t;
+    float largest = 0;
+    for (int i = 0; i < n; ++i) {
+        w.rectiHalf[i] = verticalRectiRange * (k1 * w.samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
+        w.obliqueHalf[i] = obliqueRange * (-k2 * w.samples[i]) * 0.5f * lv::kDeg2Rad * 0.5f;
+        largest = std::max(largest, std::max(std::abs(w.rectiHalf[i]), std::abs(w.obliqueHalf[i])));
+    }
+    if (largest <= kPolynomialLimit) {
+        for (int i = 0; i < n; ++i) {
+            polynomialSinCos(w.rectiHalf[i], w.rectiSin[i], w.rectiCos[i]);
+            polynomialSinCos(w.obliqueHalf[i], w.obliqueSin[i], w.obliqueCos[i]);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            halfSinCos(w.rectiHalf[i], w.rectiSin[i], w.rectiCos[i]);
+            halfSinCos(w.obliqueHalf[i], w.obliqueSin[i], w.obliqueCos[i]);
+        }
+    }
+    const Vec3 irA = axes.inferiorRectusRight, srA = axes.superiorRectusRight;
+    const Vec3 ioA = axes.inferiorObliqueRight, soA = axes.superiorObliqueRight;
+    for (int i = 0; i < n; ++i) {
+        // A contraction of 0 is the identity.
+        const float rectiCs = k1 * w.samples[i], obliqueCs = -k2 * w.samples[i];
+        const Vec3 ru = rectiCs > 0 ? irA : srA, ou = obliqueCs > 0 ? ioA : soA;
+        const bool rectiTurns = rectiCs != 0, obliqueTurns = obliqueCs != 0;
+        w.rectiX[i] = rectiTurns ? ru.x * w.rectiSin[i] : 0.f;
+        w.rectiY[i] = rectiTurns ? ru.y * w.rectiSin[i] : 0.f;
+        w.rectiZ[i] = rectiTurns ? ru.z * w.rectiSin[i] : 0.f;
+        w.rectiW[i] = rectiTurns ? w.rectiCos[i] : 1.f;
+        w.obliqueX[i] = obliqueTurns ? ou.x * w.obliqueSin[i] : 0.f;
+        w.obliqueY[i] = obliqueTurns ? ou.y * w.obliqueSin[i] : 0.f;
+        w.obliqueZ[i] = obliqueTurns ? ou.z * w.obliqueSin[i] : 0.f;
+        w.obliqueW[i] = obliqueTurns ? w.obliqueCos[i] : 1.f;
+    }
+    const Vec3 e = eyeVector;
+    for (int i = 0; i < n; ++i) w.heightError[i] = std::abs(turnY(w.recti(i) * w.oblique(i), e) - target.y);
     float bestDistance = 1e15f, bestT = -2.f;
+    int bestSample = -1;
+    for (int i = 0; i < n; ++i) {
+        if (w.heightError[i] < bestDistance) {
+            bestDistance = w.heightError[i];
+            bestSample = i;
+        }
+    }
     Quat qv{0, 0, 0, 0};
-    for (float t = lo; t < hi + 1e-4f; t += step) {
-        Quat q = pairTurn(1, k1 * t, axes, turns) * pairTurn(2, -k2 * t, axes, turns);
-        float e = std::abs(turnY(q, eyeVector) - target.y);
-        if (e < bestDistance) {
-            bestDistance = e;
-            bestT = t;
-            qv = q;
+    if (bestSample >= 0) {
+        bestT = w.samples[bestSample];
+        qv = w.recti(bestSample) * w.oblique(bestSample);
+    }
+    DummyTurns turns = beginTurns();
+    if (turns.tracking) {
+        for (int i = 0; i < n; ++i) {
+            if (k1 * w.samples[i] != 0) turns.turned = w.recti(i) * turns.turned;
+            if (-k2 * w.samples[i] != 0) turns.turned = w.oblique(i) * turns.turned;
         }
     }
     endTurns(turns);
@@ -207,18 +280,19 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
     // Horizontal column: |(qv * P_i) e - T|^2 = |P_i e - qv^-1 T|^2, so the target is turned back
     // once and compared with the table's sight lines. Smallest column wins ties.
     const Vec3 local = turn(qv.conjugate(), target);
-    float best = 1e15f;
-    int column = CUT_NUMBER;
-    bool found = false;
     for (int i = 0; i <= CUT_NUMBER; ++i) {
-        float e = PointDist(precalcedSightLines_[i], local);
-        if (e < best) {
-            best = e;
+        const float dx = sightX_[i] - local.x, dy = sightY_[i] - local.y, dz = sightZ_[i] - local.z;
+        w.columnError[i] = dx * dx + dy * dy + dz * dz; // PointDist
+    }
+    float best = 1e15f;
+    int column = -1;
+    for (int i = 0; i <= CUT_NUMBER; ++i) {
+        if (w.columnError[i] < best) {
+            best = w.columnError[i];
             column = i;
-            found = true;
         }
     }
-    foundCS[0] = found ? float(2 * column) / float(CUT_NUMBER) - 1.f : 1.f;
+    foundCS[0] = column >= 0 ? float(2 * column) / float(CUT_NUMBER) - 1.f : 1.f;
     foundCS[1] = k1 * bestT;
     foundCS[2] = -k2 * bestT;
 }

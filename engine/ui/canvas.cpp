@@ -1,0 +1,23 @@
+#include "engine/ui/canvas.hpp"
+
+#include "engine/world.hpp"
+
+#include <cmath>
+
+namespace lv {
+
+Vec2 Canvas::screenSize() const {
+    const Clock& c = world().clock;
+    return {float(c.screenWidth), float(c.screenHeight)};
+}
+
+float Canvas::scaleFactor() const {
+    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.f;
+    Vec2 s = screenSize();
+    if (s.x <= 0 || s.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
+    float w = std::log2(s.x / referenceResolution.x);
+    float h = std::log2(s.y / referenceResolution.y);
+    return std::exp2(lerp(w, h, clamp01(matchWidthOrHeight)));
+}
+
+} // namespace lv
