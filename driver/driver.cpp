@@ -2,6 +2,8 @@
 // call | looking (tree, find, get, state, log) | the outside world.
 #include "driver/driver.hpp"
 
+#include "driver/app_bindings.hpp"
+
 #include "engine/camera.hpp"
 #include "engine/file_store.hpp"
 
@@ -30,7 +32,11 @@ void configureWorld(World& world, const Options& o) {
     world.services.localClock = std::make_unique<FrameLocalClock>(world.clock, o.localTime);
 }
 
-void registerStandardBindings(Bindings& bindings) { registerEngineBindings(bindings); }
+void registerStandardBindings(Bindings& bindings) {
+    registerEngineBindings(bindings);
+    registerInterfaceBindings(bindings);
+    registerAppBindings(bindings);
+}
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
     if (!builder) throw std::invalid_argument("Driver::create needs a scene builder");
@@ -102,6 +108,9 @@ std::string stripParserPrefix(std::string what) {
 json errorReply(const std::string& message) { return json{{"ok", false}, {"error", message}}; }
 
 constexpr long long kMaxFramesPerCommand = 1000000;
+
+// The frame time is a sum of float frame durations; nanoseconds are all it resolves.
+json timeJson(double t) { return num(std::round(t * 1e9) / 1e9); }
 
 } // namespace
 
@@ -194,7 +203,7 @@ json Driver::opStep(const json& cmd) {
     }
     float dt = frameDt(cmd);
     for (long long i = 0; i < frames; ++i) runFrame(dt);
-    return {{"frame", world_.clock.frameCount}, {"time", num(world_.clock.time)}};
+    return {{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}};
 }
 
 json Driver::opPointer(const json& cmd) {
@@ -408,7 +417,7 @@ json Driver::opGet(const json& cmd) {
 
 json Driver::opState(const json& cmd) {
     allowFields(cmd, {});
-    json state = {{"frame", world_.clock.frameCount}, {"time", num(world_.clock.time)}};
+    json state = {{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}};
     Context ctx = context();
     for (auto& s : bindings_.stateSections()) s(state, ctx);
     return state;

@@ -63,9 +63,10 @@ void configureWorld(World& world, const Options& options);
 
 using SceneBuilder = std::function<void(World&)>;
 
-// The standard bindings: the engine's component kinds and the app's.
+// The standard bindings: the engine's component kinds, the interface toolkit's and the app's.
 void registerStandardBindings(Bindings& bindings);
 void registerEngineBindings(Bindings& bindings);
+void registerInterfaceBindings(Bindings& bindings);
 
 struct DriverConfig {
     // False where the shell runs the frame loop by itself: `step` is then refused.

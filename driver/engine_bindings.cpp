@@ -6,6 +6,8 @@
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 
+#include <cmath>
+
 namespace lv::driver {
 
 namespace {
@@ -29,8 +31,9 @@ json describeRenderer(const MeshRenderer& r) {
     return {{"blendShapes", weights}, {"materials", materials}};
 }
 
-// The zoom is the camera's distance from its pivot (its parent).
-float zoomOf(const Camera& c) { return c.gameObject().localPosition.length(); }
+// The zoom is the camera's distance from its pivot (its parent) along the pivot's z axis, as the
+// pinch-zoom controller measures it.
+float zoomOf(const Camera& c) { return std::abs(c.gameObject().localPosition.z); }
 
 } // namespace
 

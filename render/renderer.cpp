@@ -142,7 +142,6 @@ bool Renderer::Impl::init(std::string* error) {
     particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
     ui.viewport = glGetUniformLocation(ui.program, "uViewport");
     ui.font = glGetUniformLocation(ui.program, "uFont");
-    ui.texture = glGetUniformLocation(ui.program, "uTexture");
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -218,6 +217,7 @@ void Renderer::Impl::destroyGl() {
 void Renderer::Impl::forget() {
     meshes.clear();
     textures.clear();
+    textCache.clear();
     surface = {};
     backdrop = {};
     particle = {};
@@ -413,6 +413,7 @@ void Renderer::draw(lv::World& world, int w, int h) {
     glClearDepthf(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.drawScene(world, *this, w, h);
+    d.drawInterface(world, w, h);
     glBindVertexArray(0);
     glUseProgram(0);
     d.sweep();
@@ -500,6 +501,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         ++stats.drawCalls;
         break;
     }
+    drawBackdrops(world, w, h);
 
     lv::Camera* cam = lv::Camera::main(world);
     if (!cam) return;

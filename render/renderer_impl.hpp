@@ -5,8 +5,11 @@
 #include "engine/render_data.hpp"
 #include "render/gl.hpp"
 #include "render/renderer.hpp"
+#include "render/text_layout.hpp"
 
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -46,7 +49,7 @@ struct Renderer::Impl {
     } particle;
     struct UiProgram {
         GLuint program = 0;
-        GLint viewport, font, texture;
+        GLint viewport, font;
     } ui;
 
     GLuint emptyVao = 0;
@@ -83,6 +86,20 @@ struct Renderer::Impl {
     GLuint uiVao = 0, uiBuffer = 0;
     std::vector<UiVertex> uiVertices;
 
+    // Laid-out texts by Text component, reused while their inputs stay the same.
+    struct TextCacheEntry {
+        std::string text;
+        TextBox box;
+        float fontSize = 0, lineSpacing = 0;
+        HAlign hAlign = HAlign::Left;
+        VAlign vAlign = VAlign::Top;
+        bool wrap = false;
+        TextLayout layout;
+        long lastUsedFrame = 0;
+    };
+    std::unordered_map<const void*, TextCacheEntry> textCache;
+    std::set<std::string> unknownIcons;
+
     long frame = 0;
 
     bool init(std::string* error);
@@ -94,6 +111,9 @@ struct Renderer::Impl {
     void sweep();
 
     void drawScene(lv::World& world, const Renderer& owner, int w, int h);
+    void drawBackdrops(lv::World& world, int w, int h);
+    void drawInterface(lv::World& world, int w, int h);
+    void flushInterface(int w, int h);
 };
 
 } // namespace render

@@ -156,20 +156,20 @@ in vec4 vColor;
 flat in int vShape;
 out vec4 fragColor;
 float heart(vec2 p) {
-    // A heart of unit size, positive outside.
-    p.y = -p.y * 1.1 + 0.35;
-    p.x = abs(p.x);
-    if (p.y + p.x > 1.0) return sqrt(dot(p - vec2(0.25, 0.75), p - vec2(0.25, 0.75))) - sqrt(2.0) / 4.0;
-    vec2 a = p - vec2(0.0, 1.0);
-    vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
-    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
+    // A heart with its point at the bottom, spanning about -1..1; positive outside.
+    const float s = 0.6;
+    vec2 q = vec2(abs(p.x), p.y + 0.92) * s;
+    if (q.y + q.x > 1.0) return (length(q - vec2(0.25, 0.75)) - 0.35355339) / s;
+    vec2 a = q - vec2(0.0, 1.0);
+    vec2 b = q - 0.5 * max(q.x + q.y, 0.0);
+    return sqrt(min(dot(a, a), dot(b, b))) * sign(q.x - q.y) / s;
 }
 void main() {
     float r = length(vCorner);
     float a;
     if (vShape == 1) {
-        float d = heart(vCorner * 1.25);
-        a = 1.0 - smoothstep(-0.08, 0.04, d);
+        float d = heart(vCorner * 1.1);
+        a = 1.0 - smoothstep(-0.1, 0.05, d);
     } else if (vShape == 2) {
         vec2 q = abs(vCorner);
         float star = min(q.x, q.y) * 6.0 + max(q.x, q.y);
@@ -222,7 +222,6 @@ flat in vec4 vClip;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uFont;
-uniform sampler2D uTexture;
 out vec4 fragColor;
 
 float roundBox(vec2 p, vec2 b, float r) {
@@ -248,15 +247,30 @@ float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
     return -sqrt(d.x) * sign(d.y);
 }
 float star(vec2 p, float r, float inner) {
-    // Five points, one straight up.
-    const float an = 3.14159265 / 5.0;
-    float bn = mod(atan(p.x, p.y), 2.0 * an) - an;
-    p = length(p) * vec2(cos(bn), abs(sin(bn)));
-    vec2 a = vec2(r, 0.0), b = vec2(inner * r * cos(an), inner * r * sin(an));
-    vec2 e = b - a, w = p - a;
-    float h = clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
-    float d = length(w - e * h);
-    return d * sign(e.x * w.y - e.y * w.x) * -1.0;
+    // Five points, one straight up; `inner` is the inner radius as a fraction of r.
+    const vec2 k1 = vec2(0.809016994, -0.587785252);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = inner * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+// A heart with its point at the bottom, spanning about -1..1; positive outside.
+float heart(vec2 p) {
+    const float s = 0.6;
+    vec2 q = vec2(abs(p.x), p.y + 0.92) * s;
+    float d;
+    if (q.y + q.x > 1.0) d = length(q - vec2(0.25, 0.75)) - 0.35355339;
+    else {
+        vec2 a = q - vec2(0.0, 1.0);
+        vec2 b = q - 0.5 * max(q.x + q.y, 0.0);
+        d = sqrt(min(dot(a, a), dot(b, b))) * sign(q.x - q.y);
+    }
+    return d / s;
 }
 vec2 rotate90(vec2 p, int turns) {
     for (int i = 0; i < 4; ++i) {
@@ -294,15 +308,9 @@ float icon(int id, vec2 p) {
     }
     if (id == 16) return length(p) - 0.9;                                                 // disc
     if (id == 17) return abs(length(p) - 0.8) - 0.12;                                     // ring
-    if (id == 18) return star(p, 0.95, 0.45);                                             // star
-    if (id == 19) return abs(star(p, 0.9, 0.45)) - 0.08;                                  // star outline
-    if (id == 20) {                                                                       // heart
-        vec2 q = vec2(abs(p.x), 0.35 - p.y * 1.05);
-        if (q.y + q.x > 1.0) return length(q - vec2(0.25, 0.75)) - 0.35355;
-        vec2 a = q - vec2(0.0, 1.0);
-        vec2 b = q - 0.5 * max(q.x + q.y, 0.0);
-        return sqrt(min(dot(a, a), dot(b, b))) * sign(q.x - q.y);
-    }
+    if (id == 18) return star(p + vec2(0.0, 0.08), 0.95, 0.42);                                            // star
+    if (id == 19) return abs(star(p + vec2(0.0, 0.08), 0.88, 0.42)) - 0.08;                                 // star outline
+    if (id == 20) return heart(p);                                                        // heart
     if (id == 21) {                                                                       // info
         float ring = abs(length(p) - 0.85) - 0.1;
         float dot_ = length(p - vec2(0.0, 0.42)) - 0.13;
@@ -330,7 +338,7 @@ void main() {
     vec4 color = vColor;
     if (kind == 1) {
         float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
-        alpha = clamp(d + 0.5, 0.0, 1.0);
+        alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
     } else if (kind == 3) {
         float h = min(vHalfSize.x, vHalfSize.y);
         float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
@@ -339,7 +347,6 @@ void main() {
         float d = roundBox(vLocal, vHalfSize, vParams.y);
         if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
         alpha = clamp(0.5 - d, 0.0, 1.0);
-        if (kind == 2) color *= texture(uTexture, vUv);
     }
     fragColor = vec4(color.rgb, 1.0) * (color.a * alpha);
 }

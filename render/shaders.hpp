@@ -5,7 +5,8 @@
 //   surface:  0 position, 1 normal, 2 uv, 3 colour (normalised bytes)
 //   particle: 0 centre, 1 corner (-1..1), 2 size and shape, 3 colour (premultiplied)
 //   ui:       0 position (framebuffer pixels), 1 local position about the shape's centre,
-//             2 half size, 3 params (kind, radius or distance scale, outline, icon), 4 colour,
+//             2 half size, 3 params (kind; corner radius or distance scale; outline width or
+//             bold offset; icon), 4 colour,
 //             5 uv, 6 clip rectangle (x0, y0, x1, y1)
 #pragma once
 
@@ -23,6 +24,6 @@ extern const char* const kUiFragment;
 // Surface modes (uniform uMode).
 enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3 };
 // Interface primitive kinds (params.x).
-enum UiKind { Shape = 0, Glyph = 1, TexturedShape = 2, Icon = 3 };
+enum UiKind { Shape = 0, Glyph = 1, Icon = 3 };
 
 } // namespace render::shaders

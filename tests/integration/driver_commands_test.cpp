@@ -245,7 +245,9 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
     for (auto& n : nodes) paths.push_back(n["path"]);
     EXPECT_EQ(paths, (std::vector<std::string>{"Camera Pivot", "Camera Pivot/Main Camera", "Panel", "Panel/Strength Slider",
                                                "Panel/Palsy Toggle", "Panel/Hidden", "Panel/Hidden/Inner", "Ball", "Behind",
-                                               "Lamps", "Lamps/Lamp", "Lamps/Lamp"}));
+                                               "Lamps", "Lamps/Lamp", "Lamps/Lamp", "EventSystem", "Canvas", "Canvas/Group",
+                                               "Canvas/Group/Button", "Canvas/Group/Button/Label", "Canvas/Field",
+                                               "Canvas/Scroll"}));
     EXPECT_EQ(nodes[7]["components"], json({"SphereCollider", "SkinnedMeshRenderer", "Counter", "Probe"}));
     json below = ok({{"op", "tree"}, {"path", "Panel"}})["nodes"];
     ASSERT_EQ(below.size(), 4u);
@@ -269,7 +271,7 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
               json::array({{{"name", "Skin"}, {"color", {1, 0.5, 0.25, 1}}, {"renderQueue", 3000}}}));
 
     json cam = ok({{"op", "get"}, {"path", "Camera Pivot/Main Camera"}})["object"];
-    EXPECT_EQ(cam["components"]["camera"]["zoom"], 10);
+    EXPECT_EQ(cam["components"]["camera"], json({{"zoom", 10}, {"zoomMin", 5}, {"zoomMax", 100}}));
     EXPECT_EQ(cam["localEuler"], json({0, 180, 0}));
     EXPECT_EQ(cam["tag"], "MainCamera");
 
@@ -289,6 +291,36 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
     EXPECT_EQ(ok({{"op", "get"}, {"path", "Ball"}})["object"]["components"]["Counter"], json({{"count", 0}, {"colour", "Red"}}));
 }
 
+TEST_F(DriverTest, InterfaceElementsAreDescribedPressedAndSet) {
+    json button = ok({{"op", "get"}, {"path", "Canvas/Group/Button"}})["object"]["components"];
+    EXPECT_EQ(button["rect"], json::parse(R"({"anchorMin":[0.5,0.5],"anchorMax":[1,1],"offsetMin":[10,20],
+                                              "offsetMax":[-10,-20],"pivot":[0.5,0.5],"screenRect":[970,560,1910,1060]})"));
+    EXPECT_EQ(button["button"], json({{"interactable", true}}));
+    EXPECT_EQ(button["image"], json({{"color", {0, 0, 1, 1}}}));
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Group/Button/Label"}})["object"]["components"]["text"],
+              json({{"text", "Reset"}, {"color", {1, 1, 1, 1}}}));
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Group"}})["object"]["components"]["fadingGroup"],
+              json({{"alpha", 0.5}, {"interactable", true}, {"blocksRaycasts", true}}));
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Scroll"}})["object"]["components"]["scrollView"],
+              json({{"position", {0, 1}}}));
+
+    // press goes to the centre of the element's screen rectangle, and the button is clicked.
+    json r = ok({{"op", "press"}, {"path", "Canvas/Group/Button"}});
+    EXPECT_EQ(r["x"], 1440);
+    EXPECT_EQ(r["y"], 810);
+    EXPECT_EQ(handles.clicks, 1);
+    json s = ok({{"op", "press"}, {"path", "Canvas/Group/Button/Label"}});
+    EXPECT_EQ(s["x"], 1440) << "a child stretched over the button has the same centre";
+    EXPECT_EQ(handles.clicks, 2);
+
+    EXPECT_EQ(ok({{"op", "set"}, {"path", "Canvas/Field"}, {"value", "hello"}})["value"], "hello");
+    ok({{"op", "set"}, {"path", "Canvas/Field"}, {"value", "hello"}});
+    EXPECT_EQ(handles.textEvents, 1);
+    EXPECT_EQ(handles.textInput->text(), "hello");
+    fails({{"op", "set"}, {"path", "Canvas/Field"}, {"value", 3}}, "must be a string");
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Field"}})["object"]["components"]["textInput"], json({{"text", "hello"}}));
+}
+
 TEST_F(DriverTest, StateHasFrameTimeCameraAndRegisteredSections) {
     json s = ok({{"op", "state"}});
     EXPECT_EQ(s["frame"], 0);
@@ -296,6 +328,7 @@ TEST_F(DriverTest, StateHasFrameTimeCameraAndRegisteredSections) {
     EXPECT_EQ(s["camera"]["position"], json({0, 0, 10}));
     EXPECT_EQ(s["camera"]["pivotEuler"], json({0, 0, 0}));
     EXPECT_EQ(s["camera"]["zoom"], 10);
+    EXPECT_EQ(s["camera"]["zoomMin"], 5);
     EXPECT_FALSE(s.contains("eyes")) << "absent parts are omitted";
     driver->bindings().addStateSection([](json& state, const lv::driver::Context& ctx) {
         state["probe"] = ctx.world.find("Ball")->getComponent<Probe>()->updates;

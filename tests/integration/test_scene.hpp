@@ -6,7 +6,15 @@
 #include "driver/driver.hpp"
 #include "engine/camera.hpp"
 #include "engine/render_data.hpp"
+#include "engine/gestures.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/graphics.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/text_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +71,11 @@ struct Handles {
     Probe* probe = nullptr;
     lv::Slider* slider = nullptr;
     lv::Toggle* toggle = nullptr;
+    lv::TextInput* textInput = nullptr;
     int sliderEvents = 0;
     int toggleEvents = 0;
+    int clicks = 0;
+    int textEvents = 0;
 };
 
 inline void build(lv::World& w, Handles& h) {
@@ -113,6 +124,40 @@ inline void build(lv::World& w, Handles& h) {
     lamps->createChild("Lamp")->addComponent<lv::Light>()->intensity = 0.75f;
     lamps->createChild("Lamp")->addComponent<lv::Light>();
     lamps->child(0)->addComponent<Counter>();
+
+    // An interface: a Canvas at one pixel per unit with a button in its upper right quarter, a text
+    // field, a scroll view and a fading group.
+    cam->addComponent<lv::PinchZoom>()->setMin(5);
+    auto* events = w.createRoot("EventSystem");
+    events->addComponent<lv::EventSystem>();
+    events->addComponent<lv::PointerInputModule>();
+    auto* canvasObj = w.createRoot("Canvas");
+    canvasObj->layer = w.layerIndex("UI");
+    canvasObj->addComponent<lv::Canvas>()->scaleMode = lv::Canvas::ScaleMode::ConstantPixelSize;
+    canvasObj->addComponent<lv::RectTransform>();
+    auto* group = canvasObj->createChild("Group");
+    group->addComponent<lv::RectTransform>();
+    auto* fading = group->addComponent<lv::FadingGroup>();
+    fading->alpha = 0.5f;
+    auto* buttonObj = group->createChild("Button");
+    auto* rect = buttonObj->addComponent<lv::RectTransform>();
+    rect->setAnchors({0.5f, 0.5f}, {1, 1});
+    rect->setOffsets({10, 20}, {-10, -20});
+    auto* image = buttonObj->addComponent<lv::Image>();
+    image->color = {0, 0, 1, 1};
+    auto* button = buttonObj->addComponent<lv::Button>();
+    button->targetGraphic = image;
+    button->onClick.add([&h] { ++h.clicks; });
+    auto* label = buttonObj->createChild("Label");
+    label->addComponent<lv::RectTransform>();
+    label->addComponent<lv::Text>()->text = "Reset";
+    auto* field = canvasObj->createChild("Field");
+    field->addComponent<lv::RectTransform>()->setAnchors({0, 0}, {0.5f, 0.5f});
+    h.textInput = field->addComponent<lv::TextInput>();
+    h.textInput->onValueChanged.add([&h](const std::string&) { ++h.textEvents; });
+    auto* scroll = canvasObj->createChild("Scroll");
+    scroll->addComponent<lv::RectTransform>();
+    scroll->addComponent<lv::ScrollView>();
 }
 
 inline void registerCounter(lv::driver::Bindings& b) {

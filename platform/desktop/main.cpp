@@ -1,0 +1,275 @@
+// lorvane: the desktop shell. A GLFW window with an OpenGL ES 3 context draws the simulator's
+// scene at up to 30 frames per second.
+//
+//   lorvane [--size WxH] [--automation]
+//
+// Input: the left mouse button is pointer 0 (framebuffer pixels, origin at the lower left), the
+// wheel is the scroll axis, typed characters go to the focused text field. The World's screen
+// size follows the framebuffer. Services: HTTP through libcurl, the key-value store in the
+// user's configuration folder, links opened with xdg-open, the system's local time.
+// --automation reads one JSON command per line from standard input, answers each on one line of
+// standard output (the driver's command language) and ends at the end of input or at "quit";
+// the log goes to standard error.
+#include "driver/driver.hpp"
+#include "engine/file_store.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/world.hpp"
+#include "platform/desktop/config_store.hpp"
+#include "platform/desktop/curl_http.hpp"
+#include "platform/desktop/line_reader.hpp"
+#include "platform/desktop/url_opener.hpp"
+#include "render/renderer.hpp"
+#include "scene/scene.hpp"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <GLES3/gl3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 30.0;
+
+struct Shell {
+    GLFWwindow* window = nullptr;
+    lv::World world;
+    render::Renderer renderer;
+    std::unique_ptr<lv::driver::Driver> driver;
+    bool mouseDown = false;
+    int fbWidth = 0, fbHeight = 0;
+
+    lv::Vec2 cursorInFramebuffer() const {
+        double x = 0, y = 0;
+        glfwGetCursorPos(window, &x, &y);
+        int ww = 1, wh = 1;
+        glfwGetWindowSize(window, &ww, &wh);
+        float sx = ww > 0 ? float(fbWidth) / float(ww) : 1.f, sy = wh > 0 ? float(fbHeight) / float(wh) : 1.f;
+        return {float(x) * sx, float(fbHeight) - float(y) * sy};
+    }
+    lv::TextInput* focusedField() const {
+        auto* es = world.findObjectOfType<lv::EventSystem>();
+        return es ? es->focusedTextInput() : nullptr;
+    }
+    void drawFrame() { renderer.draw(world, fbWidth, fbHeight); }
+};
+
+Shell& shellOf(GLFWwindow* w) { return *static_cast<Shell*>(glfwGetWindowUserPointer(w)); }
+
+std::string utf8(unsigned cp) {
+    std::string s;
+    if (cp < 0x80) s += char(cp);
+    else if (cp < 0x800) s += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    else if (cp < 0x10000) s += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    else
+        s += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+              char(0x80 | (cp & 0x3F))};
+    return s;
+}
+
+void onMouseButton(GLFWwindow* w, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    Shell& s = shellOf(w);
+    lv::PointerEvent e;
+    e.id = 0;
+    e.position = s.cursorInFramebuffer();
+    if (action == GLFW_PRESS) {
+        e.phase = lv::PointerEvent::Phase::Down;
+        s.mouseDown = true;
+    } else {
+        if (!s.mouseDown) return;
+        e.phase = lv::PointerEvent::Phase::Up;
+        s.mouseDown = false;
+    }
+    s.world.input.queue(e);
+}
+
+void onCursor(GLFWwindow* w, double, double) {
+    Shell& s = shellOf(w);
+    if (!s.mouseDown) return; // the mouse acts as a finger: it moves only while it touches
+    s.world.input.queue({lv::PointerEvent::Phase::Move, 0, s.cursorInFramebuffer()});
+}
+
+void onScroll(GLFWwindow* w, double, double dy) { shellOf(w).world.input.queueScroll(float(dy) * 0.1f); }
+
+void onChar(GLFWwindow* w, unsigned cp) {
+    if (auto* field = shellOf(w).focusedField()) field->insertText(utf8(cp));
+}
+
+void onKey(GLFWwindow* w, int key, int, int action, int) {
+    if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+    auto* field = shellOf(w).focusedField();
+    if (!field) return;
+    if (key == GLFW_KEY_BACKSPACE) field->backspace();
+    else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) field->submit();
+    else if (key == GLFW_KEY_ESCAPE) field->deactivate();
+}
+
+void setUpServices(lv::World& world) {
+    world.log.sink = [](const lv::LogLine& l) {
+        std::fprintf(stderr, "%s%s\n", l.level == lv::LogLine::Level::Error ? "error: " : "", l.text.c_str());
+    };
+    world.services.http = std::make_unique<desktop::CurlHttp>();
+    world.services.urls = std::make_unique<desktop::SystemUrlOpener>(world.log);
+    world.services.localClock = std::make_unique<lv::SystemLocalClock>();
+    world.services.platform = lv::PlatformKind::Other;
+    world.services.networkReachable = true;
+    auto path = desktop::storeFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!path) {
+        world.log.error("No configuration folder (HOME is not set): settings are kept for this run only");
+        return;
+    }
+    std::string err;
+    if (!desktop::makeFolders(path->substr(0, path->rfind('/')), &err)) {
+        world.log.error(err + ": settings are kept for this run only");
+        return;
+    }
+    auto store = std::make_unique<lv::FileStore>(*path);
+    if (err = store->load(); !err.empty()) {
+        world.log.error(err + ": starting with empty settings");
+        return;
+    }
+    world.services.store = std::move(store);
+}
+
+std::string screenshot(Shell& s, const std::string& file) {
+    s.drawFrame();
+    std::vector<uint8_t> pixels;
+    if (!s.renderer.readPixels(s.fbWidth, s.fbHeight, pixels)) return "cannot read the window's pixels";
+    std::string err;
+    if (!render::writePng(file, s.fbWidth, s.fbHeight, pixels, &err)) return err;
+    return {};
+}
+
+int usage(const char* program, int status) {
+    std::fprintf(status ? stderr : stdout,
+                 "usage: %s [--size WxH] [--automation]\n"
+                 "  --size WxH     initial window size in screen coordinates (default 1180x820)\n"
+                 "  --automation   read JSON commands from standard input, one per line\n",
+                 program);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int width = 1180, height = 820;
+    bool automation = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--automation") automation = true;
+        else if (a == "--help" || a == "-h") return usage(argv[0], 0);
+        else if (a == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+                std::fprintf(stderr, "lorvane: --size needs WxH with positive numbers (got %s)\n", argv[i]);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "lorvane: unknown argument %s\n", a.c_str());
+            return usage(argv[0], 2);
+        }
+    }
+
+    if (!glfwInit()) {
+        std::fprintf(stderr, "lorvane: cannot initialise GLFW (is there a display?)\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    auto shell = std::make_unique<Shell>();
+    shell->window = glfwCreateWindow(width, height, "Lorvane", nullptr, nullptr);
+    if (!shell->window) {
+        // Some systems offer OpenGL ES only through EGL.
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        shell->window = glfwCreateWindow(width, height, "Lorvane", nullptr, nullptr);
+    }
+    if (!shell->window) {
+        std::fprintf(stderr, "lorvane: cannot open a window with an OpenGL ES 3 context\n");
+        glfwTerminate();
+        return 1;
+    }
+    GLFWwindow* window = shell->window;
+    glfwSetWindowUserPointer(window, shell.get());
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursor);
+    glfwSetScrollCallback(window, onScroll);
+    glfwSetCharCallback(window, onChar);
+    glfwSetKeyCallback(window, onKey);
+
+    std::string err;
+    if (!shell->renderer.init(&err)) {
+        std::fprintf(stderr, "lorvane: %s\n", err.c_str());
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return 1;
+    }
+
+    lv::World& world = shell->world;
+    glfwGetFramebufferSize(window, &shell->fbWidth, &shell->fbHeight);
+    world.clock.screenWidth = shell->fbWidth;
+    world.clock.screenHeight = shell->fbHeight;
+    setUpServices(world);
+    scene::buildScene(world);
+    world.awakePending();
+
+    std::unique_ptr<desktop::LineReader> commands;
+    if (automation) {
+        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{false});
+        shell->driver->drawHook = [s = shell.get()](lv::World&) { s->drawFrame(); };
+        shell->driver->screenshotHook = [s = shell.get()](const std::string& file) { return screenshot(*s, file); };
+        commands = std::make_unique<desktop::LineReader>(0);
+    }
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!glfwWindowShouldClose(window)) {
+        const auto frameStart = clock::now();
+        glfwPollEvents();
+        glfwGetFramebufferSize(window, &shell->fbWidth, &shell->fbHeight);
+        if (shell->fbWidth > 0 && shell->fbHeight > 0) {
+            world.clock.screenWidth = shell->fbWidth;
+            world.clock.screenHeight = shell->fbHeight;
+        }
+        if (commands) {
+            for (const std::string& line : commands->poll()) {
+                if (line.find_first_not_of(" \t") == std::string::npos) continue;
+                std::string reply = shell->driver->handleLineToText(line);
+                std::fprintf(stdout, "%s\n", reply.c_str());
+                std::fflush(stdout);
+                if (shell->driver->quitRequested()) break;
+            }
+            if (shell->driver->quitRequested() || commands->ended()) break;
+        }
+        if (shell->fbWidth <= 0 || shell->fbHeight <= 0) { // minimised
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = clock::now();
+            continue;
+        }
+        const float dt = float(std::min(0.1, std::chrono::duration<double>(frameStart - last).count()));
+        last = frameStart;
+        world.services.http->poll();
+        world.beginFrame(dt);
+        shell->drawFrame();
+        world.endFrame();
+        glfwSwapBuffers(window);
+        const auto due = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        std::this_thread::sleep_until(due);
+    }
+
+    shell->driver.reset();
+    shell->renderer.shutdown();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,205 @@
+// The interface pass and the interface-placed backdrops: flat shapes, icons and text drawn as
+// signed distances in framebuffer pixels (crisp at any device pixel ratio), in one batch with
+// premultiplied alpha.
+#include "engine/camera.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/world.hpp"
+#include "render/font_atlas.hpp"
+#include "render/icons.hpp"
+#include "render/interface_text.hpp"
+#include "render/renderer_impl.hpp"
+#include "render/shaders.hpp"
+#include "render/text_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace render {
+
+namespace {
+
+constexpr float kNoClip = 1e9f;
+
+struct Clip {
+    float x0 = -kNoClip, y0 = -kNoClip, x1 = kNoClip, y1 = kNoClip;
+};
+
+Clip clipOf(const std::optional<lv::Rect>& r) {
+    if (!r) return {};
+    return {r->min.x, r->min.y, r->max.x, r->max.y};
+}
+
+// Two triangles covering (x0, y0)-(x1, y1); `local` is measured from (cx, cy).
+void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1, float cx, float cy, float hx, float hy,
+              const float params[4], const lv::Color& bottom, const lv::Color& top, const float uv[4], const Clip& clip) {
+    auto vertex = [&](float x, float y, float u, float v, const lv::Color& c) {
+        UiVertex p{};
+        p.position[0] = x, p.position[1] = y;
+        p.local[0] = x - cx, p.local[1] = y - cy;
+        p.halfSize[0] = hx, p.halfSize[1] = hy;
+        std::copy(params, params + 4, p.params);
+        p.color[0] = c.r, p.color[1] = c.g, p.color[2] = c.b, p.color[3] = c.a;
+        p.uv[0] = u, p.uv[1] = v;
+        p.clip[0] = clip.x0, p.clip[1] = clip.y0, p.clip[2] = clip.x1, p.clip[3] = clip.y1;
+        out.push_back(p);
+    };
+    // uv = (u0, v0 at the top, u1, v1 at the bottom), as the atlas is stored.
+    vertex(x0, y0, uv[0], uv[3], bottom);
+    vertex(x1, y0, uv[2], uv[3], bottom);
+    vertex(x1, y1, uv[2], uv[1], top);
+    vertex(x0, y0, uv[0], uv[3], bottom);
+    vertex(x1, y1, uv[2], uv[1], top);
+    vertex(x0, y1, uv[0], uv[1], top);
+}
+
+// A shape of kind Shape or Icon filling `r`, with a pixel of margin for the soft edge.
+void pushShape(std::vector<UiVertex>& out, const lv::Rect& r, float kind, float radius, float outline, float icon,
+               const lv::Color& bottom, const lv::Color& top, const Clip& clip) {
+    const float params[4] = {kind, radius, outline, icon};
+    const float noUv[4] = {0, 0, 0, 0};
+    const lv::Vec2 c = r.center();
+    const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
+    pushQuad(out, r.min.x - 1, r.min.y - 1, r.max.x + 1, r.max.y + 1, c.x, c.y, hx, hy, params, bottom, top, noUv, clip);
+}
+
+HAlign toAlign(lv::Text::HAlign a) {
+    return a == lv::Text::HAlign::Center ? HAlign::Center : a == lv::Text::HAlign::Right ? HAlign::Right : HAlign::Left;
+}
+VAlign toAlign(lv::Text::VAlign a) {
+    return a == lv::Text::VAlign::Middle ? VAlign::Middle : a == lv::Text::VAlign::Bottom ? VAlign::Bottom : VAlign::Top;
+}
+
+} // namespace
+
+TextStyle interfaceTextStyle(const lv::Text& t, float scaleFactor) {
+    TextStyle s;
+    s.fontSize = t.fontSize * scaleFactor;
+    s.hAlign = toAlign(t.hAlign);
+    s.vAlign = toAlign(t.vAlign);
+    s.wrap = t.wrap;
+    s.lineSpacing = t.lineSpacing;
+    // Labels shrink a little before they are cut short.
+    s.overflow = Overflow::Shrink;
+    s.minFontSize = s.fontSize * 0.6f;
+    return s;
+}
+
+void Renderer::Impl::flushInterface(int w, int h) {
+    if (uiVertices.empty()) return;
+    glUseProgram(ui.program);
+    glUniform2f(ui.viewport, float(w), float(h));
+    glUniform1i(ui.font, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVertices.size()));
+    ++stats.drawCalls;
+    stats.triangles += int(uiVertices.size() / 3);
+    uiVertices.clear();
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::drawBackdrops(lv::World& world, int w, int h) {
+    for (lv::Backdrop* b : world.findObjectsOfType<lv::Backdrop>()) {
+        if (!b->enabled) continue;
+        const lv::GameObject& o = b->gameObject();
+        const float alpha = lv::groupStateOf(o).alpha;
+        if (alpha <= 0) continue;
+        lv::Rect r = lv::RectTransform::placementOf(o).screenRect();
+        lv::Color bottom = b->bottom, top = b->top;
+        bottom.a *= alpha;
+        top.a *= alpha;
+        // Square corners: the quad's margin is clipped away by the rectangle itself.
+        Clip clip{r.min.x, r.min.y, r.max.x, r.max.y};
+        pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, bottom, top, clip);
+    }
+    flushInterface(w, h);
+}
+
+void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
+    std::vector<lv::DrawItem> items = lv::collectDrawList(world);
+    const auto* fontInfo = &font_data::kFont;
+    for (const lv::DrawItem& item : items) {
+        if (item.color.a <= 0.f) continue;
+        const lv::Rect& r = item.screenRect;
+        if (r.width() <= 0 || r.height() <= 0) continue;
+        const Clip clip = clipOf(item.clip);
+        const lv::Color& c = item.color; // the shader multiplies by alpha
+        if (const auto* image = dynamic_cast<const lv::Image*>(item.graphic)) {
+            switch (image->shape) {
+            case lv::Image::Shape::Rect:
+                pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, c, c, clip);
+                break;
+            case lv::Image::Shape::RoundedRect:
+                pushShape(uiVertices, r, shaders::Shape, image->cornerRadius * item.scaleFactor, 0, 0, c, c, clip);
+                break;
+            case lv::Image::Shape::Circle: {
+                const float d = std::min(r.width(), r.height());
+                const lv::Vec2 m = r.center();
+                lv::Rect sq{{m.x - d / 2, m.y - d / 2}, {m.x + d / 2, m.y + d / 2}};
+                pushShape(uiVertices, sq, shaders::Shape, d / 2, 0, 0, c, c, clip);
+                break;
+            }
+            case lv::Image::Shape::Icon: {
+                const int id = iconId(image->icon);
+                if (id < 0) {
+                    if (unknownIcons.insert(image->icon).second)
+                        world.log.info("Unknown icon \"" + image->icon + "\" on " + image->gameObject().path());
+                    break;
+                }
+                pushShape(uiVertices, r, shaders::Icon, 0, 0, float(id), c, c, clip);
+                break;
+            }
+            }
+        } else if (const auto* text = dynamic_cast<const lv::Text*>(item.graphic)) {
+            if (text->text.empty()) continue;
+            TextCacheEntry& e = textCache[text];
+            e.lastUsedFrame = frame;
+            TextStyle style = interfaceTextStyle(*text, item.scaleFactor);
+            TextBox box{r.min.x, r.min.y, r.width(), r.height()};
+            if (e.text != text->text || e.box.x != box.x || e.box.y != box.y || e.box.width != box.width ||
+                e.box.height != box.height || e.fontSize != style.fontSize || e.hAlign != style.hAlign ||
+                e.vAlign != style.vAlign || e.wrap != style.wrap || e.lineSpacing != style.lineSpacing) {
+                e.text = text->text;
+                e.box = box;
+                e.fontSize = style.fontSize;
+                e.hAlign = style.hAlign;
+                e.vAlign = style.vAlign;
+                e.wrap = style.wrap;
+                e.lineSpacing = style.lineSpacing;
+                e.layout = layoutText(text->text, box, style);
+            }
+            // The glyphs never reach past the text's rectangle.
+            Clip textClip = clip;
+            textClip.x0 = std::max(textClip.x0, r.min.x);
+            textClip.y0 = std::max(textClip.y0, r.min.y);
+            textClip.x1 = std::min(textClip.x1, r.max.x);
+            textClip.y1 = std::min(textClip.y1, r.max.y);
+            const float distanceScale = 255.f / 128.f * float(fontInfo->spread) * e.layout.pixelsPerAtlasPixel;
+            // Bold thickens the strokes by moving the edge outwards.
+            const float bold = text->bold ? std::max(0.5f, e.layout.fontSize * 0.035f) : 0.f;
+            const float params[4] = {float(shaders::Glyph), distanceScale, bold, 0};
+            for (const GlyphQuad& q : e.layout.quads) {
+                const float uv[4] = {q.u0, q.v0, q.u1, q.v1};
+                pushQuad(uiVertices, q.x0, q.y0, q.x1, q.y1, 0, 0, 0, 0, params, c, c, uv, textClip);
+            }
+        }
+    }
+    flushInterface(w, h);
+    for (auto it = textCache.begin(); it != textCache.end();)
+        it = frame - it->second.lastUsedFrame > 60 ? textCache.erase(it) : std::next(it);
+}
+
+} // namespace render

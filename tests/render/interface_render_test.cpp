@@ -1,0 +1,148 @@
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/graphics.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "render/icons.hpp"
+#include "render_fixture.hpp"
+
+using namespace rt;
+
+namespace {
+// An interface of 160 x 120 pixels, one pixel per unit, over the usual backdrop scene.
+struct Ui : Scene {
+    lv::GameObject* canvas;
+    Ui() {
+        canvas = world.createRoot("Canvas");
+        auto* c = canvas->addComponent<lv::Canvas>();
+        c->scaleMode = lv::Canvas::ScaleMode::ConstantPixelSize;
+    }
+    template <class G> G* add(lv::GameObject* parent, const char* name, lv::Rect r) {
+        auto* o = parent->createChild(name);
+        auto* rt = o->addComponent<lv::RectTransform>();
+        rt->setAnchors({0, 0}, {0, 0});
+        rt->pivot = {0, 0};
+        rt->setOffsets(r.min, r.max);
+        return o->addComponent<G>();
+    }
+};
+
+bool inside(int x, int y, lv::Rect r) { return x >= r.min.x && x < r.max.x && y >= r.min.y && y < r.max.y; }
+} // namespace
+
+TEST_F(RenderTest, ImagesDrawTheirShapeWithSoftEdges) {
+    Ui ui;
+    draw(ui.world);
+    const std::vector<uint8_t> backdrop = pixels;
+    auto* rect = ui.add<lv::Image>(ui.canvas, "rect", {{10, 10}, {50, 50}});
+    rect->color = {1, 0, 0, 1};
+    auto* circle = ui.add<lv::Image>(ui.canvas, "circle", {{60, 10}, {100, 50}});
+    circle->shape = lv::Image::Shape::Circle;
+    circle->color = {0, 1, 0, 1};
+    auto* rounded = ui.add<lv::Image>(ui.canvas, "rounded", {{110, 10}, {150, 50}});
+    rounded->shape = lv::Image::Shape::RoundedRect;
+    rounded->cornerRadius = 12;
+    rounded->color = {0, 0, 1, 1};
+    draw(ui.world);
+    // Full colour inside, corners cut on the circle and the rounded rectangle only.
+    EXPECT_GT(at(30, 30).r, 250);
+    EXPECT_GT(at(11, 11).r, 250);
+    EXPECT_GT(at(80, 30).g, 250);
+    EXPECT_LT(at(61, 11).g, 100);
+    EXPECT_GT(at(130, 30).b, 250);
+    EXPECT_LT(at(111, 11).b, 150);
+    EXPECT_GT(at(111, 30).b, 250);
+    // Outside every rectangle the backdrop is untouched.
+    for (int x = 0; x < width; x += 3) {
+        Pixel p = at(x, 55);
+        size_t i = (size_t(height - 1 - 55) * size_t(width) + size_t(x)) * 4;
+        EXPECT_LE(diff(p, {backdrop[i], backdrop[i + 1], backdrop[i + 2], 255}), 3) << x;
+    }
+}
+
+TEST_F(RenderTest, AFadingGroupAtZeroHidesItsSubtree) {
+    Ui ui;
+    draw(ui.world);
+    const Pixel backdrop = at(40, 40);
+    auto* panel = ui.canvas->createChild("panel");
+    panel->addComponent<lv::RectTransform>();
+    auto* group = panel->addComponent<lv::FadingGroup>();
+    auto* img = ui.add<lv::Image>(panel, "img", {{20, 20}, {60, 60}});
+    img->color = {1, 1, 1, 1};
+    struct Case {
+        float alpha;
+        int minDiff, maxDiff;
+    };
+    for (Case c : {Case{1, 100, 999}, Case{0.5f, 40, 999}, Case{0, 0, 3}}) {
+        SCOPED_TRACE(c.alpha);
+        group->alpha = c.alpha;
+        draw(ui.world);
+        int d = diff(at(40, 40), backdrop);
+        EXPECT_GE(d, c.minDiff);
+        EXPECT_LE(d, c.maxDiff);
+    }
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsRectangleOnly) {
+    Ui ui;
+    draw(ui.world);
+    const std::vector<uint8_t> backdrop = pixels;
+    const lv::Rect box{{20, 40}, {100, 80}};
+    auto* t = ui.add<lv::Text>(ui.canvas, "label", box);
+    t->text = "Superior oblique muscle, the longest and thinnest";
+    t->fontSize = 16;
+    t->color = {1, 1, 1, 1};
+    draw(ui.world);
+    int inkInside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t i = (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
+            int d = diff(at(x, y), {backdrop[i], backdrop[i + 1], backdrop[i + 2], 255});
+            if (inside(x, y, box)) inkInside += d > 60;
+            else ASSERT_LE(d, 3) << "ink outside the text's rectangle at " << x << "," << y;
+        }
+    EXPECT_GT(inkInside, 100);
+}
+
+TEST_F(RenderTest, NamedIconsDrawAndUnknownOnesAreReported) {
+    Ui ui;
+    draw(ui.world);
+    const Pixel backdrop = at(80, 60);
+    auto* icon = ui.add<lv::Image>(ui.canvas, "icon", {{60, 40}, {100, 80}});
+    icon->shape = lv::Image::Shape::Icon;
+    icon->color = {1, 1, 0, 1};
+    for (std::string_view name : render::iconNames()) {
+        SCOPED_TRACE(std::string(name));
+        icon->icon = std::string(name);
+        draw(ui.world);
+        int inked = 0;
+        for (int y = 40; y < 80; ++y)
+            for (int x = 60; x < 100; ++x) inked += diff(at(x, y), backdrop) > 100;
+        EXPECT_GT(inked, 40);
+        EXPECT_LT(inked, 40 * 40);
+    }
+    icon->icon = "no such icon";
+    draw(ui.world);
+    draw(ui.world);
+    int lines = 0;
+    for (auto& l : ui.world.log.lines()) lines += l.text.find("no such icon") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(RenderTest, BackdropComponentFillsItsInterfaceRectangleBehindTheScene) {
+    Ui ui;
+    draw(ui.world);
+    const Pixel upper = at(5, 100);
+    auto* bg = ui.canvas->createChild("Background");
+    auto* rt = bg->addComponent<lv::RectTransform>();
+    rt->setAnchors({0, 0}, {1, 0.5f});
+    auto* b = bg->addComponent<lv::Backdrop>();
+    b->bottom = {1, 0, 0, 1};
+    b->top = {0, 0, 1, 1};
+    auto* ball = ui.world.createRoot("Ball");
+    addMesh(ball, sphere(0.5f), material("unlit", {0, 1, 0, 1}));
+    draw(ui.world);
+    EXPECT_GT(at(5, 1).r, 240);                   // bottom of the lower half: the bottom colour
+    EXPECT_GT(at(5, 58).b, 230);                  // its top: the top colour
+    EXPECT_LE(diff(at(5, 100), upper), 3);       // the upper half keeps the scene's backdrop
+    EXPECT_GT(at(80, 50).g, 240);                 // the 3D scene lies on top of it
+}
