@@ -40,8 +40,7 @@ EM_JS(void, lv_http_begin,
                   return response.text().then(function(body) {
                       entry.status = response.status;
                       entry.text = body;
-                      if (!response.ok)
-                          entry.error = "HTTP " + response.status + (response.statusText ? " " + response.statusText : "");
+                      if (response.status >= 400) entry.error = "HTTP error " + response.status;
                   });
               })
               .catch(function(e) {
@@ -142,6 +141,16 @@ std::shared_ptr<HttpRequest> WebHttp::start(const std::string& method, const std
     r->url = url;
     r->body = body;
     r->contentType = contentType;
+    if (method != "GET" && method != "POST") {
+        r->done = true;
+        r->error = "unsupported HTTP method " + method;
+        return r;
+    }
+    if (!isHttpUrl(url)) {
+        r->done = true;
+        r->error = "not an http or https address: " + url;
+        return r;
+    }
     lv_http_begin(r->id, method.c_str(), url.c_str(), body.c_str(), contentType.c_str(), timeoutMs_);
     pending_.push_back(r);
     return r;

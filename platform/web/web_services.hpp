@@ -4,8 +4,9 @@
 // - WebHttp: every request becomes one fetch() whose outcome waits in a table on the JavaScript
 //   side until poll() (once per frame) copies it into the HttpRequest. No cookies are sent
 //   (credentials "omit"), nothing is cached, and a request that has not finished after
-//   `timeoutMs` is aborted with an error. An HTTP status of 400 or more sets `error` as well
-//   as `status` and `response`.
+//   `timeoutMs` is aborted with an error. As on the desktop: only GET and POST to http and https
+//   addresses are made (anything else is done at once with an error), and a status of 400 or
+//   more sets `error` ("HTTP error 404") as well as `status` and `response`.
 // - LocalStorageStore: values under "lorvane:" + key. Browsers in private modes may refuse
 //   localStorage outright or throw on every access; makeStore() then falls back to memory and
 //   logs one line. A value that does not fit (quota) makes set() return false.
@@ -23,6 +24,19 @@
 #include <vector>
 
 namespace lv::web {
+
+// True when `url` starts with `scheme` (lower case, e.g. "https://"), compared without case, and
+// has something after it.
+inline bool hasScheme(std::string_view url, std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        char c = url[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != scheme[i]) return false;
+    }
+    return true;
+}
+inline bool isHttpUrl(std::string_view url) { return hasScheme(url, "https://") || hasScheme(url, "http://"); }
 
 class WebHttp : public HttpClient {
 public:
@@ -54,18 +68,7 @@ public:
     explicit BrowserUrlOpener(Log& log) : log_(log) {}
     void open(const std::string& url) override;
     // http:, https: and mailto: links, by their scheme (case-insensitive).
-    static bool allowed(const std::string& url) {
-        auto starts = [&](std::string_view scheme) {
-            if (url.size() < scheme.size()) return false;
-            for (size_t i = 0; i < scheme.size(); ++i) {
-                char c = url[i];
-                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-                if (c != scheme[i]) return false;
-            }
-            return true;
-        };
-        return starts("https://") || starts("http://") || starts("mailto:");
-    }
+    static bool allowed(const std::string& url) { return isHttpUrl(url) || hasScheme(url, "mailto:"); }
 
 private:
     Log& log_;

@@ -165,6 +165,19 @@ TEST(BrowserUrlOpener, OpensOnlyWebAndMailLinks) {
         {"//example.org", false},
         {"", false},
         {"https:", false},
+        {"mailto:", false},
     };
     for (const auto& c : cases) EXPECT_EQ(BrowserUrlOpener::allowed(c.url), c.allowed) << c.url;
+}
+
+TEST(WebHttp, SpeaksOnlyHttpAndHttps) {
+    struct Case {
+        const char* url;
+        bool http;
+    };
+    const Case cases[] = {
+        {"https://example.org/version.txt", true}, {"Http://example.org", true}, {"ftp://example.org", false},
+        {"mailto:a@example.org", false},            {"https://", false},          {"example.org", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isHttpUrl(c.url), c.http) << c.url;
 }
