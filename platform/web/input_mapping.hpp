@@ -6,8 +6,9 @@
 //   (the device pixel ratio, as applied to the canvas).
 // - Touch identities: browsers number touches arbitrarily (Safari uses large numbers). Each new
 //   touch takes the lowest pointer id not held by another touch, from 0 up, as the engine's
-//   fingers expect; the mouse is pointer 0 as well (a desktop browser has no touches, and on a
-//   touch screen the browser's emulated mouse events are suppressed).
+//   fingers expect. The mouse acts as a finger, pointer 0, as on the desktop: it moves only while
+//   its button is down, and it is ignored while a touch is down (on a touch screen the browser's
+//   emulated mouse events are suppressed anyway).
 // - Wheel: one notch of a wheel is 0.1 of the "Mouse ScrollWheel" axis, positive when the wheel
 //   turns away from the user (the browser's deltaY is negative then).
 #pragma once
@@ -20,6 +21,17 @@ namespace lv::web {
 
 inline Vec2 cssToScreen(double cssX, double cssY, double scale, int framebufferHeight) {
     return Vec2{float(cssX * scale), float(framebufferHeight - cssY * scale)};
+}
+
+// A rectangle in CSS pixels from the canvas' upper left corner.
+struct CssRect {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const CssRect&) const = default;
+};
+
+// The CSS rectangle of a screen rectangle given by its lower left and upper right corners.
+inline CssRect screenToCss(Vec2 min, Vec2 max, double scale, int framebufferHeight) {
+    return CssRect{min.x / scale, (framebufferHeight - max.y) / scale, (max.x - min.x) / scale, (max.y - min.y) / scale};
 }
 
 class TouchIds {

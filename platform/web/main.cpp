@@ -3,6 +3,8 @@
 //   lv_stats()      per-frame CPU time and the canvas size, as JSON
 //   lv_reset_stats()
 //   lv_set_online(b) the browser's online/offline events
+//   lv_text_typed(text), lv_text_submitted(), lv_text_left()
+//                   the HTML text field over the focused interface field
 #include "platform/web/web_app.hpp"
 
 #include <emscripten/emscripten.h>
@@ -30,6 +32,18 @@ EMSCRIPTEN_KEEPALIVE void lv_reset_stats() {
 
 EMSCRIPTEN_KEEPALIVE void lv_set_online(int online) {
     if (app) app->setOnline(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_text_typed(const char* value) {
+    if (app) app->textTyped(value);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_text_submitted() {
+    if (app) app->textSubmitted();
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_text_left() {
+    if (app) app->textLeft();
 }
 }
 

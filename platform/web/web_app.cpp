@@ -205,6 +205,7 @@ void WebApp::animationFrame(double nowMs) {
     if (!dt) return;
     matchCanvasSize();
     runFrame(*dt);
+    overlay_.sync(world_, scale_, height_);
 }
 
 void WebApp::runFrame(float dt) {
@@ -255,6 +256,8 @@ std::string WebApp::send(const std::string& command) {
     if (!driver_) return R"({"ok":false,"error":"Lorvane is not running"})";
     matchCanvasSize();
     reply_ = driver_->handleLineToText(command);
+    // Frames stepped by the command may have moved the keyboard focus.
+    overlay_.sync(world_, scale_, height_);
     return reply_;
 }
 
@@ -301,7 +304,11 @@ EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
             if (int id = app.touches_.find(t.identifier); id >= 0) app.queuePointer(PointerEvent::Phase::Move, id, at);
             break;
         default: // end, cancel
-            if (int id = app.touches_.end(t.identifier); id >= 0) app.queuePointer(PointerEvent::Phase::Up, id, at);
+            if (int id = app.touches_.end(t.identifier); id >= 0) {
+                app.queuePointer(PointerEvent::Phase::Up, id, at);
+                // Inside the touch itself, where a phone lets a field raise its keyboard.
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) app.overlay_.offer(app.world_, at, app.scale_, app.height_);
+            }
             break;
         }
     }
@@ -325,17 +332,15 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         app.mouseDown_ = true;
         app.queuePointer(PointerEvent::Phase::Down, 0, at);
         return EM_TRUE;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: {
-        if (!app.touches_.empty()) return EM_FALSE;
-        bool inside = at.x >= 0 && at.y >= 0 && at.x <= app.width_ && at.y <= app.height_;
-        // While the button is held the pointer is followed anywhere; otherwise over the canvas.
-        if (app.mouseDown_ || inside) app.queuePointer(PointerEvent::Phase::Move, 0, at);
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        // The mouse acts as a finger, as on the desktop: it moves only while it touches.
+        if (app.mouseDown_) app.queuePointer(PointerEvent::Phase::Move, 0, at);
         return EM_FALSE;
-    }
     case EMSCRIPTEN_EVENT_MOUSEUP:
         if (e->button != 0 || !app.mouseDown_) return EM_FALSE;
         app.mouseDown_ = false;
         app.queuePointer(PointerEvent::Phase::Up, 0, at);
+        app.overlay_.offer(app.world_, at, app.scale_, app.height_);
         return EM_FALSE;
     default: return EM_FALSE;
     }

@@ -8,9 +8,10 @@
 // With "?manual" in the address there is no loop: the automation's `step` runs the frames.
 //
 // Input: touch callbacks on the canvas (multi-touch, positions relative to the canvas), mouse
-// for desktop browsers as pointer 0 (down on the canvas, moves and release anywhere in the
-// window), the wheel as "Mouse ScrollWheel". Events are queued on world.input as they arrive and
-// delivered at the start of the next frame.
+// for desktop browsers as pointer 0 (down on the canvas, then moves and the release anywhere in
+// the window), the wheel as "Mouse ScrollWheel". Events are queued on world.input as they arrive
+// and delivered at the start of the next frame. A focused text field gets a real HTML field over
+// it (TextOverlay) so that the phone's keyboard appears.
 //
 // Page life: nothing runs while the page is hidden; a lost WebGL context drops the renderer's GPU
 // objects and the simulation runs on undrawn until the context is restored and the renderer is
@@ -24,6 +25,7 @@
 #include "engine/world.hpp"
 #include "platform/web/frame_pacer.hpp"
 #include "platform/web/input_mapping.hpp"
+#include "platform/web/text_overlay.hpp"
 #include "render/renderer.hpp"
 
 #include <emscripten/html5.h>
@@ -60,6 +62,10 @@ public:
     void resetStats() { stats_ = {}; }
     // The browser went online or offline.
     void setOnline(bool online) { world_.services.networkReachable = online; }
+    // From the HTML text field over the focused interface field.
+    void textTyped(const std::string& text) { overlay_.typed(world_, text); }
+    void textSubmitted() { overlay_.submitted(world_); }
+    void textLeft() { overlay_.left(world_); }
 
 private:
     static EM_BOOL onAnimationFrame(double nowMs, void* self);
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<driver::Driver> driver_;
     FramePacer pacer_;
     TouchIds touches_;
+    TextOverlay overlay_;
     FrameStats stats_;
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_ = 0;

@@ -137,6 +137,17 @@ TEST(InputMapping, CssPixelsBecomeFramebufferPixelsFromTheLowerLeft) {
     }
 }
 
+TEST(InputMapping, ScreenRectanglesBecomeCssRectanglesFromTheUpperLeft) {
+    // A field 300 x 60 framebuffer pixels whose lower left is at (30, 120) on a 900 pixel high
+    // canvas at 3 pixels per CSS pixel.
+    CssRect r = screenToCss({30, 120}, {330, 180}, 3, 900);
+    EXPECT_EQ(r, (CssRect{10, 240, 100, 20}));
+    // And back: the corners map onto the positions the touches report.
+    Vec2 lowerLeft = cssToScreen(r.left, r.top + r.height, 3, 900);
+    EXPECT_FLOAT_EQ(lowerLeft.x, 30);
+    EXPECT_FLOAT_EQ(lowerLeft.y, 120);
+}
+
 TEST(InputMapping, OneWheelNotchIsATenthOfTheScrollAxis) {
     struct Case {
         double deltaY;
