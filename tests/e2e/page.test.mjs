@@ -87,3 +87,30 @@ test('with ?manual the loop stands still and step runs frames', async () => {
     await context.close();
   }
 });
+
+test('nothing runs while the page is hidden, and the time spent hidden is not simulated', async () => {
+  const { context, page, errors } = await newPage(browser, DESKTOP);
+  try {
+    await openApp(page, server.url);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const hidden = await must(page, { op: 'state' });
+    await sleep(1000);
+    const still = await must(page, { op: 'state' });
+    assert.equal(still.frame, hidden.frame, 'no frames while hidden');
+    await setHidden(false);
+    await page.waitForFunction((f) => window.lorvane.send({ op: 'state' }).frame > f + 2, hidden.frame);
+    const resumed = await must(page, { op: 'state' });
+    const frames = resumed.frame - hidden.frame;
+    // About one frame's duration per frame run: the hidden second is skipped.
+    assert.ok(resumed.time - hidden.time < frames / 30 + 0.15,
+      `${(resumed.time - hidden.time).toFixed(3)} s simulated in ${frames} frames`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -1,10 +1,10 @@
-// Real touches reach the app: a one-finger drag turns both eyes, a two-finger pinch drives the
-// camera's pinch zoom within its bounds.
+// Real touches and the mouse reach the app: a one-finger (or mouse) drag turns both eyes, a
+// two-finger pinch drives the camera's pinch zoom within its bounds.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServer, launchBrowser, newPage, openApp, must, sleep, waitForState, eyesOnScreen, capture,
-  regionDifference, touchScreen, PHONE,
+  regionDifference, touchScreen, PHONE, DESKTOP,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -23,37 +23,57 @@ const angleBetween = (a, b) => {
   return (Math.acos(Math.min(1, Math.max(-1, dot / len))) * 180) / Math.PI;
 };
 
-test('a touch drag turns both eyes towards the finger, in the state and on the screen', async () => {
-  const { context, page, errors } = await newPage(browser, PHONE);
-  try {
-    await openApp(page, server.url);
-    await sleep(300);
-    const { width, height } = PHONE.viewport;
-    const eyes = await eyesOnScreen(page);
-    const before = await must(page, { op: 'state' });
-    const shotBefore = await capture(page);
+// A finger on a phone and the mouse on a desktop, dragged from above the nose towards the
+// screen's left edge: the patient's right, world +x.
+const drags = [
+  { name: 'a touch drag', options: PHONE, input: 'touch' },
+  { name: 'a mouse drag', options: DESKTOP, input: 'mouse' },
+];
 
-    const touch = await touchScreen(page);
-    // From above the nose to the screen's left edge: the patient's right, world +x.
-    await touch.glide([{ id: 1, from: { x: width * 0.5, y: height * 0.3 }, to: { x: width * 0.06, y: height * 0.3 } }]);
-    await sleep(400); // the eyes turn over a few frames
-    const during = await must(page, { op: 'state' });
-    const shotDuring = await capture(page);
-    await touch.end();
-    await touch.detach();
+for (const drag of drags) {
+  test(`${drag.name} turns both eyes towards the pointer, in the state and on the screen`, async () => {
+    const { context, page, errors } = await newPage(browser, drag.options);
+    try {
+      await openApp(page, server.url);
+      await sleep(300);
+      const { width, height } = drag.options.viewport;
+      const from = { x: width * 0.5, y: height * 0.3 }, to = { x: width * 0.06, y: height * 0.3 };
+      const eyes = await eyesOnScreen(page);
+      const before = await must(page, { op: 'state' });
+      const shotBefore = await capture(page);
 
-    for (const side of ['right', 'left']) {
-      const g0 = before.eyes[side].gaze, g1 = during.eyes[side].gaze;
-      assert.ok(angleBetween(g0, g1) > 5, `the ${side} eye turned: ${g0} -> ${g1}`);
-      assert.ok(g1[0] > g0[0] + 0.05, `the ${side} eye looks further towards +x: ${g0} -> ${g1}`);
-      const changed = regionDifference(shotBefore, shotDuring, eyes[side].x, eyes[side].y, 6);
-      assert.ok(changed > 8, `the ${side} eye looks different on the screen (mean difference ${changed.toFixed(1)})`);
+      let release;
+      if (drag.input === 'touch') {
+        const touch = await touchScreen(page);
+        await touch.glide([{ id: 1, from, to }]);
+        release = async () => { await touch.end(); await touch.detach(); };
+      } else {
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        for (let i = 1; i <= 10; ++i) {
+          await page.mouse.move(from.x + ((to.x - from.x) * i) / 10, from.y);
+          await sleep(40);
+        }
+        release = () => page.mouse.up();
+      }
+      await sleep(400); // the eyes turn over a few frames
+      const during = await must(page, { op: 'state' });
+      const shotDuring = await capture(page);
+      await release();
+
+      for (const side of ['right', 'left']) {
+        const g0 = before.eyes[side].gaze, g1 = during.eyes[side].gaze;
+        assert.ok(angleBetween(g0, g1) > 5, `the ${side} eye turned: ${g0} -> ${g1}`);
+        assert.ok(g1[0] > g0[0] + 0.05, `the ${side} eye looks further towards +x: ${g0} -> ${g1}`);
+        const changed = regionDifference(shotBefore, shotDuring, eyes[side].x, eyes[side].y, 6);
+        assert.ok(changed > 8, `the ${side} eye looks different on the screen (mean difference ${changed.toFixed(1)})`);
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
     }
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
-});
+  });
+}
 
 test('a two-finger pinch zooms the camera and stays within its zoom bounds', async () => {
   const { context, page, errors } = await newPage(browser, PHONE);
