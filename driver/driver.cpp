@@ -5,7 +5,7 @@
 #include "driver/app_bindings.hpp"
 
 #include "engine/camera.hpp"
-#include "engine/file_store.hpp"
+#include "driver/file_store.hpp"
 
 #include <algorithm>
 #include <cmath>

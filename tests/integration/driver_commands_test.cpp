@@ -1,7 +1,7 @@
 // The driver's generic commands on a small scene, in process.
 #include "test_scene.hpp"
 
-#include "engine/file_store.hpp"
+#include "driver/file_store.hpp"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/file_store.hpp"
+#include "driver/file_store.hpp"
 
 #include <cstdio>
 #include <filesystem>
