@@ -158,3 +158,25 @@ TEST_F(RenderTest, ParticlesDrawAsSoftSpritesWhilePlaying) {
     draw(s.world);
     EXPECT_LE(diff(at(80, 60), backdrop), 3);
 }
+
+TEST_F(RenderTest, DrawsTheSameAfterTheGpuIsReleasedAndSetUpAgain) {
+    Scene s;
+    auto* ball = s.world.createRoot("Ball");
+    auto mat = material("lit", {0.3f, 0.6f, 0.9f, 1});
+    auto tex = std::make_shared<lv::Texture>();
+    tex->width = tex->height = 2;
+    tex->rgba.assign(16, 200);
+    mat->texture = tex;
+    addMesh(ball, sphere(1), mat);
+    draw(s.world);
+    const std::vector<uint8_t> before = pixels;
+    // As after a lost context: everything is forgotten, then made again on the next frames.
+    renderer->releaseGpu();
+    EXPECT_FALSE(renderer->ready());
+    std::string err;
+    ASSERT_TRUE(renderer->init(&err)) << err;
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
+    EXPECT_EQ(renderer->lastFrame().textureUploads, 1);
+    EXPECT_EQ(pixels, before);
+}
