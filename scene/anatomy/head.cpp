@@ -39,16 +39,16 @@ Vec3 archBend(Vec3 q, float k) { return {q.x, q.y, q.z + k * q.x * q.x}; }
 
 float nose(Vec3 q) {
     // Bridge: a narrow ridge from the nasion to the supratip.
-    float d = roundCone(q, {0, 0.03f, 0.175f}, {0, -0.29f, 0.44f}, 0.042f, 0.05f);
+    float d = roundCone(q, {0, 0.04f, 0.15f}, {0, -0.29f, 0.44f}, 0.038f, 0.05f);
     // Side walls: a wedge that widens towards the base.
     d = smin(d, ellipsoid(q - Vec3{0, -0.27f, 0.29f}, {0.12f, 0.17f, 0.12f}), 0.08f);
     // Tip (lobule) and wings (alae).
-    d = smin(d, ellipsoid(q - Vec3{0, -0.355f, 0.45f}, {0.072f, 0.07f, 0.07f}), 0.06f);
-    Vec3 ala = q - Vec3{0.097f, -0.405f, 0.335f};
-    d = smin(d, ellipsoid(ala, {0.062f, 0.055f, 0.075f}), 0.04f);
+    d = smin(d, ellipsoid(q - Vec3{0, -0.355f, 0.45f}, {0.062f, 0.066f, 0.068f}), 0.06f);
+    Vec3 ala = q - Vec3{0.09f, -0.405f, 0.33f};
+    d = smin(d, ellipsoid(ala, {0.05f, 0.05f, 0.066f}), 0.04f);
     // Nostrils, opening downwards and a little forwards.
-    Vec3 n = q - Vec3{0.047f, -0.452f, 0.395f};
-    float nostril = ellipsoid(n, {0.026f, 0.02f, 0.05f});
+    Vec3 n = q - Vec3{0.043f, -0.455f, 0.385f};
+    float nostril = ellipsoid(n, {0.022f, 0.017f, 0.045f});
     d = smax(d, -nostril, 0.018f);
     return d;
 }
@@ -86,37 +86,43 @@ float ear(Vec3 q) {
 
 } // namespace
 
-float headDistance(Vec3 p) {
+float closedSkinDistance(Vec3 p) {
     Vec3 q{std::abs(p.x), p.y, p.z};
 
     // Cranium and forehead.
-    float d = ellipsoid(q - Vec3{0, 0.3f, -0.63f}, {0.72f, 0.85f, 0.93f});
-    d = smin(d, ellipsoid(q - Vec3{0, 0.47f, -0.33f}, {0.6f, 0.62f, 0.56f}), 0.2f);
+    float d = ellipsoid(q - Vec3{0, 0.29f, -0.63f}, {0.76f, 0.83f, 0.93f});
+    d = smin(d, ellipsoid(q - Vec3{0, 0.47f, -0.33f}, {0.62f, 0.62f, 0.56f}), 0.2f);
     // Temples are a little flatter than the skull's ellipsoid.
-    d = smax(d, q.x - 0.71f, 0.2f);
+    d = smax(d, q.x - 0.73f, 0.2f);
 
     // Midface: a broad, fairly flat front with rounded sides.
-    d = smin(d, ellipsoid(q - Vec3{0, -0.3f, -0.5f}, {0.7f, 0.47f, 0.8f}), 0.18f);
-    // Cheekbones.
-    d = smin(d, ellipsoid(q - Vec3{0.42f, -0.15f, 0.02f}, {0.2f, 0.12f, 0.16f}), 0.12f);
+    d = smin(d, ellipsoid(q - Vec3{0, -0.3f, -0.5f}, {0.71f, 0.5f, 0.8f}), 0.2f);
+    // Cheekbones, and the soft fullness below the eyes.
+    d = smin(d, ellipsoid(q - Vec3{0.4f, -0.18f, -0.03f}, {0.18f, 0.1f, 0.13f}), 0.14f);
+    d = smin(d, ellipsoid(q - Vec3{0.27f, -0.2f, 0.0f}, {0.19f, 0.12f, 0.14f}), 0.12f);
     // Muzzle (the dental arch under the lips).
     d = smin(d, ellipsoid(archBend(q, 0.6f) - Vec3{0, -0.64f, -0.06f}, {0.36f, 0.3f, 0.34f}), 0.14f);
     // Jaw: the mandible's body from the angle to the chin, and the chin itself.
-    d = smin(d, roundCone(q, {0.53f, -0.78f, -0.55f}, {0.16f, -1.0f, 0.08f}, 0.13f, 0.1f), 0.2f);
-    d = smin(d, ellipsoid(q - Vec3{0, -0.975f, 0.1f}, {0.23f, 0.14f, 0.16f}), 0.12f);
+    d = smin(d, roundCone(q, {0.54f, -0.8f, -0.6f}, {0.17f, -0.98f, 0.04f}, 0.07f, 0.08f), 0.3f);
+    d = smin(d, ellipsoid(q - Vec3{0, -0.95f, 0.12f}, {0.22f, 0.13f, 0.17f}), 0.14f);
     // Neck, a little flattened front to back, widening towards the shoulders.
     {
         float y = q.y;
-        float grow = std::max(0.f, -2.1f - y) * 0.35f;
-        float nz = q.z + 0.5f + 0.06f * std::max(0.f, -1.3f - y);
-        float neck = length2(q.x / (0.56f + grow), nz / (0.5f + grow * 0.5f)) - 1.f;
-        neck *= 0.5f;
+        float nz = q.z + 0.52f + 0.05f * std::max(0.f, -1.3f - y);
+        float neck = (length2(q.x / 0.58f, nz / 0.5f) - 1.f) * 0.5f;
         neck = smax(neck, y + 0.55f, 0.3f);
-        d = smin(d, neck, 0.22f);
+        // The sternocleidomastoid muscles, from behind the ears down to the breastbone.
+        float scm = capsule(q, {0.5f, -0.5f, -0.8f}, {0.07f, -2.1f, -0.12f}, 0.085f);
+        neck = smin(neck, scm, 0.12f);
+        d = smin(d, neck, 0.14f);
+        // The top of the chest and the shoulders, where the trapezius slopes away.
+        float torso = ellipsoid(q - Vec3{0, -2.98f, -0.6f}, {1.9f, 0.95f, 0.72f});
+        d = smin(d, torso, 0.35f);
+        d = smax(d, -3.05f - y, 0.05f);
     }
 
     // Brow ridges and the glabella.
-    d = smin(d, ellipsoid(q - Vec3{0.29f, 0.19f, 0.04f}, {0.3f, 0.1f, 0.2f}), 0.1f);
+    d = smin(d, ellipsoid(q - Vec3{0.27f, 0.2f, 0.03f}, {0.26f, 0.09f, 0.19f}), 0.1f);
     d = smin(d, ellipsoid(q - Vec3{0, 0.16f, 0.07f}, {0.17f, 0.14f, 0.17f}), 0.1f);
 
     // Eye mounds: the closed-eye surface over each globe, then the socket cut into it.
@@ -128,11 +134,15 @@ float headDistance(Vec3 p) {
     if (boundDistance(q, {0, -0.7f, 0.27f}, 0.32f) < d + 0.05f) d = smin(d, lips(q), 0.03f);
     if (boundDistance(q, {0.72f, -0.12f, -0.79f}, 0.38f) < d + 0.06f) d = smin(d, ear(q), 0.05f);
 
+    return d;
+}
+
+float headDistance(Vec3 p) {
     // The socket: a hollow around the globe and the almond opening in front of it.
+    Vec3 e{std::abs(p.x) - kEyeCentreX, p.y, p.z};
     float opening = std::max(socketOpening(e.x, e.y), -0.02f - e.z);
     float cavity = std::min(sphere(e, kSocketRadius), opening);
-    d = smax(d, -cavity, 0.01f);
-    return d;
+    return smax(closedSkinDistance(p), -cavity, 0.016f);
 }
 
 std::shared_ptr<lv::Mesh> makeHeadMesh(HeadMeshStats* stats) {

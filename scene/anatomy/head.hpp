@@ -22,6 +22,8 @@ inline constexpr float kSocketRadius = 0.15f;
 
 // Signed distance to the skin (negative inside the head).
 float headDistance(lv::Vec3 p);
+// The same skin with the eyes closed: the sockets' openings are covered by the lid surface.
+float closedSkinDistance(lv::Vec3 p);
 
 // The almond opening of a socket in the eye's own frame (x lateral, y up, metres of the rig):
 // negative inside the opening.

@@ -19,8 +19,8 @@ using lv::Vec3;
 // take one sign; the others are evaluated node by node.
 
 namespace {
-constexpr lv::Vec3 kBoundsMin{-0.86f, -2.3f, -1.72f};
-constexpr lv::Vec3 kBoundsMax{0.86f, 1.26f, 0.64f};
+constexpr lv::Vec3 kBoundsMin{-2.0f, -3.1f, -1.75f};
+constexpr lv::Vec3 kBoundsMax{2.0f, 1.26f, 0.64f};
 constexpr int kBlock = 4;
 
 Vec3 gradientAt(Vec3 p, float h) {
@@ -194,6 +194,7 @@ float importance(Vec3 p) {
     if (q.z > 0.15f && q.y < 0.1f && q.y > -0.55f && q.x < 0.2f) return 20.f;  // nose
     if (q.x > 0.6f && q.y > -0.55f && q.y < 0.3f && q.z < -0.5f && q.z > -1.1f) return 10.f; // ears
     if (q.z > -0.25f && q.y > -1.15f && q.y < 0.6f) return 6.f; // the face
+    if (q.y < -2.0f) return 0.3f; // shoulders, mostly out of view
     return 1.f;
 }
 

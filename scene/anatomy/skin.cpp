@@ -54,7 +54,10 @@ lv::Color skinColor(lv::Vec3 p) {
 
     // Inside the sockets: the pink of the conjunctiva and the caruncle.
     float socket = (q - Vec3{kEyeCentreX, 0, 0}).length();
-    c = mix(c, Color{0.80f, 0.45f, 0.42f, 1}, 1.f - smoothstep(kSocketRadius - 0.004f, kSocketRadius + 0.01f, socket));
+    // The walls of the opening, between the skin and the lids, lie in shadow.
+    float wall = 1.f - smoothstep(-0.004f, 0.004f, socketOpening(q.x - kEyeCentreX, q.y));
+    c = mix(c, Color{0.55f, 0.36f, 0.32f, 1}, 0.7f * wall * smoothstep(kSocketRadius - 0.004f, kSocketRadius + 0.004f, socket));
+    c = mix(c, Color{0.80f, 0.45f, 0.42f, 1}, 1.f - smoothstep(kSocketRadius - 0.006f, kSocketRadius - 0.001f, socket));
     return c;
 }
 
