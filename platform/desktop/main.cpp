@@ -11,7 +11,7 @@
 // standard output (the driver's command language) and ends at the end of input or at "quit";
 // the log goes to standard error.
 #include "driver/driver.hpp"
-#include "engine/file_store.hpp"
+#include "driver/file_store.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/world.hpp"
