@@ -1,10 +1,12 @@
 // The canvas has as many pixels as the screen shows (CSS size × device pixel ratio), follows the
-// window's size, and survives a lost WebGL context.
+// window's size, survives a lost WebGL context, and hands what it draws over as a PNG download.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import {
-  startServer, launchBrowser, newPage, openApp, sleep, eyesOnScreen, capture, colourDistance, PHONE, DESKTOP,
+  startServer, launchBrowser, newPage, openApp, send, sleep, eyesOnScreen, capture, colourDistance, PHONE, DESKTOP,
 } from './lib/app.mjs';
+import { decodePng } from './lib/png.mjs';
 
 let server, browser;
 before(async () => {
@@ -88,6 +90,31 @@ test('drawing stops when the WebGL context is lost and comes back when it is res
     const backdrop = shot.at(DESKTOP.viewport.width * 0.03, eyes.right.y);
     assert.ok(colourDistance(eye, backdrop) > 40, `drawn again: ${eye} vs ${backdrop}`);
     assert.equal(await page.isVisible('#notice'), false, 'no notice after a successful restore');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the screenshot command hands the drawn canvas over as a PNG download', async () => {
+  const { context, page, errors } = await newPage(browser, { ...DESKTOP, viewport: { width: 640, height: 360 } });
+  try {
+    await openApp(page, server.url);
+    const [download, reply] = await Promise.all([
+      page.waitForEvent('download'),
+      send(page, { op: 'screenshot', file: 'shots/eyes.png' }),
+    ]);
+    assert.equal(reply.ok, true, JSON.stringify(reply));
+    assert.equal(download.suggestedFilename(), 'eyes.png');
+    const png = decodePng(await readFile(await download.path()));
+    assert.equal(png.width, 640);
+    assert.equal(png.height, 360);
+    // The same picture as the page shows.
+    const shot = await capture(page);
+    const eyes = await eyesOnScreen(page);
+    const o = (Math.round(eyes.right.y) * png.width + Math.round(eyes.right.x)) * 4;
+    const fromFile = [png.data[o], png.data[o + 1], png.data[o + 2]];
+    assert.ok(colourDistance(fromFile, shot.at(eyes.right.x, eyes.right.y)) < 30, `${fromFile} vs the page`);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
