@@ -29,16 +29,16 @@ EM_JS(void, lv_overlay_show,
                   fn(ptr);
                   _free(ptr);
               };
-              field.addEventListener("input", function() { send(Module._lv_text_typed, field.value); });
+              field.addEventListener("input", function() { send(Module["_lv_text_typed"], field.value); });
               field.addEventListener("keydown", function(e) {
                   if (e.key === "Enter" && !e.isComposing && field.tagName === "INPUT") {
                       e.preventDefault();
-                      Module._lv_text_submitted();
+                      Module["_lv_text_submitted"]();
                   } else if (e.key === "Escape") {
                       field.blur();
                   }
               });
-              field.addEventListener("blur", function() { if (!field.lvHiding) Module._lv_text_left(); });
+              field.addEventListener("blur", function() { if (!field.lvHiding) Module["_lv_text_left"](); });
               document.body.appendChild(field);
               Module.lvOverlay = field;
           }

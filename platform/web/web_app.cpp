@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <ctime>
 
-// Hooks into the page (boot.js). Each one tolerates a page that does not define it.
+// Hooks into the page (boot.js). Each one tolerates a page that does not define it. Names that
+// cross into the page are written as quoted properties, which minifiers leave alone.
 
 EM_JS(int, lv_manual_mode, (), {
     try {
@@ -21,23 +22,27 @@ EM_JS(int, lv_manual_mode, (), {
 });
 
 EM_JS(void, lv_page_ready, (int manual), {
-    if (window.lorvaneShell) window.lorvaneShell.ready(!!manual);
+    const shell = window["lorvaneShell"];
+    if (shell) shell["ready"](!!manual);
 });
 
 EM_JS(void, lv_page_first_frame, (), {
-    if (window.lorvaneShell) window.lorvaneShell.firstFrame();
+    const shell = window["lorvaneShell"];
+    if (shell) shell["firstFrame"]();
 });
 
 EM_JS(void, lv_page_notice, (const char* text, int reload), {
     const message = UTF8ToString(text);
-    if (window.lorvaneShell)
-        window.lorvaneShell.notice(message, !!reload);
+    const shell = window["lorvaneShell"];
+    if (shell)
+        shell["notice"](message, !!reload);
     else
         console.error(message);
 });
 
 EM_JS(void, lv_page_context_lost, (int lost), {
-    if (window.lorvaneShell) window.lorvaneShell.contextLost(!!lost);
+    const shell = window["lorvaneShell"];
+    if (shell) shell["contextLost"](!!lost);
 });
 
 EM_JS(void, lv_page_log, (int error, const char* text), {

@@ -108,7 +108,8 @@ EM_JS(int, lv_open_url, (const char* url), {
     }
     const opened = window.open(href, "_blank", "noopener,noreferrer");
     if (opened) return 1;
-    if (window.lorvaneShell && window.lorvaneShell.offerLink) window.lorvaneShell.offerLink(href);
+    const shell = window["lorvaneShell"];
+    if (shell) shell["offerLink"](href);
     return 0;
 });
 
