@@ -1,23 +1,50 @@
-// GameManager: the app controller. For now it holds the view state shared with the eyes and the
-// other components: the current view, whether a view transition runs, the examination tool, the
-// links to both eyes and the head, and the class-wide flags that steer the gaze.
+// GameManager: the app controller, on the interface root ("Canvas").
+//
+// It owns the view mode, the class-wide flags that tell both eyes where to look, the orbit of the
+// main camera and the muscle drag of the muscle view, the interface panels and their slides, and
+// the examination tool.
 //
 // Contract
-// - Exactly one GameManager exists, on the interface root; the eyes find it by type.
-// - The instance state and the class-wide flags are read and written directly, on the frame
-//   loop's thread only; no accessors, no locks.
+// - Exactly one GameManager exists; the eyes find it by type. Instance state and the class-wide
+//   flags are read and written directly, on the frame loop's thread only; no accessors, no locks.
 // - The class-wide flags hold one copy for the whole program. resetClassState() gives them their
 //   initial values for a screen size; the scene builder calls it, and tests start from it.
+// - Creation (awake): the muscle overlay materials get the render queue just below the eyes'.
+// - Start-up (start): 30 frames per second, the simulated gaze target at the screen centre, the
+//   interface found by its exact names below this object (a missing object writes one log line
+//   and the operations that need it skip it), the joystick area measured, and on screens narrower
+//   than 3:2 the camera moved back by one unit.
+// - Frame step (update): the pupil-view tool's sideways limit, or in the muscle view the muscle
+//   drag or the camera orbit. Late step: the gaze is handed to the finger once a touch in the
+//   regular view began on nothing that holds it.
+// - Touch handlers and requests are bound by the scene to gestures and controls; the controller
+//   never calls them itself. Side-panel slides are resumable routines that resume after each
+//   frame is drawn; at most one runs (slideCRT), a new request stops the running one.
+//
+// Definitions by concern: game_manager.cpp (class state), game_manager/startup.cpp (creation,
+// start-up), game_manager/frame.cpp (frame step, orbit, drag, late step),
+// game_manager/touch.cpp (touch handlers, slider use), game_manager/panels.cpp (side panels).
 #pragma once
 
 #include "engine/math.hpp"
 #include "engine/object.hpp"
+#include "engine/physics.hpp"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace lv {
+class Animator;
+class Button;
+class Camera;
+class FadingGroup;
+class RectTransform;
 class SkinnedMeshRenderer;
-}
+struct Material;
+struct Finger;
+} // namespace lv
 
 namespace app {
 
@@ -29,6 +56,7 @@ public:
 
     enum class gameMode : std::int32_t { Regular = 0, MuscleView = 1, Pupils = 2 };
 
+    // --- Shared view state ----------------------------------------------------------------------
     gameMode currentMode = gameMode::Regular;
     bool animating = false;              // a view transition runs
     lv::GameObject* tool = nullptr;      // the examination tool that is present
@@ -46,6 +74,114 @@ public:
     // Class initialisation: spoofEyeLooking true, the other flags false, eyeSpoofPosition the
     // screen centre with each half taken in whole pixels.
     static void resetClassState(int screenWidth, int screenHeight);
+
+    // --- Tunables -------------------------------------------------------------------------------
+    float cameraPanAmount = 0.25f;     // world units: camera shift when a side panel is revealed
+    float slideTime = 0.5f;            // seconds: a slide, and each phase of expand/contract
+    float transitionTime = 1;          // seconds: each view transition
+    float lerpDistance = 0.4f;         // fraction of the parent's width: interface shift
+    float minimumMuscleZoom = 3;
+    float defaultZoom = 10;
+    float topDeadzone = 0.05f;         // orbit pitch within +-(90 - 90 * topDeadzone)
+    float sideDeadzone = 0.2f;         // orbit yaw within +-(180 - 180 * sideDeadzone)
+    float swipeScalingFactor = 1;      // degrees per pixel per second
+    float velocitySlowdownFactor = 0.999f; // per frame, not scaled by the frame time
+    float version = 1;
+    bool enterprise = true;
+
+    // --- Mode and activity ----------------------------------------------------------------------
+    bool notCentered = false;          // a side panel is revealed
+    lv::RoutineHandle slideCRT;        // the running SlideOut or SlideIn
+    bool usingSlider = false;          // until 0.1 s after StopUsingSlider
+
+    // --- Interface found at start-up -------------------------------------------------------------
+    lv::FadingGroup* creditsScreen = nullptr;
+    lv::RectTransform* lerpTargets = nullptr;
+    lv::FadingGroup* regularPanel = nullptr;
+    lv::RectTransform* topBar = nullptr;
+    lv::RectTransform* bottomBar = nullptr;
+    lv::RectTransform* gradient = nullptr;
+    lv::Button* leftEyeButton = nullptr;
+    lv::Button* rightEyeButton = nullptr;
+    lv::Button* recenterButton = nullptr;
+    lv::GameObject* backButton = nullptr;
+    lv::GameObject* leftBackArrow = nullptr;
+    lv::GameObject* rightBackArrow = nullptr;
+    lv::GameObject* pupilPanel = nullptr;
+    lv::GameObject* musclePanel = nullptr;
+    lv::RectTransform* joystick = nullptr;
+    lv::Vec2 topBarStartingMin, topBarStartingMax;       // anchors, fractions of the parent
+    lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;
+    lv::Vec2 joystickMin, joystickMax;                   // screen pixels
+    std::int32_t joystickWidth = 0, joystickHeight = 0;  // whole pixels
+
+    // --- Set only by the scene ------------------------------------------------------------------
+    lv::GameObject* reflectionDots = nullptr;
+    lv::GameObject* regularEyeParent = nullptr;
+    lv::GameObject* muscleViewParent = nullptr;
+    lv::Animator* zoomAnimator = nullptr;                // boolean parameter "Stopped"
+    lv::Vec3 flashlightStartingPos, paddleStartingPos;   // camera-local
+    std::shared_ptr<lv::Material> eyeMaterial;
+    std::vector<std::shared_ptr<lv::Material>> muscleHighlightingMaterials;
+    std::vector<std::shared_ptr<lv::Material>> muscleDarkeningMaterials;
+
+    // --- Touch and drag -------------------------------------------------------------------------
+    lv::Vec2 lastFingerPos;            // screen point of the last touch-down
+    float xVelocity = 0, yVelocity = 0; // accumulated finger movement, pixels
+    bool overDraggableMuscle = false;
+    std::optional<lv::RaycastHit> hit; // the touch-down ray cast
+    bool moveJoystick = false;
+
+    // --- Lifecycle ------------------------------------------------------------------------------
+    void awake() override;      // creation
+    void start() override;      // start-up
+    void update() override;     // frame step
+    void lateUpdate() override; // late step
+
+    // --- Touch entry points (bound by the scene) ------------------------------------------------
+    void OnTapStart(const lv::Finger& finger);
+    void OnTapStop(const lv::Finger& finger);
+    void OnFingerSwipe(const lv::Finger& finger);
+    void FingerHoldStart(const lv::Finger& finger);
+    void FingerHoldStop(const lv::Finger& finger);
+    void StartUsingSlider();
+    void StopUsingSlider();
+    void DelayedSliderStop();
+
+    // --- Side panels (bound by the scene) -------------------------------------------------------
+    void LeftSwipe();
+    void RightSwipe();
+    void ToggleLeftEyeSettings();
+    void ToggleRightEyeSettings();
+    void ReturnToCenter();
+    void RevealLeftEyeSettings();
+    void RevealRightEyeSettings();
+    void RecenterCamera();
+
+    // The bars' places: on screen as measured at start-up, hidden just past the screen's edge.
+    struct Anchors {
+        lv::Vec2 min, max;
+    };
+    Anchors topBarShown() const { return {topBarStartingMin, topBarStartingMax}; }
+    Anchors topBarHidden() const;
+    Anchors bottomBarShown() const { return {bottomBarStartingMin, bottomBarStartingMax}; }
+    Anchors bottomBarHidden() const;
+
+private:
+    lv::Routine SlideOut(bool goingRight);
+    lv::Routine SlideIn();
+    // Starts `r` as the one slide routine, stopping the running one first.
+    void startSlide(lv::Routine r);
+    // a = clamp01((now - start) / slideTime); 1 for a slide time of 0.
+    float slideFraction(double start) const;
+    lv::Vec2 screenCentre() const;
+
+    void clampToolSideways();
+    void dragMuscle();
+    void orbit();
+
+    // Muscle colliders' tag and the layer the eyes' gaze ray hits.
+    lv::Camera* mainCamera() const;
 };
 
 } // namespace app

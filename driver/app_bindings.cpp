@@ -9,6 +9,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
 #include "engine/world.hpp"
 
@@ -169,9 +170,49 @@ void registerAppBindings(Bindings& b) {
     b.describe<Eye>("Eye", [](const Eye& e, const Context& ctx) { return describeEye(e, ctx); });
 
     // ---- GameManager ----
-    b.describe<GameManager>("GameManager", [](const GameManager& g, const Context&) {
-        return json{{"currentMode", modeName(g.currentMode)}, {"animating", g.animating}, {"tool", pathOrNull(g.tool)}};
+    b.describe<GameManager>("GameManager", [](const GameManager& g, const Context& ctx) {
+        return json{{"currentMode", modeName(g.currentMode)},
+                    {"animating", g.animating},
+                    {"tool", pathOrNull(g.tool)},
+                    {"notCentered", g.notCentered},
+                    {"sliding", bool(g.slideCRT) && ctx.world.isRunning(g.slideCRT)},
+                    {"usingSlider", g.usingSlider},
+                    {"overDraggableMuscle", g.overDraggableMuscle},
+                    {"xVelocity", num(g.xVelocity)},
+                    {"yVelocity", num(g.yVelocity)},
+                    {"lastFingerPos", json::array({num(g.lastFingerPos.x), num(g.lastFingerPos.y)})},
+                    {"joystickMin", json::array({num(g.joystickMin.x), num(g.joystickMin.y)})},
+                    {"joystickMax", json::array({num(g.joystickMax.x), num(g.joystickMax.y)})},
+                    {"joystickWidth", g.joystickWidth},
+                    {"joystickHeight", g.joystickHeight}};
     });
+    // Operations bound to gestures and controls, callable without arguments; the touch handlers
+    // take the finger at a screen point (its previous position equal, no movement) or a delta.
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (GameManager::*)()>>{
+             {"StartUsingSlider", &GameManager::StartUsingSlider}, {"StopUsingSlider", &GameManager::StopUsingSlider},
+             {"DelayedSliderStop", &GameManager::DelayedSliderStop}, {"LeftSwipe", &GameManager::LeftSwipe},
+             {"RightSwipe", &GameManager::RightSwipe}, {"ToggleLeftEyeSettings", &GameManager::ToggleLeftEyeSettings},
+             {"ToggleRightEyeSettings", &GameManager::ToggleRightEyeSettings},
+             {"ReturnToCenter", &GameManager::ReturnToCenter},
+             {"RevealLeftEyeSettings", &GameManager::RevealLeftEyeSettings},
+             {"RevealRightEyeSettings", &GameManager::RevealRightEyeSettings},
+             {"RecenterCamera", &GameManager::RecenterCamera}})
+        b.method("GameManager", name, fn);
+    auto fingerAt = [](Vec2 p, Vec2 delta) {
+        Finger f;
+        f.screenPosition = p;
+        f.lastScreenPosition = p - delta;
+        f.screenDelta = delta;
+        f.startScreenPosition = p;
+        return f;
+    };
+    b.function<GameManager>("GameManager", "OnTapStart", [fingerAt](GameManager& g, Vec2 p) { g.OnTapStart(fingerAt(p, {})); });
+    b.function<GameManager>("GameManager", "OnTapStop", [fingerAt](GameManager& g) { g.OnTapStop(fingerAt({}, {})); });
+    b.function<GameManager>("GameManager", "OnFingerSwipe",
+                            [fingerAt](GameManager& g, Vec2 delta) { g.OnFingerSwipe(fingerAt({}, delta)); });
+    b.function<GameManager>("GameManager", "FingerHoldStart", [fingerAt](GameManager& g) { g.FingerHoldStart(fingerAt({}, {})); });
+    b.function<GameManager>("GameManager", "FingerHoldStop", [fingerAt](GameManager& g) { g.FingerHoldStop(fingerAt({}, {})); });
+    b.function<GameManager>("GameManager", "SetMode", [](GameManager& g, GameManager::gameMode m) { g.currentMode = m; });
 
     b.addStateSection([](json& state, const Context& ctx) {
         GameManager* gm = ctx.world.findObjectOfType<GameManager>(true);

@@ -10,12 +10,15 @@
 //
 // What a frame draws, in order:
 //   1. clear to the main camera's background colour;
-//   2. the "backdrop" material (the first active renderer using it) as a full-screen gradient;
+//   2. the "backdrop" material (the first active renderer using it) as a full-screen gradient,
+//      then every lv::Backdrop component as a gradient over its interface rectangle;
 //   3. opaque submeshes (render queue below 2500) in queue order, with depth;
 //   4. transparent submeshes (queue 2500 on, and every "additive" or "cornea" material) by queue,
 //      back to front within a queue; a transparent material whose "_Color" alpha is 0 draws nothing;
 //   5. particles of active particle systems as camera-facing soft sprites;
-//   6. the interface: every active Canvas tree, in sibling order, on top.
+//   6. the interface on top, in the order of lv::collectDrawList: images as rectangles, rounded
+//      rectangles, circles or named icons (render/icons.hpp), texts from the glyph atlas laid out
+//      as render/interface_text.hpp says, each clipped to its masks and faded by its groups.
 // The main camera is lv::Camera::main; its field of view and clip planes with the framebuffer's
 // aspect give the projection. Without a main camera, steps 3 to 5 are skipped.
 //
@@ -73,6 +76,8 @@ public:
     void shutdown();
     bool ready() const;
 
+    // The framebuffer size is the World's screen size (clock.screenWidth / screenHeight), which
+    // the interface is laid out against.
     void draw(lv::World& world, int framebufferWidth, int framebufferHeight);
     // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
     bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);

@@ -7,10 +7,11 @@
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/plane_movement.hpp"
+#include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
-#include "scene/eye_panels.hpp"
+#include "scene/interface.hpp"
 
 namespace scene {
 
@@ -110,15 +111,14 @@ void buildCanvas(lv::World& world, const Eyes& eyes) {
     manager->rightEye = eyes.right;
     manager->leftEye = eyes.left;
 
-    lv::GameObject* lerpTargets = canvas->createChild("Lerp Targets");
-    wireEyePanel(*eyes.right, buildEyePanel(*lerpTargets, "Right Eye Panel"));
-    wireEyePanel(*eyes.left, buildEyePanel(*lerpTargets, "Left Eye Panel"));
+    buildInterface(*canvas, *manager, *eyes.right, *eyes.left);
 }
 } // namespace
 
 void buildScene(lv::World& world) {
     app::GameManager::resetClassState(world.clock.screenWidth, world.clock.screenHeight);
     app::Eye::resetSharedState();
+    app::PointerQueryModule::ResetClassState();
     buildCameras(world);
     buildGazePlane(world);
     Eyes eyes = buildHead(world);

@@ -9,8 +9,13 @@ packages=(
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libstb-dev
   libglfw3-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 libcurl4-openssl-dev
   fonts-dejavu-core
-  emscripten nodejs npm chromium xvfb
+  emscripten chromium xvfb
 )
+
+# Node.js may come from another distribution channel that bundles npm; only install Debian's
+# when the commands are missing.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,262 @@
+// Sections: the canvas root and its systems; the backdrop; the regular interface (bars, eye
+// buttons, arrows, back button, eye panels); the mode panels; the credits; the bindings.
+#include "scene/interface.hpp"
+
+#include "app/eye.hpp"
+#include "app/game_manager.hpp"
+#include "app/offscreen_culling.hpp"
+#include "app/pointer_query_module.hpp"
+#include "engine/camera.hpp"
+#include "engine/gestures.hpp"
+#include "engine/render_data.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/pointer_trigger.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/world.hpp"
+#include "scene/eye_panels.hpp"
+#include "scene/ui_kit.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scene {
+
+namespace {
+using app::GameManager;
+using lv::Vec2;
+
+constexpr float kReferenceHeight = 844; // layout units from the bottom of the screen to the top
+constexpr float kTopBar = 0.08f;        // of the screen's height
+constexpr float kBottomBar = 0.12f;
+constexpr float kExpandedScale = 1.7f;  // the regular interface's scale while a mode view is up
+
+// Where a point must sit so that scaling its parent by `s` about the centre brings it to `target`
+// (fractions of the parent).
+float beforeScale(float target, float s) { return 0.5f + (target - 0.5f) / s; }
+
+lv::FadingGroup* fadingGroup(lv::GameObject& o, float alpha = 1, bool interactable = true, bool blocks = true) {
+    auto* g = o.addComponent<lv::FadingGroup>();
+    g->alpha = alpha;
+    g->interactable = interactable;
+    g->blocksRaycasts = blocks;
+    return g;
+}
+
+// ---- The regular interface -------------------------------------------------------------------
+
+struct Regular {
+    lv::Button* rightEye = nullptr;
+    lv::Button* leftEye = nullptr;
+    lv::Button* recenter = nullptr;
+    lv::Button* rightBack = nullptr;
+    lv::Button* leftBack = nullptr;
+    lv::Button* reset = nullptr;
+};
+
+void buildBottomBar(lv::GameObject& panel, Regular& r) {
+    lv::GameObject* bar = ui::rect(panel, "Bottom Elements", {0, 0}, {1, kBottomBar});
+    fadingGroup(*bar);
+    // A centred row of four 72 x 72 buttons, the same size on a phone and a tablet.
+    lv::GameObject* row = ui::rect(*bar, "Buttons", {0.5f, 0.5f}, {0.5f, 0.5f}, {-174, -36}, {174, 36});
+    struct Item {
+        const char* name;
+        const char* icon;
+        const char* caption;
+    };
+    const Item items[] = {{"Muscle View Button", "muscle", "Muscles"},
+                          {"Pupil View Button", "flashlight", "Pupils"},
+                          {"Blink", "blink", "Blink"},
+                          {"Reset Button", "reset", "Reset"}};
+    float x = -174;
+    for (const Item& it : items) {
+        lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
+        lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
+        if (std::string(it.name) == "Reset Button") r.reset = button;
+        x += 92;
+    }
+}
+
+void buildEyeButtons(lv::GameObject& panel, Regular& r) {
+    // The right eye is shown on the screen's left. Each button stays on screen while its own
+    // panel is open (the interface then lies shifted by 0.4 of its width).
+    const Vec2 size{96, 80};
+    lv::GameObject* right = ui::rect(panel, "Right Eye Button", {0, kBottomBar}, {0, kBottomBar}, {16, 16},
+                                     Vec2{16, 16} + size);
+    r.rightEye = ui::iconButton(*right, "eye", "Right eye");
+    lv::GameObject* left = ui::rect(panel, "Left Eye Button", {1, kBottomBar}, {1, kBottomBar},
+                                    Vec2{-16, 16} - Vec2{size.x, 0}, Vec2{-16, 16 + size.y});
+    r.leftEye = ui::iconButton(*left, "eye", "Left eye");
+
+    // Recenter lies in the middle fifth, the only part of the interface on screen whichever
+    // panel is open. It is invisible and inert while the interface is centred.
+    lv::GameObject* recenter = ui::rect(panel, "Recenter Button", {0.5f, kBottomBar}, {0.5f, kBottomBar}, {-36, 16},
+                                        {36, 16 + size.y});
+    r.recenter = ui::iconButton(*recenter, "recenter", "Centre");
+    r.recenter->interactable = false;
+    r.recenter->colors.disabled = {1, 1, 1, 0};
+
+    // The back arrows hug the inner edge of the open panel: the right arrow closes the left
+    // eye's panel (on the screen's right), the left arrow the right eye's.
+    lv::GameObject* rightArrow = ui::rect(panel, "Right Back Arrow", {1, 0.5f}, {1, 0.5f}, {-48, -32}, {0, 32});
+    r.rightBack = ui::iconButton(*rightArrow, "chevron-right", "");
+    lv::GameObject* leftArrow = ui::rect(panel, "Left Back Arrow", {0, 0.5f}, {0, 0.5f}, {0, -32}, {48, 32});
+    r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
+}
+
+void buildTopBar(lv::GameObject& lerpTargets) {
+    lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
+    fadingGroup(*bar);
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 0}, {0.5f, 1}, {16, 0}, {0, 0});
+    ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
+    lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 0.5f}, {1, 0.5f}, {-64, -24}, {-16, 24});
+    ui::iconButton(*credits, "info", "");
+    lv::GameObject* feedback = ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
+    ui::iconButton(*feedback, "feedback", "");
+}
+
+// The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
+// expansion brings it to the top left corner at its full 56-unit size.
+void buildBackButton(lv::GameObject& lerpTargets) {
+    const float s = kExpandedScale;
+    const Vec2 at{beforeScale(0.02f, s), beforeScale(0.97f, s)};
+    const float side = 56 / s;
+    lv::GameObject* back = ui::rect(lerpTargets, "Back Button", at, at, {0, -side}, {side, 0});
+    ui::iconButton(*back, "arrow-left", "");
+}
+
+// ---- Mode panels ------------------------------------------------------------------------------
+
+void buildPupilPanel(lv::GameObject& canvas) {
+    // A bar near the bottom: at the start-up scale of 1.7 it lies below the screen.
+    lv::GameObject* panel = ui::rect(canvas, "Pupil Settings", {0, 0}, {1, 1});
+    lv::GameObject* bar = ui::rect(*panel, "Tool Bar", {0.5f, 0.03f}, {0.5f, 0.03f}, {-100, 0}, {100, 80});
+    ui::image(*bar, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, false);
+    lv::GameObject* toggle = ui::rect(*bar, "Flashlight Toggle", {0, 0}, {0.5f, 1}, {8, 8}, {-4, -8});
+    ui::iconButton(*toggle, "flashlight", "Light");
+    lv::GameObject* pupil = ui::rect(*bar, "Pupil Hint", {0.5f, 0}, {1, 1}, {4, 8}, {-8, -8});
+    ui::text(*pupil, "Move the light", ui::kCaption, ui::kMuted, lv::Text::HAlign::Center);
+}
+
+void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
+    lv::GameObject* panel = ui::rect(canvas, "Muscle View Panel", {0, 0}, {1, 1});
+    // The joystick's area is measured from its anchors, so they make a square on this screen.
+    const float w = float(std::max(1, world.clock.screenWidth)), h = float(std::max(1, world.clock.screenHeight));
+    const float sidePx = std::min(w, h) * 0.3f;
+    const float marginPx = std::min(w, h) * 0.04f;
+    const Vec2 min{1 - (marginPx + sidePx) / w, (marginPx + h * kBottomBar * 0.2f) / h};
+    const Vec2 max{1 - marginPx / w, min.y + sidePx / h};
+    lv::GameObject* area = ui::rect(*panel, "Joystick", min, max);
+    ui::image(*area, {1, 1, 1, 0.35f}, lv::Image::Shape::Circle, 0, true)->color = {1, 1, 1, 0.35f};
+    area->tag = ui::kIgnoreTag;
+    lv::GameObject* knob = ui::rect(*area, "Joystick Control", {0.5f, 0.5f}, {0.5f, 0.5f}, {-28, -28}, {28, 28});
+    ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, false);
+    lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1 - kTopBar}, {1, 1}, {16, 0}, {-16, 0});
+    ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
+    panel->setActive(true); // the controller hides it at start-up
+}
+
+void buildCredits(lv::GameObject& canvas) {
+    lv::GameObject* credits = ui::rect(canvas, "Credits Panel", {0, 0}, {1, 1});
+    fadingGroup(*credits, 0, false, false);
+    ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
+    lv::GameObject* scroll = ui::rect(*credits, "Scroll View", {0.1f, 0.15f}, {0.9f, 0.85f});
+    lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
+    viewport->addComponent<lv::RectMask>();
+    lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, -360}, {0, 0}, {0.5f, 1});
+    lv::GameObject* body = ui::rect(*content, "Credits Text", {0, 0}, {1, 1});
+    ui::text(*body,
+             "Lorvane\n\nA simulator of the human eyes and the muscles that move them.\n\n"
+             "Made for students of anatomy, optometry and medicine.",
+             ui::kBody, {1, 1, 1, 1}, lv::Text::HAlign::Center, lv::Text::VAlign::Top);
+    auto* view = scroll->addComponent<lv::ScrollView>();
+    view->viewport = viewport->getComponent<lv::RectTransform>();
+    view->content = content->getComponent<lv::RectTransform>();
+    lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
+    ui::iconButton(*close, "close", "");
+}
+
+// ---- Bindings ---------------------------------------------------------------------------------
+
+void bindSliderUse(lv::GameObject& root, GameManager& manager) {
+    std::vector<lv::Slider*> sliders;
+    root.getComponentsInChildren<lv::Slider>(sliders, true);
+    for (lv::Slider* s : sliders) {
+        auto* trigger = s->gameObject().addComponent<lv::PointerTrigger>();
+        trigger->onPointerDownEvent.add([&manager](const lv::PointerEventData&) { manager.StartUsingSlider(); });
+        trigger->onPointerUpEvent.add([&manager](const lv::PointerEventData&) { manager.StopUsingSlider(); });
+    }
+}
+
+void bindGestures(lv::Gestures& g, GameManager& m) {
+    g.onFingerDown.add([&m](const lv::Finger& f) { m.OnTapStart(f); });
+    g.onFingerUpdate.add([&m](const lv::Finger& f) { m.OnFingerSwipe(f); });
+    g.onFingerUp.add([&m](const lv::Finger& f) { m.OnTapStop(f); });
+    g.onHoldStart.add([&m](const lv::Finger& f) { m.FingerHoldStart(f); });
+    g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
+    g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
+    g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
+}
+
+void bindRegular(const Regular& r, GameManager& m, app::Eye& rightEye) {
+    r.rightEye->onClick.add([&m] { m.ToggleRightEyeSettings(); });
+    r.leftEye->onClick.add([&m] { m.ToggleLeftEyeSettings(); });
+    r.recenter->onClick.add([&m] { m.RecenterCamera(); });
+    r.rightBack->onClick.add([&m] { m.ReturnToCenter(); });
+    r.leftBack->onClick.add([&m] { m.ReturnToCenter(); });
+    r.reset->onClick.add([&rightEye] { rightEye.ResetEyes(); });
+}
+
+} // namespace
+
+void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& rightEye, app::Eye& leftEye) {
+    lv::World& world = canvasObj.world();
+
+    auto* canvas = canvasObj.addComponent<lv::Canvas>();
+    canvas->scaleMode = lv::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {390, kReferenceHeight};
+    canvas->matchWidthOrHeight = 1; // a unit is one CSS pixel on a phone upright, about one on a tablet
+    canvasObj.addComponent<lv::EventSystem>();
+    canvasObj.addComponent<app::PointerQueryModule>();
+    auto* gestures = canvasObj.addComponent<lv::Gestures>();
+
+    // The camera zooms by pinching only in the muscle view; the regular view holds it.
+    if (lv::Camera* cam = lv::Camera::main(world)) {
+        auto* zoom = cam->gameObject().addComponent<lv::PinchZoom>();
+        zoom->setMin(manager.defaultZoom);
+        zoom->setMax(manager.defaultZoom);
+    }
+
+    lv::GameObject* gradient = ui::rect(canvasObj, "Gradient", {0, 0}, {1, 1});
+    gradient->localScale = {2.4f, 1, 1};
+    auto* backdrop = gradient->addComponent<lv::Backdrop>();
+    backdrop->bottom = ui::kBackdropBottom;
+    backdrop->top = ui::kBackdropTop;
+
+    lv::GameObject* lerpTargets = ui::rect(canvasObj, "Lerp Targets", {0, 0}, {1, 1});
+    lv::GameObject* panel = ui::rect(*lerpTargets, "Default Panel", {0, 0}, {1, 1});
+    fadingGroup(*panel);
+    Regular regular;
+    buildBottomBar(*panel, regular);
+    buildEyeButtons(*panel, regular);
+    buildTopBar(*lerpTargets);
+    buildBackButton(*lerpTargets);
+    EyePanel rightPanel = buildEyePanel(*lerpTargets, "Right Eye Panel");
+    EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
+    wireEyePanel(rightEye, rightPanel);
+    wireEyePanel(leftEye, leftPanel);
+    // The panels wait off the screen most of the time; the interface walks then skip them.
+    lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
+
+    buildPupilPanel(canvasObj);
+    buildMusclePanel(canvasObj, world);
+    buildCredits(canvasObj);
+
+    bindGestures(*gestures, manager);
+    bindRegular(regular, manager, rightEye);
+    bindSliderUse(*lerpTargets, manager);
+}
+
+} // namespace scene
