@@ -174,7 +174,8 @@ Color irisColor(float a, float u) {
     Color amber = mix(Color{0.45f, 0.33f, 0.18f, 1}, Color{0.60f, 0.46f, 0.26f, 1}, 0.5f + 0.5f * fib);
     Color c = mix(stroma, amber, inner * 0.85f);
     // The collarette ridge is a little brighter.
-    float ridge = std::exp(-std::pow((u - collarR - 0.03f) / 0.03f, 2.f));
+    float rd = (u - collarR - 0.03f) / 0.03f;
+    float ridge = std::exp(-rd * rd);
     c = scaled(c, 1.f + 0.18f * ridge);
     // Crypts: dark lacunae just outside the collarette.
     float crypt = periodicNoise(a * 36, u * 7.f, 36, 31);
@@ -193,7 +194,7 @@ struct Canvas {
     Canvas(int w_, int h_) : w(w_), h(h_), a(size_t(w_) * h_, 0.f) {}
     // A soft dot at pixel coordinates (x wraps around).
     void dot(float x, float y, float radius, float strength) {
-        int r = int(std::ceil(radius * 2 + 1));
+        int r = int(std::ceil(radius * 1.6f + 0.5f));
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx) {
                 int px = int(std::floor(x)) + dx, py = int(std::floor(y)) + dy;
@@ -255,11 +256,12 @@ Canvas scleraVessels(int w, int h) {
 Color scleraColor(float u, float v, const Canvas& vessels) {
     float theta = v * kPi;
     // Whiter in front, a little warmer and greyer behind; a faint pink towards the corners.
-    float corner = std::pow(std::abs(std::cos(u * 2 * kPi)), 4.f);
+    float cu = std::cos(u * 2 * kPi);
+    float corner = cu * cu * cu * cu;
     Color c{0.94f, 0.92f, 0.89f, 1};
     c = mix(c, Color{0.90f, 0.84f, 0.80f, 1}, smoothstep(0.8f, 2.2f, theta));
     c = mix(c, Color{0.93f, 0.82f, 0.80f, 1}, 0.35f * corner * smoothstep(0.7f, 1.3f, theta));
-    float n = fbm(u * 24, v * 12, 0.5f, 3, 3);
+    float n = periodicNoise(u * 48, v * 24, 48, 3);
     c = scaled(c, 1.f + 0.025f * n);
     float vessel = vessels.at(u, v);
     c = mix(c, Color{0.72f, 0.22f, 0.22f, 1}, lv::clamp01(vessel) * 0.55f);
@@ -276,21 +278,29 @@ std::shared_ptr<lv::Texture> makeScleraTexture() {
 }
 
 std::shared_ptr<lv::Texture> makeIrisTexture() {
-    return makeTexture("Iris", 512, 128, [](float u, float v) { return irisColor(u, v); });
+    return makeTexture("Iris", 512, 64, [](float u, float v) { return irisColor(u, v); });
 }
 
-std::shared_ptr<lv::Texture> makeGlobeTexture() {
-    const int w = 512, h = 512;
-    Canvas vessels = scleraVessels(w, h);
+std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera) {
+    auto t = std::make_shared<lv::Texture>(sclera);
+    t->name = "Globe";
     const float pupilTheta = std::asin(pupilRadius(40) / kEyeRadius);
-    return makeTexture("Globe", w, h, [&](float u, float v) {
-        float theta = v * kPi;
-        if (theta > kLimbusTheta) return scleraColor(u, v, vessels);
-        if (theta < pupilTheta) return Color{0.02f, 0.02f, 0.025f, 1};
-        float r = kEyeRadius * std::sin(theta);
-        float ui = (r - pupilRadius(40)) / (kIrisRadius - pupilRadius(40));
-        return irisColor(u, lv::clamp01(ui));
-    });
+    auto byte = [](float c) { return uint8_t(std::lround(lv::clamp01(c) * 255.f)); };
+    for (int j = 0; j < t->height; ++j) {
+        float v = (j + 0.5f) / t->height, theta = v * kPi;
+        if (theta > kLimbusTheta) break;
+        for (int i = 0; i < t->width; ++i) {
+            float u = (i + 0.5f) / t->width;
+            Color c{0.02f, 0.02f, 0.025f, 1};
+            if (theta >= pupilTheta) {
+                float r = kEyeRadius * std::sin(theta);
+                c = irisColor(u, lv::clamp01((r - pupilRadius(40)) / (kIrisRadius - pupilRadius(40))));
+            }
+            uint8_t* px = &t->rgba[(size_t(j) * t->width + i) * 4];
+            px[0] = byte(c.r), px[1] = byte(c.g), px[2] = byte(c.b), px[3] = 255;
+        }
+    }
+    return t;
 }
 
 std::shared_ptr<lv::Material> makeCorneaMaterial() {

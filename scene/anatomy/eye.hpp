@@ -42,7 +42,8 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout = nullptr);
 // texture with iris and pupil painted in (used by the muscle-view model).
 std::shared_ptr<lv::Texture> makeScleraTexture();
 std::shared_ptr<lv::Texture> makeIrisTexture();
-std::shared_ptr<lv::Texture> makeGlobeTexture();
+// The sclera with the iris and a regular-size pupil painted over its front (same layout).
+std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera);
 
 // The four materials of makeEyeballMesh(), by slot.
 std::vector<std::shared_ptr<lv::Material>> makeEyeballMaterials();

@@ -45,11 +45,12 @@ lv::Color skinColor(lv::Vec3 p) {
         float x = q.x - kEyeCentreX;
         float browY = 0.205f + 0.03f * std::cos(lv::clamp(x / 0.2f, -1.5f, 1.5f)) - 0.04f * std::max(0.f, x - 0.1f) * 4;
         float along = lv::clamp01(1.f - std::abs(x + 0.01f) / 0.24f);
-        float width = 0.028f + 0.018f * (1.f - lv::clamp01((x + 0.15f) / 0.3f));
-        float brow = std::exp(-std::pow((q.y - browY) / width, 2.f)) * smoothstep(0.f, 0.25f, along);
+        float width = 0.022f + 0.014f * (1.f - lv::clamp01((x + 0.15f) / 0.3f));
+        float by = (q.y - browY) / width;
+        float brow = std::exp(-by * by * by * by) * smoothstep(0.f, 0.25f, along);
         brow *= smoothstep(-0.05f, 0.1f, q.z);
-        float grain = 0.75f + 0.25f * valueNoise(q.x * 160, q.y * 40, 0, 9);
-        c = mix(c, Color{0.36f, 0.25f, 0.19f, 1}, lv::clamp01(0.85f * brow * grain));
+        float grain = 0.7f + 0.3f * valueNoise(q.x * 160, q.y * 40, 0, 9);
+        c = mix(c, Color{0.30f, 0.21f, 0.16f, 1}, lv::clamp01(0.9f * brow * grain));
     }
 
     // Inside the sockets: the pink of the conjunctiva and the caruncle.

@@ -1,0 +1,147 @@
+#include "scene/anatomy/dress.hpp"
+
+#include "engine/physics.hpp"
+#include "engine/world.hpp"
+#include "scene/anatomy/eye.hpp"
+#include "scene/anatomy/head.hpp"
+#include "scene/anatomy/lids.hpp"
+#include "scene/anatomy/muscles.hpp"
+#include "scene/anatomy/props.hpp"
+#include "scene/anatomy/skin.hpp"
+
+namespace scene::anatomy {
+
+namespace {
+lv::GameObject* findOrCreate(lv::GameObject& parent, const std::string& name) {
+    if (lv::GameObject* o = parent.findChild(name)) return o;
+    return parent.createChild(name);
+}
+
+void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObject* muscleView,
+              const std::shared_ptr<lv::Material>& skin, const std::shared_ptr<lv::Material>& lashes,
+              const std::shared_ptr<lv::Mesh>& eyeball, const std::vector<std::shared_ptr<lv::Material>>& eyeMats,
+              const std::shared_ptr<lv::Texture>& globe, EyeDressing& out, Dressing& all) {
+    const std::string side = right ? "Right" : "Left";
+    const lv::Vec3 centre{right ? kEyeCentreX : -kEyeCentreX, 0, 0};
+    lv::GameObject* joint =
+        world.require(right ? "Head Root/Eyes/right eye parent/eyeball_right_j" : "Head Root/Eyes/left eye parent/eyeball_left_j");
+
+    if (regular) {
+        lv::GameObject* model = findOrCreate(*regular, side + " Eyeball Model");
+        auto* r = model->addComponent<lv::SkinnedMeshRenderer>();
+        r->mesh = eyeball;
+        r->sharedMaterials = eyeMats;
+        r->bone = joint;
+        r->setBlendShapeWeight(0, 40);
+        out.eyeball = r;
+
+        lv::GameObject* upper = findOrCreate(*regular, side + " Upper Lid");
+        upper->localPosition = centre;
+        auto* ur = upper->addComponent<lv::MeshRenderer>();
+        ur->mesh = makeLid(Lid::Upper, !right);
+        ur->sharedMaterials = {skin, lashes};
+        lv::GameObject* lower = findOrCreate(*regular, side + " Lower Lid");
+        lower->localPosition = centre;
+        auto* lr = lower->addComponent<lv::MeshRenderer>();
+        lr->mesh = makeLid(Lid::Lower, !right);
+        lr->sharedMaterials = {skin, lashes};
+        lower->addComponent<LowerLidFollower>()->upperLid = upper;
+        out.upperLid = upper;
+        out.lowerLid = lower;
+    }
+    if (joint) {
+        lv::GameObject* pupil = findOrCreate(*joint, side + " Pupil Centre");
+        pupil->localPosition = kPupilCentre;
+        out.pupilCentre = pupil;
+    }
+    if (muscleView) {
+        MuscleModel model = makeMuscleModel(!right);
+        MuscleMaterials mats = makeMuscleMaterials(globe);
+        lv::GameObject* root = findOrCreate(*muscleView, side + " Eye Muscles");
+        root->localPosition = centre;
+        auto add = [&](lv::GameObject* o, const std::vector<std::shared_ptr<lv::Material>>& m) {
+            auto* r = o->addComponent<lv::SkinnedMeshRenderer>();
+            r->mesh = model.mesh;
+            r->sharedMaterials = m;
+            for (size_t i = 0; i < model.mesh->blendShapes.size(); ++i) r->setBlendShapeWeight(i, 0);
+            return r;
+        };
+        out.detailedModel = add(root, mats.model);
+        out.highlight = add(findOrCreate(*root, "Highlight"), mats.highlight);
+        out.darkening = add(findOrCreate(*root, "Darkening"), mats.darkening);
+        lv::GameObject* colliders = findOrCreate(*root, right ? "Screen Left Muscle Colliders" : "Screen Right Muscle Colliders");
+        for (const MuscleCollider& c : model.colliders) {
+            lv::GameObject* o = findOrCreate(*colliders, c.name);
+            o->tag = "Eye Muscle Collider";
+            lv::Vec3 along = c.pointA - c.pointB; // from the origin towards the insertion
+            float half = along.length() * 0.5f;
+            o->localPosition = (c.pointA + c.pointB) * 0.5f;
+            o->localRotation = lv::lookRotation(along);
+            auto* cap = o->addComponent<lv::CapsuleCollider>();
+            cap->pointA = {0, 0, -half};
+            cap->pointB = {0, 0, half};
+            cap->radius = c.radius;
+        }
+        for (size_t i = 3; i < kMuscleSlotCount; ++i) {
+            all.muscleHighlightingMaterials.push_back(mats.highlight[i]);
+            all.muscleDarkeningMaterials.push_back(mats.darkening[i]);
+        }
+        if (!all.eyeMaterial) all.eyeMaterial = mats.eyeMaterial;
+    }
+}
+} // namespace
+
+Dressing dress(lv::World& world, const DressOptions& options) {
+    Dressing out;
+    out.flashlightStartingPos = kFlashlightStartingPos;
+    out.paddleStartingPos = kPaddleStartingPos;
+
+    auto opaque = makeOpaqueSkin();
+    auto transparent = makeTransparentSkin();
+    world.resources.addMaterial("Materials/Opaque Skin", opaque);
+    world.resources.addMaterial("Materials/Transparent Skin", transparent);
+
+    if (lv::GameObject* head = world.require("Head Root/Head")) {
+        auto* r = head->addComponent<lv::SkinnedMeshRenderer>();
+        r->mesh = makeHeadMesh();
+        r->sharedMaterials = {opaque};
+        out.head = r;
+    }
+    lv::GameObject* regular = world.require("Head Root/Regular Eyes");
+    lv::GameObject* muscleView = world.require("Head Root/Muscle View Models");
+    auto eyeball = makeEyeballMesh();
+    auto eyeMats = makeEyeballMaterials();
+    auto lashes = makeLashMaterial();
+    auto globe = makeGlobeTexture(*eyeMats[EyeballSlots::Sclera]->texture);
+    dressEye(world, true, regular, muscleView, opaque, lashes, eyeball, eyeMats, globe, out.right, out);
+    dressEye(world, false, regular, muscleView, opaque, lashes, eyeball, eyeMats, globe, out.left, out);
+
+    auto setUp = options.setUpTool;
+    world.resources.addTemplate("Flashlight", [setUp](lv::World& w, lv::GameObject* parent) {
+        lv::GameObject* o = makeFlashlight(w, parent);
+        if (setUp) setUp(*o);
+        return o;
+    });
+    world.resources.addTemplate("Paddle", [setUp](lv::World& w, lv::GameObject* parent) {
+        lv::GameObject* o = makePaddle(w, parent);
+        if (setUp) setUp(*o);
+        return o;
+    });
+
+    out.lightRoot = world.find("Lights");
+    if (!out.lightRoot) out.lightRoot = world.createRoot("Lights");
+    makeLightGroups(*out.lightRoot);
+
+    out.gradient = world.findByName("Gradient");
+    if (!out.gradient) {
+        lv::GameObject* canvas = world.find("Canvas");
+        out.gradient = canvas ? canvas->createChild("Gradient") : world.createRoot("Gradient");
+        out.gradient->localScale = {2.4f, 1.f, 1.f};
+    }
+    auto* g = out.gradient->getComponent<lv::MeshRenderer>();
+    if (!g) g = out.gradient->addComponent<lv::MeshRenderer>();
+    g->sharedMaterials = {makeGradientMaterial()};
+    return out;
+}
+
+} // namespace scene::anatomy
