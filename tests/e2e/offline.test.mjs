@@ -1,7 +1,13 @@
-// The service worker keeps the app shell: with the server gone, a reload still starts the app.
+// The service worker keeps the app shell: with the server gone, a reload still starts the app;
+// a new build replaces the old shell and the page offers to reload.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, newPage, openApp, must, DESKTOP } from './lib/app.mjs';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startServer, launchBrowser, newPage, openApp, must, SITE, DESKTOP } from './lib/app.mjs';
+
+const shellCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('lorvane-shell-')));
 
 test('a reload with the server stopped starts from the service worker', async () => {
   const server = await startServer();
@@ -37,5 +43,47 @@ test('a reload with the server stopped starts from the service worker', async ()
   } finally {
     await browser.close();
     await server.stop();
+  }
+});
+
+test('a new build replaces the cached shell and the page offers to reload', async () => {
+  const dir = await mkdtemp(path.join(tmpdir(), 'lorvane-site-'));
+  await cp(SITE, dir, { recursive: true });
+  const server = await startServer(dir);
+  const browser = await launchBrowser();
+  try {
+    const { context, page, errors } = await newPage(browser, DESKTOP);
+    await openApp(page, server.url);
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+    const [oldCache] = await shellCaches(page);
+    assert.ok(oldCache);
+
+    // What a new build does: a changed file and a service worker with a new version.
+    const boot = path.join(dir, 'boot.js');
+    await writeFile(boot, (await readFile(boot, 'utf8')) + '\nwindow.lorvaneBuildForTest = 2;\n');
+    const sw = path.join(dir, 'sw.js');
+    await writeFile(sw, (await readFile(sw, 'utf8')).replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+
+    await page.reload();
+    await page.evaluate(() => window.lorvane.ready);
+    // The new worker takes over while the old shell still runs the page: it says so.
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+    assert.match(await page.textContent('#notice .text'), /new version/);
+    // Once the new worker has finished activating, only its cache is left.
+    await page.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('lorvane-shell-'));
+      return names.length === 1 && names[0] === 'lorvane-shell-next';
+    }, null, { timeout: 10000 });
+    assert.deepEqual(await shellCaches(page), ['lorvane-shell-next']);
+
+    await page.reload();
+    await page.evaluate(() => window.lorvane.ready);
+    assert.equal(await page.evaluate(() => window.lorvaneBuildForTest), 2, 'the new build runs');
+    assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    await browser.close();
+    await server.stop();
+    await rm(dir, { recursive: true, force: true });
   }
 });

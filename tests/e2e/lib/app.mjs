@@ -28,11 +28,12 @@ function chromiumPath() {
   }
 }
 
-// scripts/serve.py on a free loopback port. stop() ends it (the page then has no server).
-export async function startServer() {
-  if (!existsSync(path.join(SITE, 'index.html')))
-    throw new Error(`${SITE} holds no web build: cmake --preset web-release && cmake --build --preset web-release`);
-  const child = spawn('python3', [path.join(REPO, 'scripts/serve.py'), '--port', '0', '--quiet', '--dir', SITE],
+// scripts/serve.py on a free loopback port, serving `dir` (the web build by default). stop() ends
+// it (the page then has no server).
+export async function startServer(dir = SITE) {
+  if (!existsSync(path.join(dir, 'index.html')))
+    throw new Error(`${dir} holds no web build: cmake --preset web-release && cmake --build --preset web-release`);
+  const child = spawn('python3', [path.join(REPO, 'scripts/serve.py'), '--port', '0', '--quiet', '--dir', dir],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
