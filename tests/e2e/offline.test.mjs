@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startServer, launchBrowser, newPage, openApp, must, SITE, DESKTOP } from './lib/app.mjs';
+import { startServer, launchBrowser, newPage, openApp, must, sleep, SITE, DESKTOP } from './lib/app.mjs';
 
 const shellCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('lorvane-shell-')));
 
@@ -70,10 +70,7 @@ test('a new build replaces the cached shell and the page offers to reload', asyn
     await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
     assert.match(await page.textContent('#notice .text'), /new version/);
     // Once the new worker has finished activating, only its cache is left.
-    await page.waitForFunction(async () => {
-      const names = (await caches.keys()).filter((n) => n.startsWith('lorvane-shell-'));
-      return names.length === 1 && names[0] === 'lorvane-shell-next';
-    }, null, { timeout: 10000 });
+    for (const end = Date.now() + 10000; Date.now() < end && (await shellCaches(page)).length > 1;) await sleep(100);
     assert.deepEqual(await shellCaches(page), ['lorvane-shell-next']);
 
     await page.reload();
