@@ -13,9 +13,19 @@
 //   Turning axes are read from the muscle reference objects (musclesObjs) when used; those
 //   objects must not turn with the eyeball.
 // - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
-//   horizontal rotation table filled. Frame step (update): muscle drag and snap-back, gaze
-//   following; the presentation steps (pupils, muscle highlighting, blink clock, lid pose) are
-//   appended after these, in that order.
+//   horizontal rotation table filled, pupil-reflex switches made (all off), blink clock set
+//   (right eye: the review effects found and the breathing of the head started). Frame step
+//   (update): muscle drag and snap-back, gaze following, then the presentation steps: the pupil
+//   reflex (pupil view, not while a view transition runs), the muscle highlighting (muscle view),
+//   the blink clock (right eye) and last the lid pose.
+// - The lid follows the levator every frame: 30 x clamp01(1 + clamp(c, -s, 0)) degrees about its
+//   x axis, 0 when forceEyelidOpen. Blinks and winks are routines that sweep the levator's
+//   contraction from -1 to 0 and back; each eye runs at most one (previousRoutine). The right eye
+//   owns the blink clock, serves the wink requested through performWink, and runs the breathing
+//   of the head's parent object for as long as it lives.
+// - The pupil size is blend shape 0 of eyeRenderer: 0 smallest, 40 regular, 80 wide. In the pupil
+//   view each eye sets both pupils from the tool's distance to its own pupil (direct and
+//   consensual reflex), within flashlightRadius, unless its pupil-reflex switches say otherwise.
 // - The panel's slider and toggle listeners, attached at set-up and never removed, call into this
 //   eye; the panel lives as long as the scene, and so does the eye.
 // - Without a GameManager in the scene the set-up writes one log line and the frame step does
@@ -23,11 +33,14 @@
 // - Errors: RotatePartially with a pair number other than 0, 1, 2 throws std::logic_error. A
 //   missing muscle reference object writes one log line (once per eye) and the solver skips its
 //   work. Reading a muscle that a map does not hold throws std::out_of_range (a scene fault).
+//   A missing lid, pupil reference, pupil-reflex switch, review effect, left eye, head or blink
+//   button writes one log line and the step that needs it is skipped.
 // - syncedRotation and performWink are class-wide: one copy shared by both eyes.
 // - Everything runs on the frame loop's thread; listeners run inside the toolkit's dispatch.
 //
 // Definitions, by concern: eye/muscles.cpp (vocabulary, defaults, accessors), eye/solver.cpp,
-// eye/gaze.cpp (frame step, FollowMouse), eye/palsies.cpp, eye/setup.cpp (set-up, listeners).
+// eye/gaze.cpp (frame step, FollowMouse), eye/palsies.cpp, eye/setup.cpp (set-up, listeners),
+// eye/pupils.cpp (pupil reflex), eye/lids.cpp (lid pose, blinks, wink, breathing).
 #pragma once
 
 #include "engine/camera.hpp"
@@ -43,6 +56,7 @@
 #include <vector>
 
 namespace lv {
+class ParticleSystem;
 class SkinnedMeshRenderer;
 class Toggle;
 } // namespace lv
@@ -141,7 +155,26 @@ public:
     lv::GameObject* cranialNerveParent = nullptr; // container of the palsy toggles
     lv::GameObject* pupilNerveParent = nullptr;   // container of the pupil-reflex toggles
     lv::SkinnedMeshRenderer* eyeRenderer = nullptr; // blend shape 0 = pupil size
+
+    // --- Pupil response (eye/pupils.cpp) ---------------------------------------------------------
+    lv::GameObject* pupilPositionRef = nullptr; // the pupil's centre; only its world position is read
+    float flashlightRadius = 0.5f;              // reach of the light reflex in the x-y plane, scene units
+    // One entry per pupil-reflex toggle, made false at set-up; true while that toggle is on.
+    lv::KeyedMap<cranialNerves, bool> pupilNerveStates;
+
+    // --- Eyelid, blinking and breathing (eye/lids.cpp) -------------------------------------------
+    lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
     bool forceEyelidOpen = false;
+    bool disableBlinking = false;
+    float minBlinkInterval = 2;    // seconds
+    float maxBlinkInterval = 6;    // seconds
+    float chosenBlinkInterval = 0; // drawn at set-up and after every blink, wink and ToggleBlinking
+    float lastBlink = 0;           // frame time at which the current pause began
+    float blinkTime = 0.5f;        // duration of the running blink: half closing, half opening
+    float startBlinkTime = 0.5f;   // a plain blink's duration, copied from blinkTime at set-up
+    lv::RoutineHandle previousRoutine; // the running Blinking or OpenEye routine
+    lv::ParticleSystem* goodReview = nullptr; // right eye: its child "Good PS"
+    lv::ParticleSystem* badReview = nullptr;  // right eye: its child "Bad PS"
 
     // Returns the class-wide state (syncedRotation, performWink) to its initial values.
     static void resetSharedState();
@@ -159,6 +192,20 @@ public:
     // Switches every palsy and pupil-reflex toggle of the panel off and every strength slider to 1.
     // On the right eye it resets the left eye first and hands the gaze to the simulated target.
     void ResetEyes();
+
+    // --- Eyelid and blinking -------------------------------------------------------------------
+    // Starts a blink of this eye (unless its lid is forced open); the right eye blinks the left
+    // eye first. Clears performWink.
+    void Blink();
+    // Flips disableBlinking and restarts the pause; a blink under way jumps to closed and reopens.
+    // The right eye also shows the state on the blink button and in a toast.
+    void ToggleBlinking();
+    // disableBlinking = !newValue; no icon, no toast, the pause is not renewed.
+    void ShouldEyesBlink(bool newValue);
+    // Flips forceEyelidOpen.
+    void ToggleRaisedEyelid();
+    // The lid angle that the levator and forceEyelidOpen ask for now, in degrees (0 open, 30 down).
+    float LidAngleNow() const;
 
     // --- Solver ---------------------------------------------------------------------------------
     // The app calls these only from the set-up and the frame step; they are public so that tests
@@ -205,11 +252,27 @@ private:
     using ToggleTarget = void (Eye::*)(lv::Toggle* toggle, cranialNerves nerve);
     void attachToggleListeners(lv::GameObject* container, ToggleTarget target);
 
+    // Pupils.
+    void attachPupilToggles();
+    void TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve);
+    void UpdatePupils();
+    bool pupilSwitch(cranialNerves nerve);
+
+    // Eyelid, blinking and breathing.
+    void setUpBlinking();
+    void BlinkClock();
+    void UpdateLidPose();
+    float frameTime() const;
+    void drawBlinkInterval();
+    lv::Routine Blinking();
+    lv::Routine OpenEye();
+    lv::Routine Breathing();
+
     // Palsies.
     void ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve);
     void setStrengthSlider(eyeMuscles muscle, bool interactable, float value);
     void setPupilWeight(float weight);
-    // Where the "Eyes reset" message is announced once the app has a toast service.
+    // The "Eyes reset" toast, when a toast manager is registered.
     void announceEyesReset();
 
     // Line of sight turned by each column of row 0 of precalcedRotations, and the eyeVector they
@@ -229,6 +292,8 @@ private:
     SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
+    bool missingLidLogged_ = false;
+    bool missingPupilPartsLogged_ = false;
 };
 
 } // namespace app

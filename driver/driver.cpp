@@ -36,6 +36,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerEngineBindings(bindings);
     registerInterfaceBindings(bindings);
     registerAppBindings(bindings);
+    registerPresentationBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {

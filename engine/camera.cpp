@@ -14,13 +14,21 @@ Mat4 Camera::view() const {
     return Mat4::trs(o.position(), o.rotation(), Vec3::one()).inverse();
 }
 
-Mat4 Camera::projection() const { return Mat4::perspective(fieldOfView, aspect(), nearClip, farClip); }
+float Camera::effectiveFieldOfView(float a) const {
+    if (minHorizontalFov <= 0 || a <= 0) return fieldOfView;
+    float fitVertical = 2.f * std::atan(std::tan(minHorizontalFov * kDeg2Rad * 0.5f) / a) * kRad2Deg;
+    return fitVertical > fieldOfView ? fitVertical : fieldOfView;
+}
+
+Mat4 Camera::projection() const {
+    return Mat4::perspective(effectiveFieldOfView(aspect()), aspect(), nearClip, farClip);
+}
 
 Ray Camera::screenPointToRay(Vec2 s) const {
     const Clock& c = world().clock;
     float nx = c.screenWidth > 0 ? 2.f * s.x / float(c.screenWidth) - 1.f : 0.f;
     float ny = c.screenHeight > 0 ? 2.f * s.y / float(c.screenHeight) - 1.f : 0.f;
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(effectiveFieldOfView(aspect()) * kDeg2Rad * 0.5f);
     Vec3 dirView{nx * t * aspect(), ny * t, 1.f};
     const GameObject& o = gameObject();
     return {o.position(), (o.rotation() * dirView).normalized()};
@@ -29,7 +37,7 @@ Ray Camera::screenPointToRay(Vec2 s) const {
 Vec3 Camera::worldToScreenPoint(Vec3 p) const {
     const Clock& c = world().clock;
     Vec3 v = view().transformPoint(p);
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(effectiveFieldOfView(aspect()) * kDeg2Rad * 0.5f);
     if (std::abs(v.z) < 1e-9f) return {0, 0, v.z};
     float nx = v.x / (v.z * t * aspect()), ny = v.y / (v.z * t);
     return {(nx + 1.f) * 0.5f * float(c.screenWidth), (ny + 1.f) * 0.5f * float(c.screenHeight), v.z};

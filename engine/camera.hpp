@@ -11,6 +11,9 @@ class Camera : public Component {
 public:
     LV_COMPONENT(Camera)
     float fieldOfView = 60; // vertical, degrees
+    // On narrow (portrait) screens the vertical angle grows until at least this horizontal angle
+    // is seen, so the subject keeps fitting the width. 0 turns the fit off.
+    float minHorizontalFov = 0;
     float nearClip = 0.01f;
     float farClip = 100;
     Color background{0, 0, 0, 1};
@@ -19,6 +22,8 @@ public:
     bool renders = true;
 
     float aspect() const;
+    // The vertical angle actually used: fieldOfView, widened for minHorizontalFov.
+    float effectiveFieldOfView(float aspectRatio) const;
     Mat4 view() const;
     Mat4 projection() const;
     Mat4 viewProjection() const { return projection() * view(); }

@@ -509,7 +509,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     const lv::Vec3 eye = camObject.position();
     const lv::Mat4 view = cam->view();
     const lv::Mat4 viewProjection =
-        lv::Mat4::perspective(cam->fieldOfView, float(w) / float(h), cam->nearClip, cam->farClip) * view;
+        lv::Mat4::perspective(cam->effectiveFieldOfView(float(w) / float(h)), float(w) / float(h), cam->nearClip, cam->farClip) * view;
 
     std::vector<DrawItem> items;
     for (lv::MeshRenderer* r : renderers) {

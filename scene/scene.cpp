@@ -4,6 +4,8 @@
 // the interface root with the controller and the eye panels.
 #include "scene/scene.hpp"
 
+#include "scene/anatomy/dress.hpp"
+
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/plane_movement.hpp"
@@ -12,6 +14,7 @@
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "scene/interface.hpp"
+#include "scene/presentation.hpp"
 
 namespace scene {
 
@@ -28,13 +31,16 @@ void buildCameras(lv::World& world) {
     main->tag = "MainCamera";
     main->localPosition = {0, 0, 10};
     main->setLocalEulerAngles({0, -180, 0});
-    main->addComponent<lv::Camera>()->fieldOfView = 25;
+    auto* mainCam = main->addComponent<lv::Camera>();
+    mainCam->fieldOfView = 25;
+    mainCam->minHorizontalFov = 20; // a phone held upright still shows the whole face
 
     lv::GameObject* ray = world.createRoot("Raycast Camera");
     ray->localPosition = {0, 0, 10};
     ray->setLocalEulerAngles({0, -180, 0});
     auto* rayCam = ray->addComponent<lv::Camera>();
     rayCam->fieldOfView = 25;
+    rayCam->minHorizontalFov = 20;
     rayCam->renders = false;
 }
 
@@ -104,7 +110,7 @@ Eyes buildHead(lv::World& world) {
     return {right, left};
 }
 
-void buildCanvas(lv::World& world, const Eyes& eyes) {
+app::GameManager* buildCanvas(lv::World& world, const Eyes& eyes) {
     lv::GameObject* canvas = world.createRoot("Canvas");
     canvas->layer = world.layerIndex("UI");
     auto* manager = canvas->addComponent<app::GameManager>();
@@ -112,6 +118,24 @@ void buildCanvas(lv::World& world, const Eyes& eyes) {
     manager->leftEye = eyes.left;
 
     buildInterface(*canvas, *manager, *eyes.right, *eyes.left);
+    return manager;
+}
+
+// Gives the rig its models, materials, lights and tool templates, and links the components to
+// what they draw with.
+void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes) {
+    anatomy::Dressing d = anatomy::dress(world);
+    manager.head = d.head;
+    manager.eyeMaterial = d.eyeMaterial;
+    manager.muscleHighlightingMaterials = d.muscleHighlightingMaterials;
+    manager.muscleDarkeningMaterials = d.muscleDarkeningMaterials;
+    manager.flashlightStartingPos = d.flashlightStartingPos;
+    manager.paddleStartingPos = d.paddleStartingPos;
+    for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
+        eye->eyeRenderer = dressing->eyeball;
+        eye->eyelid = dressing->upperLid;
+        eye->pupilPositionRef = dressing->pupilCentre;
+    }
 }
 } // namespace
 
@@ -122,7 +146,9 @@ void buildScene(lv::World& world) {
     buildCameras(world);
     buildGazePlane(world);
     Eyes eyes = buildHead(world);
-    buildCanvas(world, eyes);
+    app::GameManager* manager = buildCanvas(world, eyes);
+    dressAnatomy(world, *manager, eyes);
+    buildPresentation(world);
 }
 
 } // namespace scene

@@ -1,4 +1,5 @@
-// The eye's frame step: muscle drag and snap-back in the muscle view, then gaze following.
+// The eye's frame step: muscle drag and snap-back in the muscle view, gaze following, then the
+// presentation steps (pupil reflex, blink clock, lid pose).
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
@@ -18,6 +19,9 @@ void Eye::update() {
     if (!menuScript) return;
     applyMuscleDrags();
     if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+    if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
+    BlinkClock();
+    UpdateLidPose();
 }
 
 // The number of fingers on the screen: the pointers that are down, as lv::Gestures counts them.

@@ -3,6 +3,7 @@
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
+#include "app/toast_manager.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
@@ -101,8 +102,11 @@ void Eye::ResetEyes() {
     }
 }
 
-// The app shows no message here until it has a toast service ("Eyes reset", under the
-// controller's object, template position and size, 3 seconds).
-void Eye::announceEyesReset() {}
+void Eye::announceEyesReset() {
+    ToastManager* toasts = ToastManager::singleton;
+    if (!toasts || !menuScript) return;
+    toasts->NewToast("Eyes reset", &menuScript->gameObject(), ToastManager::toastVerticalPositions::Preserve,
+                     ToastManager::toastHorizontalSize::Preserve, 3.f);
+}
 
 } // namespace app

@@ -13,6 +13,8 @@ void Eye::start() {
     attachSliderListeners();
     PreCalculateRotation();
     attachToggleListeners(cranialNerveParent, &Eye::ToggleCranialNerve);
+    attachPupilToggles();
+    setUpBlinking();
 }
 
 void Eye::setUpLinks() {

@@ -280,3 +280,19 @@ TEST(Camera, ScreenCentreRayIsForward) {
     // Screen right shows world -x for a camera turned round to face -z.
     EXPECT_LT(cam->screenPointToRay({1900, 540}).direction.x, 0);
 }
+
+TEST(Camera, NarrowScreensWidenTheVerticalAngle) {
+    World w;
+    auto* o = w.createRoot("cam");
+    auto* cam = o->addComponent<Camera>();
+    cam->fieldOfView = 25;
+    cam->minHorizontalFov = 20;
+    EXPECT_FLOAT_EQ(cam->effectiveFieldOfView(16.f / 9.f), 25.f); // wide enough already
+    float v = cam->effectiveFieldOfView(0.5f);
+    EXPECT_NEAR(std::tan(v * kDeg2Rad / 2) * 0.5f, std::tan(10 * kDeg2Rad), 1e-5);
+    // Rays follow the same projection: the right edge of a portrait screen is 10 degrees off axis.
+    w.clock.screenWidth = 1000;
+    w.clock.screenHeight = 2000;
+    Ray r = cam->screenPointToRay({1000, 1000});
+    EXPECT_NEAR(std::atan2(r.direction.x, r.direction.z) * kRad2Deg, 10.f, 1e-3);
+}

@@ -143,7 +143,7 @@ TEST_F(ControllerDriverTest, FarTargetStopsAtTheHorizontalLimitAndBothEyesShareI
         step(3);
         json right = get(kRightTracker)["euler"], left = get(kLeftTracker)["euler"];
         EXPECT_NEAR(std::abs(signedAngle(right[1])), 35.f, 1e-3f) << right.dump();
-        EXPECT_NEAR(signedAngle(right[0]), 0.f, 1e-3f);
+        EXPECT_NEAR(signedAngle(right[0]), 0.f, 1e-2f); // breathing lifts the head a little
         EXPECT_LT(distance(right, left), 1e-3f) << "the follower copies the leader's gaze";
         pointer("up", x, 540);
         step();

@@ -1,0 +1,217 @@
+// The lid pose, the blink clock with its blinks and the wink, the blink switches, and the breathing
+// of the head.
+//
+// Sections: set-up; lid pose; blink clock and Blink; switches; routines (Blinking, OpenEye,
+// Breathing).
+#include "app/eye.hpp"
+
+#include "app/feedback_rating.hpp"
+#include "app/game_manager.hpp"
+#include "app/toast_manager.hpp"
+#include "engine/render_data.hpp"
+#include "engine/ui/graphics.hpp"
+#include "engine/world.hpp"
+
+namespace app {
+
+namespace {
+constexpr float kLidDownAngle = 30.f; // degrees
+constexpr float kWinkFactor = 1.5f;   // a wink lasts this many plain blinks
+constexpr float kWinkHold = 0.3f;     // seconds the winking lid stays down while the effect plays
+constexpr int kGoodRating = 3;        // this many stars or more earn the good reaction
+
+constexpr lv::Color kBlinkIconDisabled{1, 1, 1, 40.f / 255.f};
+constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
+constexpr float kToastSeconds = 3.f;
+
+constexpr float kBreathDistance = 0.005f; // scene units
+constexpr float kBreathTime = 8.f;        // seconds, a whole breath
+constexpr float kBreathApproach = 0.25f;  // fraction of the remaining height per second
+constexpr float kMinRest = 4.f, kMaxRest = 6.f; // seconds after each exhale
+} // namespace
+
+float Eye::frameTime() const { return float(world().clock.time); }
+
+void Eye::drawBlinkInterval() { chosenBlinkInterval = world().random.range(minBlinkInterval, maxBlinkInterval); }
+
+// ---- Set-up ------------------------------------------------------------------------------------
+
+void Eye::setUpBlinking() {
+    if (isRightEye) {
+        lv::GameObject* good = gameObject().findChild("Good PS");
+        lv::GameObject* bad = gameObject().findChild("Bad PS");
+        goodReview = good ? good->getComponent<lv::ParticleSystem>() : nullptr;
+        badReview = bad ? bad->getComponent<lv::ParticleSystem>() : nullptr;
+        if (!goodReview || !badReview)
+            world().log.error("Eye on " + gameObject().path() + ": the review effects Good PS and Bad PS not found");
+    }
+    startBlinkTime = blinkTime;
+    drawBlinkInterval();
+    if (isRightEye) startRoutine(Breathing());
+}
+
+// ---- Lid pose ----------------------------------------------------------------------------------
+
+float Eye::LidAngleNow() const {
+    if (forceEyelidOpen) return 0.f;
+    const float c = GetMuscleContraction(eyeMuscles::Levator);
+    const float s = GetMuscleStrength(eyeMuscles::Levator);
+    return kLidDownAngle * lv::clamp01(1.f + lv::clamp(c, -s, 0.f));
+}
+
+void Eye::UpdateLidPose() {
+    if (!eyelid) {
+        if (!missingLidLogged_) world().log.error("Eye on " + gameObject().path() + ": no eyelid set");
+        missingLidLogged_ = true;
+        return;
+    }
+    const lv::Vec3 e = eyelid->eulerAngles();
+    eyelid->setEulerAngles({LidAngleNow(), e.y, e.z});
+}
+
+// ---- Blink clock and Blink ---------------------------------------------------------------------
+
+void Eye::BlinkClock() {
+    if (!isRightEye || (disableBlinking && !performWink)) return;
+    if (performWink) {
+        blinkTime = startBlinkTime * kWinkFactor;
+        stopRoutine(previousRoutine);
+        previousRoutine = startRoutine(Blinking());
+        drawBlinkInterval();
+        lastBlink = frameTime();
+        performWink = false;
+    }
+    if (frameTime() >= lastBlink + chosenBlinkInterval) {
+        Blink();
+        drawBlinkInterval();
+        lastBlink = frameTime();
+    }
+}
+
+void Eye::Blink() {
+    if (isRightEye) {
+        lv::GameObject* grandparent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
+        lv::GameObject* leftObj = grandparent ? grandparent->find("left eye parent/eyeball_left_j") : nullptr;
+        Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
+        if (left && left != this && !left->isRightEye) left->Blink();
+        else world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
+    }
+    performWink = false;
+    blinkTime = startBlinkTime;
+    if (!forceEyelidOpen) {
+        stopRoutine(previousRoutine);
+        previousRoutine = startRoutine(Blinking());
+    }
+}
+
+// ---- Switches ----------------------------------------------------------------------------------
+
+void Eye::ToggleBlinking() {
+    lv::World& w = world();
+    disableBlinking = !disableBlinking;
+    lastBlink = frameTime();
+    drawBlinkInterval();
+    if (previousRoutine) {
+        stopRoutine(previousRoutine);
+        previousRoutine = startRoutine(OpenEye());
+    }
+    if (!isRightEye) return;
+
+    lv::GameObject* button = w.findByName("Blink");
+    if (auto* icon = button ? button->getComponent<lv::Image>() : nullptr)
+        icon->color = disableBlinking ? kBlinkIconDisabled : kBlinkIconEnabled;
+    else w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
+
+    if (ToastManager* toasts = ToastManager::singleton) {
+        lv::GameObject* parent = w.findByName("Lerp Targets");
+        if (!parent) {
+            w.log.error("Eye on " + gameObject().path() + ": Lerp Targets not found; no blinking toast");
+            return;
+        }
+        toasts->NewToast(disableBlinking ? "Blinking disabled" : "Blinking enabled", parent,
+                         ToastManager::toastVerticalPositions::Preserve, ToastManager::toastHorizontalSize::Preserve,
+                         kToastSeconds);
+    }
+}
+
+void Eye::ShouldEyesBlink(bool newValue) { disableBlinking = !newValue; }
+
+void Eye::ToggleRaisedEyelid() { forceEyelidOpen = !forceEyelidOpen; }
+
+// ---- Routines ----------------------------------------------------------------------------------
+
+// blinkTime is read at each use, as a later Blink() may change it while this runs.
+lv::Routine Eye::Blinking() {
+    float startTime = frameTime();
+    float endTime = startTime + blinkTime * 0.5f;
+    while (frameTime() <= endTime) {
+        SetMuscleContraction(eyeMuscles::Levator, (frameTime() - startTime) / (blinkTime * 0.5f) - 1.f);
+        co_await lv::EndOfFrame{};
+    }
+    SetMuscleContraction(eyeMuscles::Levator, 0.f);
+
+    if (blinkTime != startBlinkTime) { // a wink
+        lv::ParticleSystem* effect = FeedbackRating::previousRating >= kGoodRating ? goodReview : badReview;
+        if (effect) {
+            effect->clear();
+            effect->play();
+        } else {
+            world().log.error("Eye on " + gameObject().path() + ": no review effect to play");
+        }
+        co_await lv::WaitSeconds{kWinkHold};
+    }
+
+    startTime = frameTime();
+    endTime = startTime + blinkTime * 0.5f;
+    while (frameTime() <= endTime) {
+        SetMuscleContraction(eyeMuscles::Levator, (frameTime() - startTime) / (blinkTime * -0.5f));
+        co_await lv::EndOfFrame{};
+    }
+    SetMuscleContraction(eyeMuscles::Levator, -1.f);
+    previousRoutine = {};
+}
+
+// Always starts from a lowered lid, whatever the lid showed before.
+lv::Routine Eye::OpenEye() {
+    const float startTime = frameTime();
+    const float endTime = startTime + blinkTime * 0.5f;
+    while (frameTime() <= endTime) {
+        SetMuscleContraction(eyeMuscles::Levator, (frameTime() - startTime) / (blinkTime * -0.5f));
+        co_await lv::EndOfFrame{};
+    }
+    SetMuscleContraction(eyeMuscles::Levator, -1.f);
+    previousRoutine = {};
+    world().log.info("Done opening eye");
+}
+
+// The targets are fixed at the start; the head approaches each exponentially. The mode gate is
+// tested only between halves, so a half under way finishes in the muscle view too.
+lv::Routine Eye::Breathing() {
+    lv::World& w = world();
+    lv::GameObject* headParent = menuScript && menuScript->head ? menuScript->head->gameObject().parent() : nullptr;
+    if (!headParent) {
+        w.log.error("Eye on " + gameObject().path() + ": no head with a parent object to breathe with");
+        co_return;
+    }
+    bool breathingIn = true;
+    const float breathDistance = kBreathDistance;
+    const float breathTime = kBreathTime;
+    const float goalY = headParent->position().y + breathDistance;
+
+    for (;;) {
+        while (menuScript->currentMode == GameManager::gameMode::MuscleView) co_await lv::EndOfFrame{};
+        const float startTime = frameTime();
+        const float endTime = startTime + breathTime * 0.5f;
+        while (frameTime() <= endTime) {
+            const float target = breathingIn ? goalY : goalY - breathDistance;
+            lv::Vec3 p = headParent->position();
+            p.y += (target - p.y) * lv::clamp01(w.clock.deltaTime * kBreathApproach);
+            headParent->setPosition(p);
+            co_await lv::EndOfFrame{};
+        }
+        breathingIn = !breathingIn;
+        if (breathingIn) co_await lv::WaitSeconds{w.random.range(kMinRest, kMaxRest)};
+    }
+}
+
+} // namespace app

@@ -1,0 +1,70 @@
+// The pupil reflex of the pupil view: the examination tool's distance to each pupil sets both
+// pupils (direct and consensual reflex), and the pupil panel's switches model defects of it.
+#include "app/eye.hpp"
+
+#include "app/game_manager.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/world.hpp"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+constexpr float kWidePupil = 80.f; // the pupil view's size, and the reflex's size at the radius' edge
+}
+
+// The toggles' states in the scene are not read: every switch starts off in the model. A child
+// whose name is no nerve gets no entry and no listener.
+void Eye::attachPupilToggles() {
+    if (!pupilNerveParent) return;
+    for (auto& child : pupilNerveParent->children()) {
+        auto* toggle = child->getComponent<lv::Toggle>();
+        if (!toggle) continue;
+        std::optional<cranialNerves> nerve = parseCranialNerve(child->name);
+        if (!nerve) {
+            world().log.error("Toggle " + child->path() + " names no cranial nerve");
+            continue;
+        }
+        pupilNerveStates.set(*nerve, false);
+        const cranialNerves n = *nerve;
+        toggle->onValueChanged.add([this, toggle, n](bool) { TogglePupilNerve(toggle, n); });
+    }
+}
+
+void Eye::TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve) { pupilNerveStates.set(nerve, toggle->isOn()); }
+
+// A switch that the panel lacks counts as off (the reflex works); its absence is logged once.
+bool Eye::pupilSwitch(cranialNerves nerve) {
+    if (const bool* on = pupilNerveStates.find(nerve)) return *on;
+    if (!missingPupilPartsLogged_)
+        world().log.error("Eye on " + gameObject().path() + ": the pupil panel has no " + std::string(toString(nerve)) +
+                          " toggle");
+    missingPupilPartsLogged_ = true;
+    return false;
+}
+
+void Eye::UpdatePupils() {
+    lv::GameObject* tool = menuScript->tool;
+    if (!tool) {
+        setPupilWeight(kWidePupil);
+        return;
+    }
+    if (!pupilPositionRef) {
+        if (!missingPupilPartsLogged_) world().log.error("Eye on " + gameObject().path() + ": no pupilPositionRef set");
+        missingPupilPartsLogged_ = true;
+        return;
+    }
+    const lv::Vec3 p = pupilPositionRef->position();
+    const lv::Vec3 t = tool->position();
+    const float d = std::sqrt((p.x - t.x) * (p.x - t.x) + (p.y - t.y) * (p.y - t.y));
+    if (d > flashlightRadius) return;
+    if (pupilSwitch(cranialNerves::CNII)) return;
+
+    // A radius of 0 reaches only a light right at the pupil: the smallest pupil.
+    const float w = flashlightRadius > 0 ? lv::clamp(d / flashlightRadius * kWidePupil, 0.f, kWidePupil) : 0.f;
+    if (!pupilSwitch(cranialNerves::CNIIIPartialPup)) setPupilWeight(w);
+    if (otherEye && !otherEye->pupilSwitch(cranialNerves::CNIIIPartialPup)) otherEye->setPupilWeight(w);
+}
+
+} // namespace app

@@ -1,0 +1,205 @@
+// Sections: the toast template and manager; the eyes' lids, renderers, pupil references and
+// review effects; the head link; the bindings of the blink button and the raise-eyelid toggles.
+#include "scene/presentation.hpp"
+
+#include "app/eye.hpp"
+#include "app/game_manager.hpp"
+#include "app/toast_manager.hpp"
+#include "engine/render_data.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/graphics.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/world.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace scene {
+
+namespace {
+
+constexpr const char* kToastTemplate = "Toast";
+constexpr lv::Color kToastSurface{0.10f, 0.13f, 0.18f, 0.9f};
+constexpr lv::Color kToastInk{1, 1, 1, 1};
+// The pill sits above the bottom button bar (12 % of the height), 6 % of the height tall: about
+// 50 layout units, the Canvas holding the screen's height at 844 units on phones and tablets.
+constexpr lv::Vec2 kToastAnchorMin{0.2f, 0.135f};
+constexpr lv::Vec2 kToastAnchorMax{0.8f, 0.195f};
+constexpr float kToastRadius = 24;
+constexpr float kToastFont = 16;
+constexpr float kToastInset = 12;
+
+constexpr float kPupilDepth = 0.1015f;  // the pupil's centre, in front of the eye's centre
+constexpr float kRegularPupil = 40.f;
+constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
+
+// ---- Toasts -----------------------------------------------------------------------------------
+
+lv::GameObject* buildToast(lv::World& world, lv::GameObject* parent) {
+    lv::GameObject* root = parent ? parent->createChild("Toast") : world.createRoot("Toast");
+    root->layer = parent ? parent->layer : world.layerIndex("UI");
+    auto* rect = root->addComponent<lv::RectTransform>();
+    rect->setAnchors(kToastAnchorMin, kToastAnchorMax);
+    auto* group = root->addComponent<lv::FadingGroup>();
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    auto* pill = root->addComponent<lv::Image>();
+    pill->shape = lv::Image::Shape::RoundedRect;
+    pill->cornerRadius = kToastRadius;
+    pill->color = kToastSurface;
+    pill->raycastTarget = false;
+
+    lv::GameObject* message = root->createChild("Message");
+    message->layer = root->layer;
+    message->addComponent<lv::RectTransform>()->setOffsets({kToastInset, 0}, {-kToastInset, 0});
+    auto* text = message->addComponent<lv::Text>();
+    text->fontSize = kToastFont;
+    text->bold = true;
+    text->color = kToastInk;
+    text->hAlign = lv::Text::HAlign::Center;
+    text->vAlign = lv::Text::VAlign::Middle;
+    return root;
+}
+
+void buildToasts(lv::World& world, lv::GameObject& canvas) {
+    world.resources.addTemplate(kToastTemplate, &buildToast);
+    lv::GameObject* holder = canvas.findChild("Toast Manager");
+    if (!holder) holder = canvas.createChild("Toast Manager");
+    auto* manager = holder->getComponent<app::ToastManager>();
+    if (!manager) manager = holder->addComponent<app::ToastManager>();
+    manager->toastTemplate = kToastTemplate;
+    manager->messagePath = "Message";
+}
+
+// ---- The eyes ----------------------------------------------------------------------------------
+
+lv::GameObject* childOrNew(lv::GameObject& parent, const std::string& name) {
+    if (lv::GameObject* o = parent.findChild(name)) return o;
+    return parent.createChild(name);
+}
+
+template <class T> T* componentOrNew(lv::GameObject& o) {
+    if (T* c = o.getComponent<T>()) return c;
+    return o.addComponent<T>();
+}
+
+lv::ParticleSystem* reviewEffect(lv::GameObject& joint, const char* name, const char* shape, lv::Color color,
+                                 lv::Vec3 gravity) {
+    lv::GameObject* o = joint.findChild(name);
+    if (o) {
+        if (auto* ps = o->getComponent<lv::ParticleSystem>()) return ps;
+    } else {
+        o = joint.createChild(name);
+    }
+    auto* ps = o->addComponent<lv::ParticleSystem>();
+    ps->rate = 0;
+    ps->burst = 12;
+    ps->duration = 0.3f;
+    ps->lifetime = 1.2f;
+    ps->speed = 0.5f;
+    ps->spread = 40;
+    ps->size = 0.05f;
+    ps->shape = shape;
+    ps->color = color;
+    ps->gravity = gravity;
+    return ps;
+}
+
+void presentEye(app::Eye& eye, lv::GameObject& regularEyes) {
+    const bool right = eye.isRightEye;
+    const std::string Side = right ? "Right" : "Left";
+    const std::string side = right ? "right" : "left";
+    lv::GameObject& joint = eye.gameObject();
+
+    // The lid turns about its own origin: put it at the eye's centre.
+    lv::GameObject* lid = regularEyes.findChild(Side + " Upper Lid");
+    if (!lid) {
+        lid = regularEyes.createChild(Side + " Upper Lid");
+        lid->setPosition(joint.position());
+    }
+    eye.eyelid = lid;
+
+    lv::GameObject* model = childOrNew(regularEyes, Side + " Eyeball Model");
+    auto* renderer = componentOrNew<lv::SkinnedMeshRenderer>(*model);
+    if (!renderer->bone) renderer->bone = &joint;
+    if (renderer->blendShapeWeights().empty()) renderer->setBlendShapeWeight(0, kRegularPupil);
+    eye.eyeRenderer = renderer;
+
+    lv::GameObject* pupil = eye.pupilPositionRef ? eye.pupilPositionRef : joint.findChild(side + " pupil position");
+    if (!pupil) {
+        pupil = joint.createChild(side + " pupil position");
+        pupil->localPosition = {0, 0, kPupilDepth};
+    }
+    eye.pupilPositionRef = pupil;
+
+    if (right) {
+        reviewEffect(joint, "Good PS", "heart", {0.95f, 0.35f, 0.45f, 1}, {0, 0.2f, 0});
+        reviewEffect(joint, "Bad PS", "dot", {0.45f, 0.55f, 0.70f, 1}, {0, -0.4f, 0});
+    }
+}
+
+// ---- Bindings ----------------------------------------------------------------------------------
+
+lv::GameObject* findBelow(lv::GameObject& root, std::string_view name) {
+    for (auto& ch : root.children()) {
+        if (ch->name == name) return ch.get();
+        if (lv::GameObject* o = findBelow(*ch, name)) return o;
+    }
+    return nullptr;
+}
+
+void bindBlinkButton(lv::World& world, lv::GameObject& canvas, app::Eye& rightEye) {
+    lv::GameObject* blink = findBelow(canvas, "Blink");
+    if (!blink) {
+        lv::GameObject* parent = canvas.findChild("Lerp Targets");
+        if (!parent) parent = &canvas;
+        blink = parent->createChild("Blink");
+        blink->layer = world.layerIndex("UI");
+        blink->tag = "Eye Tracking Ignore";
+        auto* rect = blink->addComponent<lv::RectTransform>();
+        rect->setAnchors({0.5f, 0.02f}, {0.5f, 0.02f});
+        rect->setOffsets({-36, 0}, {36, 72});
+        auto* icon = blink->addComponent<lv::Image>();
+        icon->shape = lv::Image::Shape::Icon;
+        icon->icon = "blink";
+        icon->color = kBlinkIconEnabled;
+    }
+    auto* button = componentOrNew<lv::Button>(*blink);
+    button->onClick.add([&rightEye] { rightEye.ToggleBlinking(); });
+}
+
+void bindRaiseEyelid(lv::World& world, app::Eye& eye) {
+    lv::GameObject* panel = eye.cranialNerveParent ? eye.cranialNerveParent->parent() : nullptr;
+    lv::GameObject* raise = panel ? panel->findChild("Raise Eyelid Toggle") : nullptr;
+    auto* toggle = raise ? raise->getComponent<lv::Toggle>() : nullptr;
+    if (!toggle) {
+        world.log.error("Eye on " + eye.gameObject().path() + ": no Raise Eyelid Toggle to bind");
+        return;
+    }
+    toggle->onValueChanged.add([&eye](bool) { eye.ToggleRaisedEyelid(); });
+}
+
+} // namespace
+
+void buildPresentation(lv::World& world) {
+    app::GameManager* manager = world.findObjectOfType<app::GameManager>(true);
+    lv::GameObject* regularEyes = world.find("Head Root/Regular Eyes");
+    if (!manager || !manager->rightEye || !manager->leftEye || !regularEyes)
+        throw std::logic_error("buildPresentation needs the head, both eyes and the controller");
+    lv::GameObject& canvas = manager->gameObject();
+
+    buildToasts(world, canvas);
+    presentEye(*manager->rightEye, *regularEyes);
+    presentEye(*manager->leftEye, *regularEyes);
+
+    if (!manager->head)
+        if (lv::GameObject* head = world.find("Head Root/Head")) manager->head = componentOrNew<lv::SkinnedMeshRenderer>(*head);
+
+    bindBlinkButton(world, canvas, *manager->rightEye);
+    bindRaiseEyelid(world, *manager->rightEye);
+    bindRaiseEyelid(world, *manager->leftEye);
+}
+
+} // namespace scene

@@ -1,0 +1,128 @@
+// The simulator's scene through the automation commands: the toasts, the lids and blinking, and
+// the pupil-reflex switches as `state` shows them.
+#include "driver/driver.hpp"
+
+#include <gtest/gtest.h>
+
+using lv::driver::json;
+
+namespace {
+
+class PresentationDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
+    json ok(const json& cmd) {
+        json r = driver->handle(cmd);
+        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
+        return r;
+    }
+    json call(const std::string& target, const std::string& method, const json& args = json::array()) {
+        return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
+    }
+    json state() { return ok({{"op", "state"}}); }
+    json step(int frames) { return ok({{"op", "step"}, {"frames", frames}}); }
+    size_t toastsInScene() { return ok({{"op", "find"}, {"name", "Toast"}})["paths"].size(); }
+    std::unique_ptr<lv::driver::Driver> driver;
+};
+
+} // namespace
+
+TEST_F(PresentationDriverTest, StateShowsTheNewFields) {
+    step(1);
+    json s = state();
+    EXPECT_EQ(s["toast"], nullptr);
+    for (const char* side : {"right", "left"}) {
+        json e = s["eyes"][side];
+        EXPECT_EQ(e["lidAngle"], 0) << side;
+        EXPECT_EQ(e["pupil"], 40) << side;
+        EXPECT_EQ(e["forceEyelidOpen"], false) << side;
+        EXPECT_EQ(e["disableBlinking"], false) << side;
+        EXPECT_EQ(e["pupilNerveStates"], json({{"CNII", false}, {"CNIIIPartialPup", false}})) << side;
+    }
+}
+
+TEST_F(PresentationDriverTest, ResetShowsOneToastThatFadesAway) {
+    step(1);
+    call("Eye:right", "ResetEyes");
+    json toast = state()["toast"];
+    EXPECT_EQ(toast["text"], "Eyes reset");
+    EXPECT_EQ(toast["alpha"], 1);
+    EXPECT_EQ(toast["path"], "Canvas/Toast");
+    EXPECT_EQ(toastsInScene(), 1u);
+
+    step(45); // 1.5 s of 3
+    EXPECT_NEAR(state()["toast"]["alpha"].get<double>(), 0.5, 0.02);
+    step(50);
+    EXPECT_EQ(state()["toast"], nullptr);
+    EXPECT_EQ(toastsInScene(), 0u);
+
+    call("Eye:left", "ResetEyes"); // the left eye alone shows nothing
+    EXPECT_EQ(state()["toast"], nullptr);
+}
+
+TEST_F(PresentationDriverTest, NewToastPlacesTheCopyInItsBand) {
+    step(1);
+    call("ToastManager", "NewToast", {"Top and narrow", "Canvas/Lerp Targets", "Top", "OneFourth", 2});
+    json toast = state()["toast"];
+    EXPECT_EQ(toast["text"], "Top and narrow");
+    json rect = ok({{"op", "get"}, {"path", toast["path"]}})["object"]["components"]["rect"];
+    EXPECT_EQ(rect["anchorMin"], json({0.375, 0.8}));
+    EXPECT_EQ(rect["anchorMax"], json({0.625, 0.9}));
+    EXPECT_EQ(rect["offsetMin"], json({0, 0}));
+    EXPECT_EQ(rect["offsetMax"], json({0, 0}));
+
+    json bad = driver->handle({{"op", "call"}, {"target", "ToastManager"}, {"method", "NewToast"},
+                               {"args", {"x", "Canvas", "Sideways", "Full", 1}}});
+    EXPECT_EQ(bad["ok"], false);
+    EXPECT_EQ(state()["toast"]["text"], "Top and narrow");
+}
+
+TEST_F(PresentationDriverTest, BlinkSwitchesThroughCall) {
+    step(1);
+    call("Eye:right", "ToggleBlinking");
+    json s = state();
+    EXPECT_EQ(s["eyes"]["right"]["disableBlinking"], true);
+    EXPECT_EQ(s["toast"]["text"], "Blinking disabled");
+    EXPECT_EQ(s["toast"]["path"], "Canvas/Lerp Targets/Toast");
+    json icon = ok({{"op", "find"}, {"name", "Blink"}})["paths"];
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_NEAR(ok({{"op", "get"}, {"path", icon[0]}})["object"]["components"]["image"]["color"][3].get<double>(),
+                40.0 / 255, 1e-6);
+
+    call("Eye:left", "ShouldEyesBlink", {false});
+    EXPECT_EQ(state()["eyes"]["left"]["disableBlinking"], true);
+    EXPECT_EQ(state()["toast"]["text"], "Blinking disabled");
+}
+
+TEST_F(PresentationDriverTest, RaisedEyelidOverAnOculomotorPalsy) {
+    step(1);
+    call("Eye:right", "ShouldEyesBlink", {false});
+    json panel = state()["eyes"]["right"]["panel"];
+    std::string palsy = panel["cranialNerveParent"].get<std::string>() + "/CNIIIFullNoPup";
+    ok({{"op", "set"}, {"path", palsy}, {"value", true}});
+    step(1);
+    EXPECT_EQ(state()["eyes"]["right"]["lidAngle"], 30);
+    call("Eye:right", "ToggleRaisedEyelid");
+    step(1);
+    EXPECT_EQ(state()["eyes"]["right"]["forceEyelidOpen"], true);
+    EXPECT_EQ(state()["eyes"]["right"]["lidAngle"], 0);
+}
+
+// The same seed gives the same blinks frame by frame; another seed other ones.
+TEST(PresentationDriverSeed, BlinkFramesFollowTheSeed) {
+    auto closedFrames = [](uint32_t seed) {
+        lv::driver::Options o;
+        o.seed = seed;
+        auto d = lv::driver::Driver::create(o);
+        std::vector<int> frames;
+        for (int f = 1; f <= 300; ++f) {
+            d->handle({{"op", "step"}});
+            if (d->handle({{"op", "state"}})["eyes"]["left"]["lidAngle"].get<double>() > 25) frames.push_back(f);
+        }
+        return frames;
+    };
+    std::vector<int> a = closedFrames(21), b = closedFrames(21), c = closedFrames(22);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
