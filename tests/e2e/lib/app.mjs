@@ -126,7 +126,13 @@ function rotate(q, v) {
 export async function mainCamera(page) {
   const { object } = await must(page, { op: 'get', path: 'Camera Pivot/Main Camera' });
   const cam = object.components.camera || {};
-  return { position: object.position, rotation: object.rotation, fieldOfView: cam.fieldOfView ?? 25 };
+  // The scene's values where the automation does not show them.
+  return {
+    position: object.position,
+    rotation: object.rotation,
+    fieldOfView: cam.fieldOfView ?? 25,
+    minHorizontalFov: cam.minHorizontalFov ?? 20,
+  };
 }
 
 // A world point in CSS pixels of the canvas, from its upper left corner.
@@ -139,8 +145,10 @@ export async function projectToCss(page, worldPoint) {
   const d = [worldPoint[0] - cam.position[0], worldPoint[1] - cam.position[1], worldPoint[2] - cam.position[2]];
   const [qx, qy, qz, qw] = cam.rotation;
   const local = rotate([-qx, -qy, -qz, qw], d);
-  const t = Math.tan((cam.fieldOfView * Math.PI) / 360);
   const aspect = rect.width / rect.height;
+  // A narrow screen widens the vertical angle until the minimum horizontal angle fits.
+  const fit = cam.minHorizontalFov > 0 ? 2 * Math.atan(Math.tan((cam.minHorizontalFov * Math.PI) / 360) / aspect) : 0;
+  const t = Math.tan(Math.max((cam.fieldOfView * Math.PI) / 180, fit) / 2);
   const nx = local[0] / (local[2] * t * aspect);
   const ny = local[1] / (local[2] * t);
   return { x: rect.left + ((nx + 1) / 2) * rect.width, y: rect.top + ((1 - ny) / 2) * rect.height };
