@@ -61,6 +61,13 @@ public:
         return -1;
     }
     bool empty() const { return slots_.empty(); }
+    // Ends every touch; returns their pointer ids.
+    std::vector<int> endAll() {
+        std::vector<int> ids;
+        for (const auto& s : slots_) ids.push_back(s.id);
+        slots_.clear();
+        return ids;
+    }
 
 private:
     bool held(int id) const {

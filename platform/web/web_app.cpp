@@ -285,13 +285,13 @@ void WebApp::queuePointer(PointerEvent::Phase phase, int id, Vec2 screen) {
     e.id = id;
     e.position = screen;
     world_.input.queue(e);
+    lastAt_[id] = screen;
 }
 
 void WebApp::releaseAllPointers() {
-    Vec2 at = world_.input.pointerPosition();
-    for (const auto& p : world_.input.downPointers()) queuePointer(PointerEvent::Phase::Up, p.id, p.position);
-    touches_ = {};
-    if (mouseDown_) queuePointer(PointerEvent::Phase::Up, 0, at);
+    // Each pointer lets go where it was last seen.
+    for (int id : touches_.endAll()) queuePointer(PointerEvent::Phase::Up, id, lastAt_[id]);
+    if (mouseDown_) queuePointer(PointerEvent::Phase::Up, 0, lastAt_[0]);
     mouseDown_ = false;
 }
 

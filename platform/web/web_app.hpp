@@ -30,6 +30,7 @@
 
 #include <emscripten/html5.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<driver::Driver> driver_;
     FramePacer pacer_;
     TouchIds touches_;
+    std::map<int, Vec2> lastAt_; // last position queued per pointer id
     TextOverlay overlay_;
     FrameStats stats_;
 

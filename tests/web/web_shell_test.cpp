@@ -116,6 +116,12 @@ TEST(TouchIds, NewTouchesTakeTheLowestFreeId) {
     EXPECT_EQ(ids.end(90003), 0);
     EXPECT_EQ(ids.end(90004), 2);
     EXPECT_TRUE(ids.empty());
+
+    // A page that goes away ends every touch at once.
+    ids.begin(1), ids.begin(2);
+    EXPECT_EQ(ids.endAll(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(ids.begin(3), 0);
 }
 
 TEST(InputMapping, CssPixelsBecomeFramebufferPixelsFromTheLowerLeft) {
