@@ -13,6 +13,9 @@ void registerAppBindings(Bindings& bindings);
 // The eyes' lids, blinking and pupils, and the toasts (presentation_bindings.cpp); registered
 // after registerAppBindings, whose EYE objects it completes.
 void registerPresentationBindings(Bindings& bindings);
+
+// The light groups, the credits roll and the feedback panel (overlay_bindings.cpp).
+void registerOverlayBindings(Bindings& bindings);
 // The EYE object of `state` (and the "Eye" entry of `get`).
 json describeEye(const app::Eye& eye, const Context& ctx);
 

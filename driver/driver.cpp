@@ -37,6 +37,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerInterfaceBindings(bindings);
     registerAppBindings(bindings);
     registerPresentationBindings(bindings);
+    registerOverlayBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {

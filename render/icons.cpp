@@ -8,7 +8,8 @@ const std::vector<std::string_view>& iconNames() {
         "plus",          "minus",        "close",      "check",        "arrow-right", "arrow-down",
         "arrow-left",    "arrow-up",     "chevron-right", "chevron-down", "chevron-left", "chevron-up",
         "play",          "pause",        "menu",       "disc",         "ring",        "star",
-        "star-outline",  "heart",        "info",       "eye",          "sliders"};
+        "star-outline",  "heart",        "info",       "eye",          "sliders",     "muscle",
+        "flashlight",    "blink",        "reset",      "recenter",     "feedback",    "pupil"};
     return names;
 }
 

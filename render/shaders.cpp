@@ -259,6 +259,22 @@ float star(vec2 p, float r, float inner) {
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
+// A segment from a to b whose half-width runs from ra to rb.
+float taper(vec2 p, vec2 a, vec2 b, float ra, float rb) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h) - mix(ra, rb, h);
+}
+// A trapezoid about the origin: half-width r1 at y = -he, r2 at y = he.
+float trapezoid(vec2 p, float r1, float r2, float he) {
+    vec2 k1 = vec2(r2, he);
+    vec2 k2 = vec2(r2 - r1, 2.0 * he);
+    p.x = abs(p.x);
+    vec2 ca = vec2(p.x - min(p.x, p.y < 0.0 ? r1 : r2), abs(p.y) - he);
+    vec2 cb = p - k1 + k2 * clamp(dot(k1 - p, k2) / dot(k2, k2), 0.0, 1.0);
+    float s = (cb.x < 0.0 && ca.y < 0.0) ? -1.0 : 1.0;
+    return s * sqrt(min(dot(ca, ca), dot(cb, cb)));
+}
 // A heart with its point at the bottom, spanning about -1..1; positive outside.
 float heart(vec2 p) {
     const float s = 0.6;
@@ -271,6 +287,17 @@ float heart(vec2 p) {
         d = sqrt(min(dot(a, a), dot(b, b))) * sign(q.x - q.y);
     }
     return d / s;
+}
+// An arc of radius r about the origin, symmetric about the direction `dir` (unit), reaching
+// `half` radians to either side; `sc` is (sin, cos) of `half`. Distance to its centre line.
+float arc(vec2 p, vec2 dir, vec2 sc, float r) {
+    p = vec2(dir.y * p.x - dir.x * p.y, dir.x * p.x + dir.y * p.y); // dir becomes +y
+    p.x = abs(p.x);
+    return (sc.y * p.x > sc.x * p.y) ? length(p - sc * r) : abs(length(p) - r);
+}
+vec2 rotate(vec2 p, float a) {
+    float c = cos(a), s = sin(a);
+    return vec2(c * p.x - s * p.y, s * p.x + c * p.y);
 }
 vec2 rotate90(vec2 p, int turns) {
     for (int i = 0; i < 4; ++i) {
@@ -319,7 +346,7 @@ float icon(int id, vec2 p) {
     }
     if (id == 22) {                                                                       // eye
         float lens = max(length(p - vec2(0.0, -0.75)) - 1.15, length(p - vec2(0.0, 0.75)) - 1.15);
-        float outline = abs(lens) - 0.08;
+        float outline = abs(lens) - 0.1;
         return min(outline, length(p) - 0.28);
     }
     if (id == 23) {                                                                       // gear-less "settings": three sliders
@@ -327,6 +354,72 @@ float icon(int id, vec2 p) {
         float k = floor(p.y / 0.6 + 0.5);
         float knob = length(q - vec2(k * 0.35, 0.0)) - 0.17;
         return min(roundBox(q, vec2(0.8, 0.05), 0.05), knob);
+    }
+    if (id == 24) {                                                                       // muscle
+        // An eyeball seen from the side, the cornea bulging to the left; a strap of muscle leaves
+        // its top and another its bottom, tapering back to a common point behind, the nerve
+        // running between them.
+        vec2 c = vec2(-0.2, 0.0);
+        float globe = abs(length(p - c) - 0.5) - 0.1;
+        float cornea = arc(p - vec2(-0.5, 0.0), vec2(-1.0, 0.0), vec2(0.819, 0.574), 0.3) - 0.1;
+        vec2 q = vec2(p.x, abs(p.y));
+        float strap = taper(q, vec2(-0.06, 0.48), vec2(0.92, 0.17), 0.12, 0.07);
+        float nerve = segment(p, vec2(0.3, 0.0), vec2(0.64, 0.0)) - 0.09;
+        return min(min(globe, cornea), min(strap, nerve));
+    }
+    if (id == 25) {                                                                       // flashlight
+        // A pen torch from the lower left pointing up to the right, three rays from its lamp.
+        vec2 q = rotate(p + vec2(0.06, 0.06), -0.785398);
+        float body = roundBox(q - vec2(-0.55, 0.0), vec2(0.5, 0.16), 0.12);
+        float head = trapezoid(vec2(q.y, q.x - 0.17), 0.16, 0.3, 0.16) - 0.03;
+        float rays = 1e9;
+        for (int i = -1; i <= 1; ++i) {
+            vec2 d = vec2(cos(float(i) * 0.65), sin(float(i) * 0.65));
+            rays = min(rays, segment(q - vec2(0.28, 0.0), d * 0.3, d * 0.68));
+        }
+        return min(min(body, head), rays - 0.1);
+    }
+    if (id == 26) {                                                                       // blink: a closed eye
+        vec2 c = vec2(0.0, 1.01);
+        float lid = arc(p - c, vec2(0.0, -1.0), vec2(0.777, 0.629), 0.95) - w;
+        float lashes = 1e9;
+        for (int i = -2; i <= 2; ++i) {
+            vec2 d = vec2(sin(float(i) * 0.34), -cos(float(i) * 0.34));
+            lashes = min(lashes, segment(p - c, d * 1.02, d * 1.32));
+        }
+        return min(lid, lashes - 0.1);
+    }
+    if (id == 27) {                                                                       // reset: an anticlockwise arrow
+        // Open at the upper left, from 155 degrees round to 85 where the head points left.
+        const float r = 0.64;
+        float ring = arc(p, vec2(0.5, -0.866025), vec2(0.573576, -0.819152), r) - w;
+        const float end = 1.483530;
+        vec2 n = vec2(cos(end), sin(end));
+        vec2 t = vec2(-n.y, n.x);
+        vec2 tip = r * n;
+        float head = triangle(p, tip + t * 0.36, tip - t * 0.06 + n * 0.34, tip - t * 0.06 - n * 0.34) - 0.04;
+        return min(ring, head);
+    }
+    if (id == 28) {                                                                       // recenter: crosshair
+        float ring = abs(length(p) - 0.6) - 0.11;
+        vec2 q = abs(p);
+        q = q.x > q.y ? q : q.yx;
+        float tick = segment(q, vec2(0.36, 0.0), vec2(0.9, 0.0)) - 0.11;
+        return min(min(ring, tick), length(p) - 0.15);
+    }
+    if (id == 29) {                                                                       // feedback: speech bubble with a star
+        float box = roundBox(p - vec2(0.0, 0.16), vec2(0.86, 0.62), 0.3);
+        float tail = triangle(p, vec2(-0.52, -0.3), vec2(-0.08, -0.3), vec2(-0.6, -0.9));
+        float bubble = abs(min(box, tail)) - 0.1;
+        return min(bubble, star(p - vec2(0.0, 0.13), 0.38, 0.45));
+    }
+    if (id == 30) {                                                                       // pupil: an eye with a wide pupil, rays above
+        vec2 e = p - vec2(0.0, -0.2);
+        float lens = max(length(e - vec2(0.0, -0.75)) - 1.15, length(e - vec2(0.0, 0.75)) - 1.15);
+        float outline = abs(lens) - 0.1;
+        float rays = min(segment(p, vec2(0.0, 0.52), vec2(0.0, 0.88)),
+                         min(segment(p, vec2(-0.42, 0.44), vec2(-0.62, 0.74)), segment(p, vec2(0.42, 0.44), vec2(0.62, 0.74))));
+        return min(min(outline, length(e) - 0.36), rays - 0.08);
     }
     return length(p) - 0.9;
 }

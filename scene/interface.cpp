@@ -6,6 +6,7 @@
 #include "app/game_manager.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
+#include "engine/ui/fade_when_disabled.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
@@ -67,7 +68,7 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
         const char* caption;
     };
     const Item items[] = {{"Muscle View Button", "muscle", "Muscles"},
-                          {"Pupil View Button", "flashlight", "Pupils"},
+                          {"Pupil View Button", "pupil", "Pupils"},
                           {"Blink", "blink", "Blink"},
                           {"Reset Button", "reset", "Reset"}};
     float x = -174;
@@ -96,7 +97,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
                                         {36, 16 + size.y});
     r.recenter = ui::iconButton(*recenter, "recenter", "Centre");
     r.recenter->interactable = false;
-    r.recenter->colors.disabled = {1, 1, 1, 0};
+    recenter->addComponent<lv::FadeWhenDisabled>();
 
     // The back arrows hug the inner edge of the open panel: the right arrow closes the left
     // eye's panel (on the screen's right), the left arrow the right eye's.

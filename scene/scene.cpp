@@ -7,12 +7,16 @@
 #include "scene/anatomy/dress.hpp"
 
 #include "app/eye.hpp"
+#include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
+#include "app/light_lerper.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
+#include "scene/credits.hpp"
+#include "scene/feedback.hpp"
 #include "scene/interface.hpp"
 #include "scene/presentation.hpp"
 
@@ -131,6 +135,7 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     manager.muscleDarkeningMaterials = d.muscleDarkeningMaterials;
     manager.flashlightStartingPos = d.flashlightStartingPos;
     manager.paddleStartingPos = d.paddleStartingPos;
+    if (d.lightRoot) d.lightRoot->addComponent<app::LightLerper>();
     for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
         eye->eyeRenderer = dressing->eyeball;
         eye->eyelid = dressing->upperLid;
@@ -147,6 +152,10 @@ void buildScene(lv::World& world) {
     buildGazePlane(world);
     Eyes eyes = buildHead(world);
     app::GameManager* manager = buildCanvas(world, eyes);
+    app::FeedbackPanel::ResetClassState();
+    lv::GameObject* canvas = world.find("Canvas");
+    fillCredits(*canvas);
+    buildFeedbackPanel(*canvas);
     dressAnatomy(world, *manager, eyes);
     buildPresentation(world);
 }

@@ -152,8 +152,8 @@ TEST(EyeBlink, WinkPlaysTheEffectOfTheLastRating) {
     const Case cases[] = {{3, true}, {5, true}, {2, false}, {0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rating " << c.rating);
+        BuiltScene s; // building the scene starts with no rating
         Rating rating(c.rating);
-        BuiltScene s;
         ASSERT_NE(s.right->goodReview, nullptr);
         ASSERT_NE(s.right->badReview, nullptr);
         EXPECT_EQ(s.left->goodReview, nullptr);
@@ -180,8 +180,8 @@ TEST(EyeBlink, WinkPlaysTheEffectOfTheLastRating) {
 }
 
 TEST(EyeBlink, WinkWithTheLidForcedOpenRunsButTheLidStaysOpen) {
-    Rating rating(4);
     BuiltScene s;
+    Rating rating(4);
     s.right->forceEyelidOpen = true;
     Eye::performWink = true;
     s.step(8);

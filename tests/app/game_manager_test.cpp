@@ -145,6 +145,10 @@ TEST(GameManagerFrame, PupilViewToolKeepsWithinItsSidewaysLimit) {
 TEST(GameManagerFrame, LateStepWaitsForTheSlideAndTheFlags) {
     BuiltScene s;
     GameManager& gm = *s.manager;
+    // Past the centring that follows the feedback panel's closing at start-up, which clears the
+    // flag; the eyes look at the simulated target again.
+    s.step(3);
+    GameManager::spoofEyeLooking = true;
     s.manager->RevealLeftEyeSettings();
     s.pointer(lv::PointerEvent::Phase::Down, {300, 700});
     s.step(5);

@@ -37,7 +37,8 @@ TEST(SceneRig, ObjectsAndPoses) {
     for (const char* p : paths) EXPECT_NE(s.world.find(p), nullptr) << p;
     std::vector<std::string> roots;
     for (auto& r : s.world.roots()) roots.push_back(r->name);
-    EXPECT_EQ(roots, (std::vector<std::string>{"Camera Pivot", "Raycast Camera", "Gaze Plane", "Head Root", "Canvas", "Lights"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"Camera Pivot", "Raycast Camera", "Gaze Plane", "Head Root", "Canvas",
+                                                "Lights"}));
     EXPECT_FALSE(s.world.find("Head Root/Muscle View Models")->activeSelf());
 
     EXPECT_EQ(lv::Camera::main(s.world)->gameObject().name, "Main Camera");

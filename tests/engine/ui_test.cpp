@@ -3,6 +3,7 @@
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/fading_group.hpp"
+#include "engine/ui/fade_when_disabled.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -672,4 +673,26 @@ TEST_F(UiFixture, DrawListOrdersAndFadesGraphics) {
     EXPECT_FLOAT_EQ(items[1].color.a, b->colors.disabled.a * 0.5f);
     EXPECT_FLOAT_EQ(items[2].groupAlpha, 0.5f);
     expectRect(items[3].screenRect, {{0, 0}, {10, 10}});
+}
+
+TEST(FadeWhenDisabled, FollowsTheInteractableFlag) {
+    lv::World w;
+    auto* o = w.createRoot("button");
+    auto* b = o->addComponent<lv::Button>();
+    b->interactable = false;
+    o->addComponent<lv::FadeWhenDisabled>()->fadeTime = 0.2f;
+    w.awakePending();
+    auto* g = o->getComponent<lv::FadingGroup>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->alpha, 0.f);
+    b->interactable = true;
+    w.step(0.1f);
+    EXPECT_NEAR(g->alpha, 0.5f, 1e-5);
+    w.step(0.1f);
+    EXPECT_EQ(g->alpha, 1.f);
+    EXPECT_TRUE(g->blocksRaycasts);
+    b->interactable = false;
+    w.step(0.3f);
+    EXPECT_EQ(g->alpha, 0.f);
+    EXPECT_FALSE(g->blocksRaycasts);
 }

@@ -66,6 +66,8 @@ TEST_F(EyeDriverTest, AbducensPalsyThroughCallTurnsTheRightEyeInwards) {
     EXPECT_EQ(r["strengths"]["LateralRectus"], 0);
     EXPECT_EQ(call("Eye:right", "GetMuscleStrength", {"LateralRectus"})["result"], 0);
 
+    // Once the start-up centring is over the eyes follow a finger: one held at the screen centre.
+    ok({{"op", "pointer"}, {"phase", "down"}, {"x", 960}, {"y", 540}});
     ok({{"op", "step"}, {"frames", 5}});
     r = eye("right");
     EXPECT_LT(signedAngle(r["euler"][1]), -10) << "the right eye turns towards -x, inwards";

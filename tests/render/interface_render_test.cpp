@@ -128,6 +128,62 @@ TEST_F(RenderTest, NamedIconsDrawAndUnknownOnesAreReported) {
     EXPECT_EQ(lines, 1);
 }
 
+// Every icon drawn in a grid on a white sheet, dark ink as on the buttons, at a phone's and a
+// tablet's button size and at a small one: no two icons may come out alike (an icon the shader
+// lacks would fall back to the same disc), and each stays inside its own square.
+TEST_F(RenderTest, EveryIconHasAShapeOfItsOwnAtEachSize) {
+    const auto& names = render::iconNames();
+    constexpr int kColumns = 8;
+    for (int size : {24, 52, 78}) {
+        SCOPED_TRACE(size);
+        const int pad = size / 3, cell = size + 2 * pad;
+        const int rows = (int(names.size()) + kColumns - 1) / kColumns;
+        Ui ui;
+        ui.world.clock.screenWidth = kColumns * cell;
+        ui.world.clock.screenHeight = rows * cell;
+        auto* sheet = ui.add<lv::Image>(ui.canvas, "sheet", {{0, 0}, {float(kColumns * cell), float(rows * cell)}});
+        sheet->color = {1, 1, 1, 1};
+        auto cellOrigin = [&](size_t i) {
+            return lv::Vec2{float(int(i) % kColumns * cell), float((rows - 1 - int(i) / kColumns) * cell)};
+        };
+        for (size_t i = 0; i < names.size(); ++i) {
+            const lv::Vec2 o = cellOrigin(i) + lv::Vec2{float(pad), float(pad)};
+            auto* icon = ui.add<lv::Image>(ui.canvas, "icon", {o, o + lv::Vec2{float(size), float(size)}});
+            icon->shape = lv::Image::Shape::Icon;
+            icon->icon = std::string(names[i]);
+            icon->color = {0.11f, 0.15f, 0.21f, 1};
+        }
+        draw(ui.world);
+        // Ink coverage of each cell, 0..1, from how far a pixel is from the white sheet.
+        std::vector<std::vector<float>> ink(names.size(), std::vector<float>(size_t(cell * cell)));
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(std::string(names[i]));
+            const lv::Vec2 o = cellOrigin(i);
+            float total = 0, outside = 0;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x) {
+                    const float v = float(255 - at(int(o.x) + x, int(o.y) + y).g) / (255.f - 0.15f * 255.f);
+                    ink[i][size_t(y * cell + x)] = v;
+                    total += v;
+                    const bool inSquare = x >= pad - 1 && x <= pad + size && y >= pad - 1 && y <= pad + size;
+                    if (!inSquare) outside += v;
+                }
+            EXPECT_GT(total, 0.08f * float(size * size));
+            EXPECT_LT(total, 0.8f * float(size * size));
+            EXPECT_LT(outside, 0.5f);
+        }
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                float differ = 0, both = 0;
+                for (size_t k = 0; k < ink[i].size(); ++k) {
+                    differ += std::abs(ink[i][k] - ink[j][k]);
+                    both += std::max(ink[i][k], ink[j][k]);
+                }
+                EXPECT_GT(differ, 0.2f * both) << names[i] << " and " << names[j] << " look alike";
+            }
+    }
+}
+
 TEST_F(RenderTest, BackdropComponentFillsItsInterfaceRectangleBehindTheScene) {
     Ui ui;
     draw(ui.world);

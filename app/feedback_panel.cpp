@@ -1,0 +1,279 @@
+#include "app/feedback_panel.hpp"
+
+#include "app/eye.hpp"
+#include "app/game_manager.hpp"
+#include "engine/services.hpp"
+#include "engine/ui/fading_group.hpp"
+#include "engine/ui/graphics.hpp"
+#include "engine/ui/text_input.hpp"
+#include "engine/world.hpp"
+
+#include <utility>
+
+namespace app {
+
+namespace {
+
+constexpr float kCenteringTime = 0.05f;
+constexpr float kWinkDelay = 0.3f;
+
+bool isAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+void appendHex(std::string& out, unsigned char c) {
+    static const char* hex = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+}
+
+lv::LocalDateTime localNow(const lv::World& world) {
+    if (world.services.localClock) return world.services.localClock->now();
+    // A world without a clock service of its own gets the operating system's.
+    return lv::SystemLocalClock().now();
+}
+
+// "https://host" or "https://host:port", nothing else: the form must not go anywhere else.
+bool isHttpsOrigin(const std::string& s) {
+    const std::string scheme = "https://";
+    if (s.compare(0, scheme.size(), scheme) != 0 || s.size() == scheme.size()) return false;
+    for (size_t i = scheme.size(); i < s.size(); ++i) {
+        unsigned char c = s[i];
+        if (!isAlnum(c) && c != '.' && c != '-' && c != ':') return false;
+    }
+    return s[scheme.size()] != '.' && s[scheme.size()] != ':';
+}
+
+} // namespace
+
+// ---- encodings ------------------------------------------------------------------------------
+
+std::string FeedbackPanel::formEncode(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (isAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_') out += char(c);
+        else if (c == ' ') out += '+';
+        else appendHex(out, c);
+    }
+    return out;
+}
+
+std::string FeedbackPanel::encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out += '&';
+        out += formEncode(name) + "=" + formEncode(value);
+    }
+    return out;
+}
+
+std::string FeedbackPanel::mailEncode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = text[i];
+        if (isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += char(c);
+        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue; // CR LF is one break
+        else if (c == '\n' || c == '\r') out += "%0D%0A";
+        else appendHex(out, c);
+    }
+    return out;
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void FeedbackPanel::awake() {
+    lv::GameObject& self = gameObject();
+    group_ = self.getComponent<lv::FadingGroup>();
+    if (!group_) world().log.error("FeedbackPanel: " + self.path() + " has no fading group");
+    valid_ = self.require("Valid");
+    invalid_ = self.require("Invalid");
+    if (lv::GameObject* t = self.require("Invalid/Text")) notice_ = t->getComponent<lv::Text>();
+}
+
+void FeedbackPanel::start() {
+    lv::KeyValueStore& store = *world().services.store;
+    if (!store.get(kLastFeedbackKey) && !store.set(kLastFeedbackKey, kFirstDate))
+        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) + "\"");
+    UpdateStarColoring();
+    CloseFeedbackScreen();
+}
+
+// ---- stars ----------------------------------------------------------------------------------
+
+void FeedbackPanel::colourStars(int lit) {
+    if (!starParent) return;
+    for (size_t i = 0; i < starParent->childCount(); ++i)
+        if (auto* image = starParent->child(i)->getComponent<lv::Image>())
+            image->color = int(i) < lit ? highlightedColor : normalColor;
+}
+
+void FeedbackPanel::UpdateStarColoring() { colourStars(rating); }
+void FeedbackPanel::StarHoverStart(int number) { colourStars(number); }
+void FeedbackPanel::StarHoverStop() { UpdateStarColoring(); }
+
+void FeedbackPanel::SetRating(int newRating) {
+    rating = newRating;
+    previousRating = newRating;
+    UpdateStarColoring();
+    if (submitButton && !comment().empty()) submitButton->setActive(true);
+}
+
+void FeedbackPanel::CheckIfCanSubmit() {
+    if (submitButton) submitButton->setActive(rating != 0 && !comment().empty());
+}
+
+std::string FeedbackPanel::comment() const { return feedbackField ? feedbackField->text() : std::string(); }
+
+// ---- opening and closing --------------------------------------------------------------------
+
+void FeedbackPanel::setShown(bool shown) {
+    if (!group_) return;
+    group_->alpha = shown ? 1.f : 0.f;
+    group_->interactable = shown;
+    group_->blocksRaycasts = shown;
+}
+
+void FeedbackPanel::showNotice(const std::string& text) {
+    setShown(true);
+    if (valid_) valid_->setActive(false);
+    if (invalid_) invalid_->setActive(true);
+    if (notice_) notice_->text = text;
+}
+
+std::optional<double> FeedbackPanel::daysSinceLastFeedback() {
+    std::optional<std::string> stored = world().services.store->get(kLastFeedbackKey);
+    if (!stored) return std::nullopt;
+    std::optional<lv::LocalDateTime> last = lv::LocalDateTime::parseDate(*stored);
+    if (!last) {
+        world().log.info("FeedbackPanel: the stored \"" + std::string(kLastFeedbackKey) + "\" value \"" + *stored +
+                         "\" is not a date in the form MM/dd/yyyy; it counts as no date");
+        return std::nullopt;
+    }
+    const lv::LocalDateTime now = localNow(world());
+    const double seconds = now.hour * 3600.0 + now.minute * 60.0 + now.second;
+    return double(now.daysSinceEpoch() - last->daysSinceEpoch()) + seconds / 86400.0;
+}
+
+void FeedbackPanel::OpenFeedbackScreen() {
+    setShown(true);
+    if (valid_) valid_->setActive(true);
+    if (invalid_) invalid_->setActive(true);
+    if (!world().services.networkReachable) {
+        showNotice(kNotConnected);
+        return;
+    }
+    std::optional<double> days = daysSinceLastFeedback();
+    if (submissionPending() || (days && *days < 1.0)) {
+        showNotice(kWaitLonger);
+        return;
+    }
+    if (invalid_) invalid_->setActive(false);
+    if (submitButton) submitButton->setActive(false);
+    if (draft_) {
+        // What a failed submission could not deliver comes back into the form.
+        Draft d = *std::exchange(draft_, std::nullopt);
+        if (feedbackField) feedbackField->setText(d.comment);
+        if (d.rating != 0) SetRating(d.rating);
+        CheckIfCanSubmit();
+    }
+    UpdateStarColoring();
+}
+
+void FeedbackPanel::CloseFeedbackScreen() {
+    rating = 0;
+    if (feedbackField) {
+        if (feedbackField->isFocused()) feedbackField->deactivate();
+        feedbackField->setText("");
+    }
+    setShown(false);
+    GameManager::spoofEyeLooking = true;
+    invoke("EndCentering", kCenteringTime, [this] { EndCentering(); });
+}
+
+void FeedbackPanel::EndCentering() { GameManager::spoofEyeLooking = false; }
+void FeedbackPanel::StartWink() { Eye::performWink = true; }
+
+bool FeedbackPanel::isOpen() const { return group_ && group_->alpha > 0; }
+bool FeedbackPanel::formShown() const { return isOpen() && valid_ && valid_->activeSelf(); }
+bool FeedbackPanel::noticeShown() const { return isOpen() && invalid_ && invalid_->activeSelf(); }
+std::string FeedbackPanel::noticeText() const { return notice_ ? notice_->text : std::string(); }
+bool FeedbackPanel::submissionPending() const { return request_ && !request_->done; }
+
+// ---- mail link ------------------------------------------------------------------------------
+
+void FeedbackPanel::DirectEmail() {
+    const std::string& address = feedbackMailAddress;
+    const size_t at = address.find('@');
+    if (address.empty() || at == 0 || at == std::string::npos || at + 1 == address.size() ||
+        address.find('@', at + 1) != std::string::npos) {
+        world().log.error("FeedbackPanel: the feedback mail address \"" + address + "\" is not a mail address");
+        return;
+    }
+    std::string url = "mailto:" + mailEncode(address.substr(0, at)) + "@" + mailEncode(address.substr(at + 1));
+    std::string body = comment();
+    if (rating != 0) body += (body.empty() ? "" : "\n\n") + std::string("Rating: ") + std::to_string(rating) + "/5";
+    std::string query;
+    if (!subject.empty()) query += "subject=" + mailEncode(subject);
+    if (!body.empty()) query += (query.empty() ? "" : "&") + std::string("body=") + mailEncode(body);
+    if (!query.empty()) url += "?" + query;
+    world().services.urls->open(url);
+}
+
+// ---- sending --------------------------------------------------------------------------------
+
+std::string FeedbackPanel::feedbackUrl(std::string* problem) const {
+    std::string origin = feedbackServerAddress;
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    if (!isHttpsOrigin(origin)) {
+        *problem = "the feedback server address \"" + feedbackServerAddress + "\" is not of the form https://host";
+        return {};
+    }
+    return origin + kFeedbackPath;
+}
+
+void FeedbackPanel::SendFeedback() {
+    if (submitButton) submitButton->setActive(false);
+    const Draft draft{comment(), rating};
+    std::string problem;
+    std::string url = feedbackUrl(&problem);
+    if (problem.empty() && recipients.empty()) problem = "there are no recipients";
+    if (problem.empty() && !world().services.networkReachable) problem = "the network is not reachable";
+    if (problem.empty()) {
+        std::string to;
+        for (const std::string& r : recipients) to = r + "," + to;
+        to.pop_back();
+        const std::string body = draft.comment + "\n\nRating: " + std::to_string(draft.rating) + "/5";
+        const std::string form = encodeForm({{"to", to}, {"subject", subject}, {"body", body}});
+        request_ = world().services.http->start("POST", url, form, "application/x-www-form-urlencoded");
+        if (!request_) problem = "the HTTP client did not start the request";
+    }
+
+    invoke("StartWink", kWinkDelay, [this] { StartWink(); });
+    CloseFeedbackScreen();
+    if (!problem.empty()) {
+        world().log.error("Failed to send email: " + problem);
+        failed(draft);
+        return;
+    }
+    startRoutine(WatchSubmission(request_, localNow(world()).formatDate(), draft));
+}
+
+void FeedbackPanel::failed(const Draft& draft) {
+    draft_ = draft;
+    showNotice(world().services.networkReachable ? kSendFailed : kNotConnected);
+}
+
+lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> request, std::string date, Draft draft) {
+    while (!request->done) co_await lv::EndOfFrame{};
+    std::string error = request->error;
+    if (error.empty() && request->status != 0 && (request->status < 200 || request->status > 299))
+        error = "the feedback server answered with status " + std::to_string(request->status);
+    if (!error.empty()) {
+        world().log.error(error);
+        failed(draft);
+        co_return;
+    }
+    if (!world().services.store->set(kLastFeedbackKey, date))
+        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) + "\"");
+}
+
+} // namespace app
