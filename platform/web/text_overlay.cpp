@@ -116,6 +116,8 @@ void TextOverlay::offer(World& world, Vec2 screen, double scale, int framebuffer
 void TextOverlay::sync(World& world, double scale, int framebufferHeight) {
     auto* events = EventSystem::current(world);
     TextInput* focused = events ? events->focusedTextInput() : nullptr;
+    // A field that is hidden or faded out keeps no HTML field over it.
+    if (focused && (!focused->gameObject().activeInHierarchy() || !focused->isInteractable())) focused = nullptr;
     if (!focused) {
         // A field offered by a touch waits for the frame that delivers that touch.
         if (awaitingEngine_ && field(world)) {

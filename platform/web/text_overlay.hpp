@@ -10,8 +10,8 @@
 // engine hands the focus over a frame later. So offer() is called from the touch-end and
 // mouse-up callbacks: when the release lies on an interactable text field, the HTML field appears
 // and takes the focus at once. sync() runs after every frame: it follows the engine's focus (shows,
-// moves or hides the HTML field) and keeps a field offered by a gesture until the engine has
-// seen that gesture.
+// moves or hides the HTML field; a focused field that is hidden or not interactable gets none)
+// and keeps a field offered by a gesture until the engine has seen that gesture.
 #pragma once
 
 #include "engine/world.hpp"
