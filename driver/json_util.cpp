@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace lv::driver {
@@ -10,8 +11,17 @@ json num(float v) {
     if (!std::isfinite(v)) return nullptr;
     if (v == 0) return 0.0;
     char buf[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
     *res.ptr = '\0';
+#else
+    // The web toolchain's library has no floating-point to_chars: the fewest significant digits
+    // that read back as the same float, correctly rounded, are the same decimal.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+#endif
     // A decimal of at most 9 significant digits survives the double round trip unchanged, so the
     // double prints as the same short text.
     return std::strtod(buf, nullptr);

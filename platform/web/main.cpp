@@ -1,0 +1,55 @@
+// The page's entry point and the functions the page calls (exported to JavaScript):
+//   lv_send(json)   one automation command; returns the reply (valid until the next call)
+//   lv_stats()      per-frame CPU time and the canvas size, as JSON
+//   lv_reset_stats()
+//   lv_set_online(b) the browser's online/offline events
+//   lv_text_typed(text), lv_text_submitted(), lv_text_left()
+//                   the HTML text field over the focused interface field
+#include "platform/web/web_app.hpp"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+lv::web::WebApp* app = nullptr;
+std::string text;
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* lv_send(const char* command) {
+    text = app ? app->send(command) : R"({"ok":false,"error":"Lorvane is not running"})";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lv_stats() {
+    text = app ? app->stats() : "{}";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_reset_stats() {
+    if (app) app->resetStats();
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_set_online(int online) {
+    if (app) app->setOnline(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_text_typed(const char* value) {
+    if (app) app->textTyped(value);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_text_submitted() {
+    if (app) app->textSubmitted();
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_text_left() {
+    if (app) app->textLeft();
+}
+}
+
+int main() {
+    // Lives as long as the page; the browser keeps calling into it after main returns.
+    app = new lv::web::WebApp();
+    if (!app->start()) return 1;
+    return 0;
+}

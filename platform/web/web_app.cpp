@@ -1,0 +1,414 @@
+#include "platform/web/web_app.hpp"
+
+#include "platform/web/web_services.hpp"
+#include "scene/scene.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+// Hooks into the page (boot.js). Each one tolerates a page that does not define it. Names that
+// cross into the page are written as quoted properties, which minifiers leave alone.
+
+EM_JS(int, lv_manual_mode, (), {
+    try {
+        return new URLSearchParams(window.location.search).has("manual") ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(void, lv_page_ready, (int manual), {
+    const shell = window["lorvaneShell"];
+    if (shell) shell["ready"](!!manual);
+});
+
+EM_JS(void, lv_page_first_frame, (), {
+    const shell = window["lorvaneShell"];
+    if (shell) shell["firstFrame"]();
+});
+
+EM_JS(void, lv_page_notice, (const char* text, int reload), {
+    const message = UTF8ToString(text);
+    const shell = window["lorvaneShell"];
+    if (shell)
+        shell["notice"](message, !!reload);
+    else
+        console.error(message);
+});
+
+EM_JS(void, lv_page_context_lost, (int lost), {
+    const shell = window["lorvaneShell"];
+    if (shell) shell["contextLost"](!!lost);
+});
+
+EM_JS(void, lv_page_log, (int error, const char* text), {
+    const line = UTF8ToString(text);
+    if (error)
+        console.error(line);
+    else
+        console.info(line);
+});
+
+// The canvas' upper left corner in the window's CSS pixels.
+EM_JS(void, lv_canvas_origin, (double* xy), {
+    const canvas = document.getElementById("canvas");
+    const rect = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF64[xy >> 3] = rect.left;
+    HEAPF64[(xy >> 3) + 1] = rect.top;
+});
+
+// Extensions are objects of one context generation: after a restore they are asked for again.
+EM_JS(void, lv_reenable_extensions, (), {
+    if (typeof GL !== "undefined" && GL.currentContext && GL.initExtensions) GL.initExtensions(GL.currentContext);
+});
+
+// Hands a file written by the screenshot hook to the browser as a download.
+EM_JS(void, lv_offer_download, (const char* path, const char* name), {
+    if (typeof FS === "undefined") return;
+    const bytes = FS.readFile(UTF8ToString(path));
+    const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+});
+
+namespace lv::web {
+
+namespace {
+constexpr const char* kCanvas = "#canvas";
+// Larger backing stores than this are scaled down (GPU limits, memory of phones).
+constexpr int kMaxCanvasSide = 4096;
+
+std::string fileName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+WebApp::WebApp() = default;
+
+WebApp::~WebApp() {
+    if (gl_) emscripten_webgl_destroy_context(gl_);
+}
+
+bool WebApp::start() {
+    manual_ = lv_manual_mode() != 0;
+
+    world_.log.sink = [](const LogLine& line) {
+        lv_page_log(line.level == LogLine::Level::Error ? 1 : 0, line.text.c_str());
+    };
+    world_.random.seed(uint32_t(std::time(nullptr)) ^ uint32_t(emscripten_get_now() * 1000.0));
+    world_.clock.targetFrameRate = 30;
+    world_.services.http = std::make_unique<WebHttp>();
+    world_.services.store = makeStore(world_.log);
+    world_.services.urls = std::make_unique<BrowserUrlOpener>(world_.log);
+    world_.services.localClock = std::make_unique<SystemLocalClock>();
+    world_.services.platform = detectPlatform();
+    world_.services.networkReachable = browserOnline();
+
+    matchCanvasSize();
+    std::string error;
+    if (!setUpGpu(&error)) {
+        lv_page_notice(error.c_str(), 1);
+        return false;
+    }
+
+    scene::buildScene(world_);
+    world_.awakePending();
+
+    driver::Driver::Config config;
+    config.manualStepping = manual_;
+    config.defaultDt = float(pacer_.periodMs() / 1000.0);
+    driver_ = std::make_unique<driver::Driver>(world_, config);
+    driver_->drawHook = [this](World&) { draw(); };
+    driver_->screenshotHook = [this](const std::string& file) -> std::string {
+        if (!gpuReady_) return "Nothing is drawn while the WebGL context is lost";
+        // A fresh drawing of the current frame: the canvas' own buffer is gone once presented.
+        renderer_.draw(world_, width_, height_);
+        std::vector<uint8_t> pixels;
+        if (!renderer_.readPixels(width_, height_, pixels)) return "The canvas could not be read";
+        std::string name = fileName(file);
+        if (name.empty()) name = "lorvane.png";
+        std::string path = "/tmp/" + name;
+        std::string error;
+        if (!render::writePng(path, width_, height_, pixels, &error)) return error;
+        lv_offer_download(path.c_str(), name.c_str());
+        std::remove(path.c_str());
+        return {};
+    };
+
+    auto* self = this;
+    emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, self, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, self, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, self, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onMouse);
+    emscripten_set_wheel_callback(kCanvas, self, EM_TRUE, onWheel);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, onResize);
+    emscripten_set_orientationchange_callback(self, EM_FALSE, onOrientation);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, onBlur);
+    emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, self, EM_FALSE, onContextRestored);
+
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = visibility.hidden;
+
+    lv_page_ready(manual_ ? 1 : 0);
+    if (!manual_) emscripten_request_animation_frame_loop(onAnimationFrame, this);
+    return true;
+}
+
+bool WebApp::setUpGpu(std::string* error) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
+    // Multisampling a phone's full-resolution canvas costs more than it shows.
+    attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+    attrs.premultipliedAlpha = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.enableExtensionsByDefault = EM_TRUE;
+    attrs.failIfMajorPerformanceCaveat = EM_FALSE;
+    gl_ = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (gl_ <= 0) {
+        gl_ = 0;
+        *error = "This browser cannot draw Lorvane: it offers no WebGL2. Try a current Chrome, Safari, Firefox or Edge.";
+        return false;
+    }
+    emscripten_webgl_make_context_current(gl_);
+    std::string why;
+    if (!renderer_.init(&why)) {
+        *error = "Lorvane could not set up its drawing: " + why;
+        return false;
+    }
+    gpuReady_ = true;
+    return true;
+}
+
+EM_BOOL WebApp::onAnimationFrame(double nowMs, void* self) {
+    static_cast<WebApp*>(self)->animationFrame(nowMs);
+    return EM_TRUE;
+}
+
+void WebApp::animationFrame(double nowMs) {
+    if (hidden_) return;
+    auto dt = pacer_.tick(nowMs);
+    if (!dt) return;
+    matchCanvasSize();
+    runFrame(*dt);
+    overlay_.sync(world_, scale_, height_);
+}
+
+void WebApp::runFrame(float dt) {
+    double begin = emscripten_get_now();
+    driver_->runFrame(dt);
+    double end = emscripten_get_now();
+    double ms = end - begin;
+    if (stats_.frames == 0) stats_.firstAtMs = begin;
+    stats_.lastAtMs = begin;
+    ++stats_.frames;
+    stats_.totalMs += ms;
+    stats_.lastMs = ms;
+    stats_.maxMs = std::max(stats_.maxMs, ms);
+}
+
+void WebApp::draw() {
+    if (!gpuReady_ || contextLost_) return;
+    renderer_.draw(world_, width_, height_);
+    if (!firstFrameReported_) {
+        firstFrameReported_ = true;
+        lv_page_first_frame();
+    }
+}
+
+void WebApp::matchCanvasSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    double dpr = emscripten_get_device_pixel_ratio();
+    if (!(dpr > 0)) dpr = 1;
+    int w = std::max(1, int(std::lround(cssW * dpr)));
+    int h = std::max(1, int(std::lround(cssH * dpr)));
+    if (w > kMaxCanvasSide || h > kMaxCanvasSide) {
+        double shrink = double(kMaxCanvasSide) / std::max(w, h);
+        w = std::max(1, int(w * shrink));
+        h = std::max(1, int(h * shrink));
+    }
+    if (w != width_ || h != height_) {
+        emscripten_set_canvas_element_size(kCanvas, w, h);
+        width_ = w;
+        height_ = h;
+    }
+    scale_ = cssW > 0 ? w / cssW : dpr;
+    world_.clock.screenWidth = w;
+    world_.clock.screenHeight = h;
+}
+
+std::string WebApp::send(const std::string& command) {
+    if (!driver_) return R"({"ok":false,"error":"Lorvane is not running"})";
+    matchCanvasSize();
+    reply_ = driver_->handleLineToText(command);
+    // Frames stepped by the command may have moved the keyboard focus.
+    overlay_.sync(world_, scale_, height_);
+    return reply_;
+}
+
+std::string WebApp::stats() const {
+    double span = stats_.lastAtMs - stats_.firstAtMs;
+    double fps = stats_.frames > 1 && span > 0 ? (stats_.frames - 1) * 1000.0 / span : 0;
+    double mean = stats_.frames ? stats_.totalMs / stats_.frames : 0;
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  R"({"frames":%ld,"meanMs":%.4f,"maxMs":%.4f,"lastMs":%.4f,"fps":%.3f,"width":%d,"height":%d,)"
+                  R"("manual":%s,"gpu":%s})",
+                  stats_.frames, mean, stats_.maxMs, stats_.lastMs, fps, width_, height_, manual_ ? "true" : "false",
+                  gpuReady_ && !contextLost_ ? "true" : "false");
+    return buf;
+}
+
+void WebApp::queuePointer(PointerEvent::Phase phase, int id, Vec2 screen) {
+    PointerEvent e;
+    e.phase = phase;
+    e.id = id;
+    e.position = screen;
+    world_.input.queue(e);
+    lastAt_[id] = screen;
+}
+
+void WebApp::releaseAllPointers() {
+    // Each pointer lets go where it was last seen.
+    for (int id : touches_.endAll()) queuePointer(PointerEvent::Phase::Up, id, lastAt_[id]);
+    if (mouseDown_) queuePointer(PointerEvent::Phase::Up, 0, lastAt_[0]);
+    mouseDown_ = false;
+}
+
+EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        Vec2 at = cssToScreen(double(t.targetX), double(t.targetY), app.scale_, app.height_);
+        switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            app.queuePointer(PointerEvent::Phase::Down, app.touches_.begin(t.identifier), at);
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+            if (int id = app.touches_.find(t.identifier); id >= 0) app.queuePointer(PointerEvent::Phase::Move, id, at);
+            break;
+        default: // end, cancel
+            if (int id = app.touches_.end(t.identifier); id >= 0) {
+                app.queuePointer(PointerEvent::Phase::Up, id, at);
+                // Inside the touch itself, where a phone lets a field raise its keyboard.
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) app.overlay_.offer(app.world_, at, app.scale_, app.height_);
+            }
+            break;
+        }
+    }
+    // Handled: no scrolling, zooming or emulated mouse events.
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    double origin[2] = {0, 0};
+    Vec2 at;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        at = cssToScreen(double(e->targetX), double(e->targetY), app.scale_, app.height_);
+    } else {
+        lv_canvas_origin(origin);
+        at = cssToScreen(e->clientX - origin[0], e->clientY - origin[1], app.scale_, app.height_);
+    }
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (e->button != 0 || !app.touches_.empty()) return EM_FALSE;
+        app.mouseDown_ = true;
+        app.queuePointer(PointerEvent::Phase::Down, 0, at);
+        return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        // The mouse acts as a finger, as on the desktop: it moves only while it touches.
+        if (app.mouseDown_) app.queuePointer(PointerEvent::Phase::Move, 0, at);
+        return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (e->button != 0 || !app.mouseDown_) return EM_FALSE;
+        app.mouseDown_ = false;
+        app.queuePointer(PointerEvent::Phase::Up, 0, at);
+        app.overlay_.offer(app.world_, at, app.scale_, app.height_);
+        return EM_FALSE;
+    default: return EM_FALSE;
+    }
+}
+
+EM_BOOL WebApp::onWheel(int, const EmscriptenWheelEvent* e, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    app.world_.input.queueScroll(wheelToScroll(e->deltaY, WheelMode(e->deltaMode)));
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::onResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebApp*>(self)->matchCanvasSize();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::onOrientation(int, const EmscriptenOrientationChangeEvent*, void* self) {
+    static_cast<WebApp*>(self)->matchCanvasSize();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    bool wasHidden = app.hidden_;
+    app.hidden_ = e->hidden;
+    if (app.hidden_ && !wasHidden) app.releaseAllPointers();
+    // Time spent hidden is not simulated: the next frame is of one nominal period.
+    if (!app.hidden_ && wasHidden) app.pacer_.restart();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    // A release outside the window never arrives.
+    static_cast<WebApp*>(self)->releaseAllPointers();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::onContextLost(int, const void*, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    app.contextLost_ = true;
+    if (app.gpuReady_) app.renderer_.releaseGpu();
+    app.gpuReady_ = false;
+    app.world_.log.info("The WebGL context was lost; waiting for the browser to restore it");
+    lv_page_context_lost(1);
+    // Handled: the browser may then restore the context.
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::onContextRestored(int, const void*, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    app.contextLost_ = false;
+    emscripten_webgl_make_context_current(app.gl_);
+    lv_reenable_extensions();
+    std::string why;
+    if (!app.renderer_.init(&why)) {
+        app.world_.log.error("The renderer could not be set up again after the WebGL context came back: " + why);
+        lv_page_notice("The graphics of this page were reset by the browser and could not be set up again.", 1);
+        return EM_TRUE;
+    }
+    app.gpuReady_ = true;
+    app.world_.log.info("The WebGL context is back");
+    lv_page_context_lost(0);
+    return EM_TRUE;
+}
+
+} // namespace lv::web

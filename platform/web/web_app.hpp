@@ -1,0 +1,112 @@
+// The page's application: the World with the real scene, the renderer on the canvas' WebGL2
+// context, the automation driver behind window.lorvane.send, and the browser's events.
+//
+// Frame loop: the browser's animation frames (no Asyncify), thinned out by a FramePacer to 30
+// frames per second with the real frame duration. Each frame first matches the canvas to its
+// CSS size times the device pixel ratio (world.clock.screenWidth/Height are the canvas pixels),
+// then runs one driver frame: World::beginFrame, draw, World::endFrame, HTTP poll.
+// With "?manual" in the address there is no loop: the automation's `step` runs the frames.
+//
+// Input: touch callbacks on the canvas (multi-touch, positions relative to the canvas), mouse
+// for desktop browsers as pointer 0 (down on the canvas, then moves and the release anywhere in
+// the window), the wheel as "Mouse ScrollWheel". Events are queued on world.input as they arrive
+// and delivered at the start of the next frame. A focused text field gets a real HTML field over
+// it (TextOverlay) so that the phone's keyboard appears.
+//
+// Page life: nothing runs while the page is hidden; a lost WebGL context drops the renderer's GPU
+// objects and the simulation runs on undrawn until the context is restored and the renderer is
+// set up again; when that fails the page shows a notice with a reload button.
+//
+// Reports to the page: "first frame drawn" (the loading screen goes away), notices, and per-frame
+// CPU time (stats()).
+#pragma once
+
+#include "driver/driver.hpp"
+#include "engine/world.hpp"
+#include "platform/web/frame_pacer.hpp"
+#include "platform/web/input_mapping.hpp"
+#include "platform/web/text_overlay.hpp"
+#include "render/renderer.hpp"
+
+#include <emscripten/html5.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace lv::web {
+
+struct FrameStats {
+    long frames = 0;      // frames run since the last reset
+    double totalMs = 0;   // CPU time of those frames
+    double maxMs = 0;
+    double lastMs = 0;
+    double firstAtMs = 0; // when the first of them started
+    double lastAtMs = 0;  // when the last of them started
+};
+
+class WebApp {
+public:
+    WebApp();
+    ~WebApp();
+    WebApp(const WebApp&) = delete;
+    WebApp& operator=(const WebApp&) = delete;
+
+    // Sets up the context, the services and the scene and starts the loop (or waits for `step` in
+    // manual mode). False when the page cannot run (the page then shows why).
+    bool start();
+
+    // One automation command as JSON text; the reply as JSON text.
+    std::string send(const std::string& command);
+    // {"frames", "meanMs", "maxMs", "lastMs", "fps", "width", "height", "manual", "gpu"}.
+    std::string stats() const;
+    void resetStats() { stats_ = {}; }
+    // The browser went online or offline.
+    void setOnline(bool online) { world_.services.networkReachable = online; }
+    // From the HTML text field over the focused interface field.
+    void textTyped(const std::string& text) { overlay_.typed(world_, text); }
+    void textSubmitted() { overlay_.submitted(world_); }
+    void textLeft() { overlay_.left(world_); }
+
+private:
+    static EM_BOOL onAnimationFrame(double nowMs, void* self);
+    void animationFrame(double nowMs);
+    void runFrame(float dt);
+    void draw();
+    void matchCanvasSize();
+    bool setUpGpu(std::string* error);
+    void releaseAllPointers();
+
+    void queuePointer(PointerEvent::Phase phase, int id, Vec2 screen);
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL onWheel(int type, const EmscriptenWheelEvent* e, void* self);
+    static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
+    static EM_BOOL onOrientation(int type, const EmscriptenOrientationChangeEvent* e, void* self);
+    static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* e, void* self);
+    static EM_BOOL onContextLost(int type, const void* reserved, void* self);
+    static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
+
+    World world_;
+    render::Renderer renderer_;
+    std::unique_ptr<driver::Driver> driver_;
+    FramePacer pacer_;
+    TouchIds touches_;
+    std::map<int, Vec2> lastAt_; // last position queued per pointer id
+    TextOverlay overlay_;
+    FrameStats stats_;
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_ = 0;
+    bool manual_ = false;
+    bool gpuReady_ = false;
+    bool contextLost_ = false;
+    bool hidden_ = false;
+    bool mouseDown_ = false;
+    bool firstFrameReported_ = false;
+    int width_ = 0, height_ = 0; // canvas pixels
+    double scale_ = 1;           // canvas pixels per CSS pixel
+    std::string reply_;
+};
+
+} // namespace lv::web

@@ -1,0 +1,219 @@
+#include "platform/web/web_services.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+// The JavaScript halves. Strings cross as UTF-8; strings handed to C++ are allocated with
+// malloc and freed here.
+
+EM_JS(void, lv_http_begin,
+      (int id, const char* method, const char* url, const char* body, const char* contentType, double timeoutMs), {
+          const table = Module.lvHttp || (Module.lvHttp = new Map());
+          const entry = {done: false, status: 0, text: "", error: ""};
+          table.set(id, entry);
+          const headers = {};
+          const type = UTF8ToString(contentType);
+          if (type) headers["Content-Type"] = type;
+          const init = {method: UTF8ToString(method), headers: headers, credentials: "omit", cache: "no-store",
+                        redirect: "follow"};
+          const text = UTF8ToString(body);
+          if (text.length > 0) init.body = text;
+          let timer = 0;
+          if (typeof AbortController !== "undefined") {
+              const controller = new AbortController();
+              init.signal = controller.signal;
+              timer = setTimeout(function() { controller.abort(); }, timeoutMs);
+          }
+          const finish = function() {
+              if (timer) clearTimeout(timer);
+              entry.done = true;
+          };
+          let started;
+          try {
+              started = fetch(UTF8ToString(url), init);
+          } catch (e) {
+              started = Promise.reject(e);
+          }
+          started
+              .then(function(response) {
+                  return response.text().then(function(body) {
+                      entry.status = response.status;
+                      entry.text = body;
+                      if (response.status >= 400) entry.error = "HTTP error " + response.status;
+                  });
+              })
+              .catch(function(e) {
+                  if (e && e.name === "AbortError")
+                      entry.error = "The request timed out";
+                  else
+                      entry.error = "Network error: " + ((e && e.message) || String(e));
+              })
+              .then(finish, finish);
+      });
+
+// 1 and the outcome when the request has finished (the entry is then dropped), 0 while it runs,
+// -1 when the id is unknown.
+EM_JS(int, lv_http_take, (int id, int* status, char** text, char** error), {
+    const table = Module.lvHttp;
+    const entry = table && table.get(id);
+    if (!entry) return -1;
+    if (!entry.done) return 0;
+    table.delete(id);
+    HEAP32[status >> 2] = entry.status;
+    HEAP32[text >> 2] = allocateUTF8(entry.text);
+    HEAP32[error >> 2] = allocateUTF8(entry.error);
+    return 1;
+});
+
+EM_JS(int, lv_storage_probe, (), {
+    try {
+        const storage = window.localStorage;
+        const key = "lorvane:probe";
+        storage.setItem(key, "1");
+        const ok = storage.getItem(key) === "1";
+        storage.removeItem(key);
+        return ok ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// A malloc'ed copy of the value, or null when absent or unreadable.
+EM_JS(char*, lv_storage_get, (const char* key), {
+    try {
+        const value = window.localStorage.getItem("lorvane:" + UTF8ToString(key));
+        return value === null ? 0 : allocateUTF8(value);
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, lv_storage_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem("lorvane:" + UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// 1 when the browser opened the link, 0 when it blocked the new tab (the page then offers the
+// link itself).
+EM_JS(int, lv_open_url, (const char* url), {
+    const href = UTF8ToString(url);
+    if (/^mailto:/i.test(href)) {
+        window.location.href = href;
+        return 1;
+    }
+    const opened = window.open(href, "_blank", "noopener,noreferrer");
+    if (opened) return 1;
+    const shell = window["lorvaneShell"];
+    if (shell) shell["offerLink"](href);
+    return 0;
+});
+
+EM_JS(int, lv_platform_kind, (), {
+    const agent = navigator.userAgent || "";
+    if (/Android/i.test(agent)) return 1;
+    if (/iPhone|iPad|iPod/.test(agent)) return 2;
+    if (/Macintosh/.test(agent) && navigator.maxTouchPoints > 1) return 2;
+    return 0;
+});
+
+EM_JS(int, lv_browser_online, (), { return navigator.onLine === false ? 0 : 1; });
+
+namespace lv::web {
+
+namespace {
+std::string takeString(char* p) {
+    if (!p) return {};
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+} // namespace
+
+std::shared_ptr<HttpRequest> WebHttp::start(const std::string& method, const std::string& url,
+                                            const std::string& body, const std::string& contentType) {
+    auto r = std::make_shared<HttpRequest>();
+    r->id = nextId_++;
+    r->method = method;
+    r->url = url;
+    r->body = body;
+    r->contentType = contentType;
+    if (method != "GET" && method != "POST") {
+        r->done = true;
+        r->error = "unsupported HTTP method " + method;
+        return r;
+    }
+    if (!isHttpUrl(url)) {
+        r->done = true;
+        r->error = "not an http or https address: " + url;
+        return r;
+    }
+    lv_http_begin(r->id, method.c_str(), url.c_str(), body.c_str(), contentType.c_str(), timeoutMs_);
+    pending_.push_back(r);
+    return r;
+}
+
+void WebHttp::poll() {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        auto& r = **it;
+        int status = 0;
+        char* text = nullptr;
+        char* error = nullptr;
+        int state = lv_http_take(r.id, &status, &text, &error);
+        if (state == 0) {
+            ++it;
+            continue;
+        }
+        if (state < 0) {
+            r.error = "The request was lost";
+        } else {
+            r.status = status;
+            r.response = takeString(text);
+            r.error = takeString(error);
+        }
+        r.done = true;
+        it = pending_.erase(it);
+    }
+}
+
+bool LocalStorageStore::available() { return lv_storage_probe() != 0; }
+
+std::optional<std::string> LocalStorageStore::get(const std::string& key) const {
+    char* p = lv_storage_get(key.c_str());
+    if (!p) return std::nullopt;
+    return takeString(p);
+}
+
+bool LocalStorageStore::set(const std::string& key, const std::string& value) {
+    return lv_storage_set(key.c_str(), value.c_str()) != 0;
+}
+
+std::unique_ptr<KeyValueStore> makeStore(Log& log) {
+    if (LocalStorageStore::available()) return std::make_unique<LocalStorageStore>();
+    log.info("localStorage is not available here; settings are kept in memory for this visit");
+    return std::make_unique<MemoryStore>();
+}
+
+void BrowserUrlOpener::open(const std::string& url) {
+    if (!allowed(url)) {
+        log_.error("Not opening " + url + ": only http, https and mailto links are opened");
+        return;
+    }
+    if (!lv_open_url(url.c_str())) log_.info("The browser blocked a new tab for " + url + "; the page offers the link");
+}
+
+PlatformKind detectPlatform() {
+    switch (lv_platform_kind()) {
+    case 1: return PlatformKind::Android;
+    case 2: return PlatformKind::IOS;
+    default: return PlatformKind::Other;
+    }
+}
+
+bool browserOnline() { return lv_browser_online() != 0; }
+
+} // namespace lv::web

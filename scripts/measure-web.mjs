@@ -1,0 +1,134 @@
+#!/usr/bin/env node
+// Measures the web build in headless Chromium (software WebGL) and prints a small table:
+//   - every file the page downloads on a first visit, raw and gzipped (level 9), against the
+//     budget of 300 KB gzipped in all;
+//   - the time from navigation to the first frame drawn (median of several cold loads, and a
+//     warm load started from the service worker);
+//   - the app's CPU time per frame in the page (performance.now() around the frame function),
+//     while idle and while a finger drags, with the frame rate reached.
+//
+//   node scripts/measure-web.mjs [--runs 5] [--seconds 5] [--json]
+//
+// Exits with status 1 when the download is over budget. Needs the web build
+// (cmake --preset web-release && cmake --build --preset web-release) and npm ci.
+import { gzipSync } from 'node:zlib';
+import { startServer, launchBrowser, newPage, openApp, sleep, touchScreen, PHONE } from '../tests/e2e/lib/app.mjs';
+
+const BUDGET_GZIP = 300 * 1024;
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && process.argv[i + 1] ? Number(process.argv[i + 1]) : fallback;
+}
+const runs = option('--runs', 5);
+const seconds = option('--seconds', 5);
+const asJson = process.argv.includes('--json');
+
+const kb = (n) => (n / 1024).toFixed(1) + ' KB';
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+async function downloads(browser, url) {
+  const { context, page } = await newPage(browser, PHONE);
+  const paths = new Set();
+  // Requests of the page and of its service worker (which copies the shell on its first visit).
+  context.on('request', (request) => {
+    const u = new URL(request.url());
+    if (u.origin === new URL(url).origin) paths.add(u.pathname);
+  });
+  await openApp(page, url);
+  await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+  await sleep(500);
+  await context.close();
+  // The bytes of each file as served.
+  const files = [];
+  for (const path of paths) {
+    const response = await fetch(new URL(path, url));
+    if (!response.ok) continue;
+    const body = Buffer.from(await response.arrayBuffer());
+    files.push({ path, raw: body.length, gzip: gzipSync(body, { level: 9 }).length });
+  }
+  return files.sort((a, b) => b.gzip - a.gzip);
+}
+
+async function firstFrame(browser, url) {
+  const cold = [];
+  for (let i = 0; i < runs; ++i) {
+    const { context, page } = await newPage(browser, PHONE);
+    await openApp(page, url);
+    cold.push(await page.evaluate(() => window.lorvane.firstFrameMs));
+    await context.close();
+  }
+  // A second visit in the same profile: the service worker answers.
+  const { context, page } = await newPage(browser, PHONE);
+  await openApp(page, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller);
+  const warm = [];
+  for (let i = 0; i < runs; ++i) {
+    await page.reload();
+    await page.evaluate(() => window.lorvane.ready);
+    warm.push(await page.evaluate(() => window.lorvane.firstFrameMs));
+  }
+  await context.close();
+  return { cold: median(cold), warm: median(warm) };
+}
+
+async function frameCost(browser, url) {
+  const { context, page } = await newPage(browser, PHONE);
+  await openApp(page, url);
+  await sleep(1000);
+  const sample = async (during) => {
+    await page.evaluate(() => window.lorvane.resetStats());
+    await during();
+    return page.evaluate(() => window.lorvane.stats());
+  };
+  const idle = await sample(() => sleep(seconds * 1000));
+  const touch = await touchScreen(page);
+  const { width, height } = PHONE.viewport;
+  const dragging = await sample(async () => {
+    const end = Date.now() + seconds * 1000;
+    let flip = false;
+    while (Date.now() < end) {
+      const y = height * (flip ? 0.25 : 0.4);
+      await touch.glide([{ id: 1, from: { x: width * 0.1, y }, to: { x: width * 0.9, y } }], 20, 30);
+      await touch.end();
+      flip = !flip;
+    }
+  });
+  await touch.detach();
+  await context.close();
+  return { idle, dragging };
+}
+
+const server = await startServer();
+const browser = await launchBrowser();
+let overBudget = false;
+try {
+  const files = await downloads(browser, server.url);
+  const total = files.reduce((t, f) => ({ raw: t.raw + f.raw, gzip: t.gzip + f.gzip }), { raw: 0, gzip: 0 });
+  overBudget = total.gzip > BUDGET_GZIP;
+  const ttff = await firstFrame(browser, server.url);
+  const cost = await frameCost(browser, server.url);
+  const result = { files, total, budgetGzip: BUDGET_GZIP, firstFrameMs: ttff, frame: cost };
+  if (asJson) {
+    console.log(JSON.stringify(result, null, 2));
+  } else {
+    const rows = [['file', 'raw', 'gzip']];
+    for (const f of files) rows.push([f.path, kb(f.raw), kb(f.gzip)]);
+    rows.push(['total', kb(total.raw), kb(total.gzip)]);
+    const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
+    for (const r of rows) console.log(r.map((cell, c) => (c ? cell.padStart(widths[c]) : cell.padEnd(widths[c]))).join('  '));
+    console.log(`budget: ${kb(BUDGET_GZIP)} gzipped: ${overBudget ? 'OVER' : 'within'}`);
+    console.log('');
+    console.log(`first frame drawn: ${ttff.cold.toFixed(0)} ms after navigation (cold, median of ${runs}), ` +
+      `${ttff.warm.toFixed(0)} ms (from the service worker)`);
+    for (const [name, s] of Object.entries(cost))
+      console.log(`frame CPU time, ${name}: mean ${s.meanMs.toFixed(2)} ms, max ${s.maxMs.toFixed(2)} ms, ` +
+        `${s.fps.toFixed(1)} frames/s over ${s.frames} frames (${s.width}x${s.height} canvas)`);
+    console.log('(headless Chromium with SwiftShader on this machine; a phone differs)');
+  }
+} finally {
+  await browser.close();
+  await server.stop();
+}
+process.exit(overBudget ? 1 : 0);

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Draws the page's icons: an eye (white almond, teal iris, black pupil, a glint) on Lorvane's
+dark teal, as PNG files written with the standard library only.
+
+    make_icons.py OUTPUT_DIR
+
+writes icon-32.png, icon-192.png, icon-512.png (rounded square on a transparent corner),
+maskable-512.png (full bleed, the eye inside the central safe circle) and apple-touch-icon.png
+(180 px, full bleed: the system rounds it). Edges are antialiased from signed distances.
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+BACKGROUND_TOP = (0x16, 0x3a, 0x48)
+BACKGROUND_BOTTOM = (0x0b, 0x1c, 0x25)
+SCLERA = (0xf3, 0xf6, 0xf7)
+IRIS_OUTER = (0x12, 0x6f, 0x80)
+IRIS_INNER = (0x5e, 0xc8, 0xd8)
+PUPIL = (0x08, 0x10, 0x14)
+GLINT = (0xff, 0xff, 0xff)
+
+
+def write_png(path, width, height, rgba):
+    """rgba: bytearray of width*height*4 bytes, rows top to bottom."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    stride = width * 4
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # filter: none
+        raw += rgba[y * stride:(y + 1) * stride]
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def coverage(signed_distance_px):
+    """Fraction of a pixel inside a shape whose edge is `signed_distance_px` away (negative inside)."""
+    return min(1.0, max(0.0, 0.5 - signed_distance_px))
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def over(dst_rgb, dst_a, src_rgb, src_a):
+    out_a = src_a + dst_a * (1 - src_a)
+    if out_a <= 0:
+        return (0.0, 0.0, 0.0), 0.0
+    rgb = tuple((src_rgb[i] * src_a + dst_rgb[i] * dst_a * (1 - src_a)) / out_a for i in range(3))
+    return rgb, out_a
+
+
+def draw(size, full_bleed, eye_width):
+    """eye_width: the almond's width as a fraction of the icon."""
+    px = bytearray(size * size * 4)
+    s = float(size)
+    corner = 0.0 if full_bleed else 0.22 * s
+    w = eye_width * s
+    h = 0.56 * w
+    # The lids are two circular arcs through the corners of the eye.
+    lid_r = ((w / 2) ** 2 + (h / 2) ** 2) / h
+    lid_offset = lid_r - h / 2
+    cx, cy = s / 2, s / 2
+    iris_r = 0.47 * h
+    pupil_r = 0.42 * iris_r
+    glint_r = 0.26 * pupil_r
+    glint_x, glint_y = cx + 0.55 * pupil_r, cy - 0.6 * pupil_r
+    half = s / 2
+    for j in range(size):
+        y = j + 0.5
+        for i in range(size):
+            x = i + 0.5
+            # Background: a rounded square (or the whole square) with a vertical gradient.
+            if corner > 0:
+                qx = max(abs(x - half) - (half - corner), 0.0)
+                qy = max(abs(y - half) - (half - corner), 0.0)
+                inside_x = min(max(abs(x - half) - (half - corner), abs(y - half) - (half - corner)), 0.0)
+                sd = math.hypot(qx, qy) + inside_x - corner
+                alpha = coverage(sd)
+            else:
+                alpha = 1.0
+            rgb = mix(BACKGROUND_TOP, BACKGROUND_BOTTOM, y / s)
+            a = alpha
+            # The almond: inside both lid circles.
+            dx, dy = x - cx, y - cy
+            d_upper = math.hypot(dx, dy - lid_offset) - lid_r
+            d_lower = math.hypot(dx, dy + lid_offset) - lid_r
+            almond = max(d_upper, d_lower)
+            eye_cov = coverage(almond) * alpha
+            if eye_cov > 0:
+                rgb, a = over(rgb, a, SCLERA, eye_cov)
+                r = math.hypot(dx, dy)
+                iris_cov = min(coverage(r - iris_r), coverage(almond)) * alpha
+                if iris_cov > 0:
+                    t = min(1.0, r / iris_r)
+                    iris = mix(IRIS_INNER, IRIS_OUTER, t ** 1.5)
+                    # A darker limbal ring at the edge of the iris.
+                    ring = max(0.0, (t - 0.85) / 0.15)
+                    iris = mix(iris, PUPIL, 0.55 * ring)
+                    rgb, a = over(rgb, a, iris, iris_cov)
+                    pupil_cov = min(coverage(r - pupil_r), coverage(almond)) * alpha
+                    if pupil_cov > 0:
+                        rgb, a = over(rgb, a, PUPIL, pupil_cov)
+                    glint_cov = coverage(math.hypot(x - glint_x, y - glint_y) - glint_r) * alpha
+                    if glint_cov > 0:
+                        rgb, a = over(rgb, a, GLINT, glint_cov * 0.95)
+            k = (j * size + i) * 4
+            px[k] = int(round(rgb[0]))
+            px[k + 1] = int(round(rgb[1]))
+            px[k + 2] = int(round(rgb[2]))
+            px[k + 3] = int(round(a * 255))
+    return px
+
+
+ICONS = [
+    # file, size, full bleed, eye width
+    ("icon-32.png", 32, False, 0.84),
+    ("icon-192.png", 192, False, 0.74),
+    ("icon-512.png", 512, False, 0.74),
+    ("maskable-512.png", 512, True, 0.62),
+    ("apple-touch-icon.png", 180, True, 0.72),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: make_icons.py OUTPUT_DIR\n")
+        return 2
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name, size, bleed, eye in ICONS:
+        write_png(os.path.join(out, name), size, size, draw(size, bleed, eye))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
