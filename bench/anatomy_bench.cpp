@@ -1,6 +1,8 @@
-// Start-up cost of the anatomy: decoding the baked head, building the eyes, lids and muscle
-// models, and dressing a whole scene.
+// Start-up cost of the anatomy: decoding the baked head, hair and top, the brows, the eyes and
+// their textures, lids and muscle models, and dressing a whole scene (the whole of dress(),
+// which should stay within about 20 ms natively).
 #include "engine/world.hpp"
+#include "scene/anatomy/brows.hpp"
 #include "scene/anatomy/dress.hpp"
 #include "scene/anatomy/eye.hpp"
 #include "scene/anatomy/head.hpp"
@@ -17,6 +19,17 @@ static void BM_HeadMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadMesh)->Unit(benchmark::kMillisecond);
 
+// The parts over the skin: hair and top (decoded), the brows (laid on the skin, hair painted).
+static void BM_HairTopBrows(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(makeHairMesh());
+        benchmark::DoNotOptimize(makeTopMesh());
+        benchmark::DoNotOptimize(makeBrowMesh());
+        benchmark::DoNotOptimize(makeBrowTexture());
+    }
+}
+BENCHMARK(BM_HairTopBrows)->Unit(benchmark::kMillisecond);
+
 static void BM_Eyeball(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(makeEyeballMesh());
@@ -24,6 +37,23 @@ static void BM_Eyeball(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Eyeball)->Unit(benchmark::kMillisecond);
+
+static void BM_ScleraTexture(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(makeScleraTexture());
+}
+BENCHMARK(BM_ScleraTexture)->Unit(benchmark::kMillisecond);
+
+static void BM_IrisTexture(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(makeIrisTexture());
+}
+BENCHMARK(BM_IrisTexture)->Unit(benchmark::kMillisecond);
+
+static void BM_GlobeTexture(benchmark::State& state) {
+    auto sclera = makeScleraTexture();
+    auto iris = makeIrisTexture();
+    for (auto _ : state) benchmark::DoNotOptimize(makeGlobeTexture(*sclera, *iris));
+}
+BENCHMARK(BM_GlobeTexture)->Unit(benchmark::kMillisecond);
 
 static void BM_Lids(benchmark::State& state) {
     for (auto _ : state) {

@@ -2,7 +2,9 @@
 
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
+#include "scene/anatomy/brows.hpp"
 #include "scene/anatomy/eye.hpp"
+#include "scene/anatomy/geometry.hpp"
 #include "scene/anatomy/head.hpp"
 #include "scene/anatomy/lids.hpp"
 #include "scene/anatomy/muscles.hpp"
@@ -17,10 +19,26 @@ lv::GameObject* findOrCreate(lv::GameObject& parent, const std::string& name) {
     return parent.createChild(name);
 }
 
+std::shared_ptr<lv::Mesh> mirrored(const std::shared_ptr<lv::Mesh>& right) {
+    auto m = std::make_shared<lv::Mesh>(*right);
+    mirrorX(*m);
+    return m;
+}
+
+// What both eyes share; the left eye's meshes are mirror copies of the right eye's.
+struct EyeParts {
+    std::shared_ptr<lv::Mesh> eyeball, upperLid[2], lowerLid[2];
+    std::vector<std::shared_ptr<lv::Material>> eyeMats;
+    std::shared_ptr<lv::Material> skin, lashes;
+    std::shared_ptr<lv::Texture> globe;
+    MuscleModel muscles[2];
+};
+
 void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObject* muscleView,
-              const std::shared_ptr<lv::Material>& skin, const std::shared_ptr<lv::Material>& lashes,
-              const std::shared_ptr<lv::Mesh>& eyeball, const std::vector<std::shared_ptr<lv::Material>>& eyeMats,
-              const std::shared_ptr<lv::Texture>& globe, EyeDressing& out, Dressing& all) {
+              const EyeParts& parts, EyeDressing& out, Dressing& all) {
+    const auto& skin = parts.skin;
+    const auto& lashes = parts.lashes;
+    const int s = right ? 0 : 1;
     const std::string side = right ? "Right" : "Left";
     const lv::Vec3 centre{right ? kEyeCentreX : -kEyeCentreX, 0, 0};
     lv::GameObject* joint =
@@ -29,8 +47,8 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
     if (regular) {
         lv::GameObject* model = findOrCreate(*regular, side + " Eyeball Model");
         auto* r = model->addComponent<lv::SkinnedMeshRenderer>();
-        r->mesh = eyeball;
-        r->sharedMaterials = eyeMats;
+        r->mesh = parts.eyeball;
+        r->sharedMaterials = parts.eyeMats;
         r->bone = joint;
         r->setBlendShapeWeight(0, 40);
         out.eyeball = r;
@@ -38,12 +56,12 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         lv::GameObject* upper = findOrCreate(*regular, side + " Upper Lid");
         upper->localPosition = centre;
         auto* ur = upper->addComponent<lv::MeshRenderer>();
-        ur->mesh = makeLid(Lid::Upper, !right);
+        ur->mesh = parts.upperLid[s];
         ur->sharedMaterials = {skin, lashes};
         lv::GameObject* lower = findOrCreate(*regular, side + " Lower Lid");
         lower->localPosition = centre;
         auto* lr = lower->addComponent<lv::MeshRenderer>();
-        lr->mesh = makeLid(Lid::Lower, !right);
+        lr->mesh = parts.lowerLid[s];
         lr->sharedMaterials = {skin, lashes};
         lower->addComponent<LowerLidFollower>()->upperLid = upper;
         out.upperLid = upper;
@@ -55,8 +73,8 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         out.pupilCentre = pupil;
     }
     if (muscleView) {
-        MuscleModel model = makeMuscleModel(!right);
-        MuscleMaterials mats = makeMuscleMaterials(globe);
+        const MuscleModel& model = parts.muscles[s];
+        MuscleMaterials mats = makeMuscleMaterials(parts.globe);
         lv::GameObject* root = findOrCreate(*muscleView, side + " Eye Muscles");
         root->localPosition = centre;
         auto add = [&](lv::GameObject* o, const std::vector<std::shared_ptr<lv::Material>>& m) {
@@ -106,15 +124,35 @@ Dressing dress(lv::World& world, const DressOptions& options) {
         r->mesh = makeHeadMesh();
         r->sharedMaterials = {opaque};
         out.head = r;
+        // The parts that lie on the skin fade with it in the muscle view.
+        auto part = [&](const std::string& name, std::shared_ptr<lv::Mesh> mesh,
+                        std::vector<std::shared_ptr<lv::Material>> mats) {
+            lv::GameObject* o = findOrCreate(*head, name);
+            auto* pr = o->addComponent<lv::MeshRenderer>();
+            pr->mesh = std::move(mesh);
+            pr->sharedMaterials = std::move(mats);
+            o->addComponent<SkinFadeFollower>()->skin = r;
+        };
+        part("Hair", makeHairMesh(), {makeHairMaterial()});
+        part("Top", makeTopMesh(), {makeTopMaterial()});
+        part("Brows", makeBrowMesh(), {makeBrowMaterial()});
     }
     lv::GameObject* regular = world.require("Head Root/Regular Eyes");
     lv::GameObject* muscleView = world.require("Head Root/Muscle View Models");
-    auto eyeball = makeEyeballMesh();
-    auto eyeMats = makeEyeballMaterials();
-    auto lashes = makeLashMaterial();
-    auto globe = makeGlobeTexture(*eyeMats[EyeballSlots::Sclera]->texture);
-    dressEye(world, true, regular, muscleView, opaque, lashes, eyeball, eyeMats, globe, out.right, out);
-    dressEye(world, false, regular, muscleView, opaque, lashes, eyeball, eyeMats, globe, out.left, out);
+    EyeParts parts;
+    parts.eyeball = makeEyeballMesh();
+    parts.eyeMats = makeEyeballMaterials();
+    parts.skin = opaque;
+    parts.lashes = makeLashMaterial();
+    parts.globe = makeGlobeTexture(*parts.eyeMats[EyeballSlots::Sclera]->texture, *parts.eyeMats[EyeballSlots::Iris]->texture);
+    parts.upperLid[0] = makeLid(Lid::Upper, false);
+    parts.lowerLid[0] = makeLid(Lid::Lower, false);
+    parts.upperLid[1] = mirrored(parts.upperLid[0]);
+    parts.lowerLid[1] = mirrored(parts.lowerLid[0]);
+    parts.muscles[0] = makeMuscleModel(false);
+    parts.muscles[1] = mirroredMuscleModel(parts.muscles[0]);
+    dressEye(world, true, regular, muscleView, parts, out.right, out);
+    dressEye(world, false, regular, muscleView, parts, out.left, out);
 
     auto setUp = options.setUpTool;
     world.resources.addTemplate("Flashlight", [setUp](lv::World& w, lv::GameObject* parent) {

@@ -156,59 +156,83 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
 
 namespace {
 
-// The iris at angle fraction a (0..1 around) and radial fraction u (0 pupil edge, 1 limbus):
-// a grey-blue stroma with an amber collarette, radial fibres, a few crypts, a dark pupillary ruff
-// and a darker limbal ring.
-Color irisColor(float a, float u) {
+constexpr int kIrisW = 512, kIrisH = 64;
+constexpr int kScleraW = 512, kScleraH = 256;
+
+// The iris texture: angle fraction a (0..1 around) across, radial fraction u (0 pupil edge,
+// 1 limbus) down. A grey-blue stroma with an amber collarette, radial fibres, a few crypts, a
+// dark pupillary ruff and a darker limbal ring. The noise comes from lattice tables and
+// everything that depends on one coordinate only is worked out once per row or column.
+void paintIris(lv::Texture& t) {
     const int period = 160;
-    float x = a * period;
-    // Fibres: fine periodic noise around, stretched along the radius, with a slow wave.
-    float wave = 0.6f * periodicNoise(a * 12, u * 2.f, 12, 7);
-    float fib = 0.55f * periodicNoise(x + wave * 3, u * 3.f, period, 11) +
-                0.3f * periodicNoise(x * 2 + wave * 5, u * 6.f, period * 2, 12) +
-                0.15f * periodicNoise(x * 4, u * 10.f, period * 4, 13);
-    // Collarette: a wavy boundary about a third of the way out.
-    float collarR = 0.30f + 0.05f * periodicNoise(a * 24, 0.5f, 24, 21);
-    float inner = 1.f - smoothstep(collarR - 0.05f, collarR + 0.04f, u);
-    Color stroma = mix(Color{0.36f, 0.47f, 0.56f, 1}, Color{0.46f, 0.56f, 0.63f, 1}, 0.5f + 0.5f * fib);
-    Color amber = mix(Color{0.45f, 0.33f, 0.18f, 1}, Color{0.60f, 0.46f, 0.26f, 1}, 0.5f + 0.5f * fib);
-    Color c = mix(stroma, amber, inner * 0.85f);
-    // The collarette ridge is a little brighter.
-    float rd = (u - collarR - 0.03f) / 0.03f;
-    float ridge = std::exp(-rd * rd);
-    c = scaled(c, 1.f + 0.18f * ridge);
-    // Crypts: dark lacunae just outside the collarette.
-    float crypt = periodicNoise(a * 36, u * 7.f, 36, 31);
-    if (u > collarR && u < 0.75f) c = scaled(c, 1.f - 0.35f * smoothstep(0.45f, 0.8f, crypt));
-    // Contraction furrows: faint circular rings in the outer iris.
-    c = scaled(c, 1.f - 0.08f * smoothstep(0.6f, 1.f, std::sin(u * 60.f)) * smoothstep(0.55f, 0.7f, u));
-    // Pupillary ruff and limbal ring.
-    c = mix(c, Color{0.16f, 0.10f, 0.06f, 1}, 1.f - smoothstep(0.f, 0.06f, u));
-    c = mix(c, Color{0.12f, 0.16f, 0.22f, 1}, smoothstep(0.80f, 0.99f, u));
-    return c;
+    const NoiseTable waveN(12, 2, 7), fib1(period, 3, 11), fib2(period * 2, 6, 12), fib3(period * 4, 10, 13);
+    const NoiseTable collarN(24, 1, 21), cryptN(36, 7, 31);
+    struct Row {
+        float u, furrow, ruff, limbal;
+    };
+    std::vector<Row> rows(t.height);
+    for (int j = 0; j < t.height; ++j) {
+        float u = (j + 0.5f) / t.height;
+        rows[j] = {u, 1.f - 0.08f * smoothstep(0.6f, 1.f, std::sin(u * 60.f)) * smoothstep(0.55f, 0.7f, u),
+                   1.f - smoothstep(0.f, 0.06f, u), smoothstep(0.80f, 0.99f, u)};
+    }
+    const Color stromaLo{0.36f, 0.47f, 0.56f, 1}, stromaHi{0.46f, 0.56f, 0.63f, 1};
+    const Color amberLo{0.45f, 0.33f, 0.18f, 1}, amberHi{0.60f, 0.46f, 0.26f, 1};
+    const Color ruff{0.16f, 0.10f, 0.06f, 1}, limbal{0.12f, 0.16f, 0.22f, 1};
+    for (int i = 0; i < t.width; ++i) {
+        float a = (i + 0.5f) / t.width, x = a * period;
+        // Collarette: a wavy boundary about a third of the way out.
+        float collarR = 0.30f + 0.05f * collarN(a * 24, 0.5f);
+        for (int j = 0; j < t.height; ++j) {
+            const Row& r = rows[j];
+            float u = r.u;
+            // Fibres: fine periodic noise around, stretched along the radius, with a slow wave.
+            float wave = 0.6f * waveN(a * 12, u * 2.f);
+            float fib = 0.55f * fib1(x + wave * 3, u * 3.f) + 0.3f * fib2(x * 2 + wave * 5, u * 6.f) +
+                        0.15f * fib3(x * 4, u * 10.f);
+            float inner = 1.f - smoothstep(collarR - 0.05f, collarR + 0.04f, u);
+            float f = 0.5f + 0.5f * fib;
+            Color c = mix(mix(stromaLo, stromaHi, f), mix(amberLo, amberHi, f), inner * 0.85f);
+            // The collarette ridge is a little brighter.
+            float rd = (u - collarR - 0.03f) / 0.03f;
+            float k = 1.f + 0.18f * std::exp(-rd * rd);
+            // Crypts: dark lacunae just outside the collarette.
+            if (u > collarR && u < 0.75f) k *= 1.f - 0.35f * smoothstep(0.45f, 0.8f, cryptN(a * 36, u * 7.f));
+            // Contraction furrows: faint circular rings in the outer iris.
+            c = scaled(c, k * r.furrow);
+            // Pupillary ruff and limbal ring.
+            c = mix(mix(c, ruff, r.ruff), limbal, r.limbal);
+            uint8_t* px = &t.rgba[(size_t(j) * t.width + i) * 4];
+            px[0] = toByte(c.r), px[1] = toByte(c.g), px[2] = toByte(c.b);
+        }
+    }
 }
 
+// Vessel coverage over the sclera's map, drawn as chains of soft dots.
 struct Canvas {
     int w, h;
-    std::vector<float> a; // vessel coverage
-    Canvas(int w_, int h_) : w(w_), h(h_), a(size_t(w_) * h_, 0.f) {}
+    std::vector<float> a;
+    float falloff[65]; // exp(-d2) for d2 = 0 .. 2.56 in steps of 0.04
+    Canvas(int w_, int h_) : w(w_), h(h_), a(size_t(w_) * h_, 0.f) {
+        for (int k = 0; k <= 64; ++k) falloff[k] = std::exp(-k * 0.04f);
+    }
     // A soft dot at pixel coordinates (x wraps around).
     void dot(float x, float y, float radius, float strength) {
         int r = int(std::ceil(radius * 1.6f + 0.5f));
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-                int px = int(std::floor(x)) + dx, py = int(std::floor(y)) + dy;
-                if (py < 0 || py >= h) continue;
-                float ddx = px + 0.5f - x, ddy = py + 0.5f - y;
-                float d2 = (ddx * ddx + ddy * ddy) / (radius * radius);
-                float v = strength * std::exp(-d2);
-                float& cell = a[size_t(py) * w + ((px % w) + w) % w];
+        int cx = int(std::floor(x)), cy = int(std::floor(y));
+        float inv = 25.f / (radius * radius); // d2 / 0.04
+        for (int py = std::max(0, cy - r); py <= std::min(h - 1, cy + r); ++py) {
+            float ddy = py + 0.5f - y;
+            float* row = &a[size_t(py) * w];
+            for (int px = cx - r; px <= cx + r; ++px) {
+                float ddx = px + 0.5f - x;
+                float k = (ddx * ddx + ddy * ddy) * inv;
+                if (k >= 64.f) continue;
+                float v = strength * falloff[int(k)];
+                float& cell = row[px < 0 ? px + w : px >= w ? px - w : px];
                 cell = std::max(cell, v);
             }
-    }
-    float at(float u, float v) const {
-        int x = std::clamp(int(u * w), 0, w - 1), y = std::clamp(int(v * h), 0, h - 1);
-        return a[size_t(y) * w + x];
+        }
     }
 };
 
@@ -239,7 +263,8 @@ Canvas scleraVessels(int w, int h) {
             if (theta < kLimbusTheta * 1.12f) break;
             // Fade towards the limbus.
             float fade = smoothstep(kLimbusTheta * 1.1f, kLimbusTheta * 1.9f, theta);
-            cv.dot(br.x, br.y, br.width, br.strength * fade);
+            float wrapped = std::fmod(br.x, float(w));
+            cv.dot(wrapped < 0 ? wrapped + w : wrapped, br.y, br.width, br.strength * fade);
             dx += (U(rng) - 0.5f) * 0.5f;
             dx = std::clamp(dx, -1.2f, 1.2f);
             // Longitude steps shrink towards the poles of the map.
@@ -253,51 +278,99 @@ Canvas scleraVessels(int w, int h) {
     return cv;
 }
 
-Color scleraColor(float u, float v, const Canvas& vessels) {
-    float theta = v * kPi;
-    // Whiter in front, a little warmer and greyer behind; a faint pink towards the corners.
-    float cu = std::cos(u * 2 * kPi);
-    float corner = cu * cu * cu * cu;
-    Color c{0.94f, 0.92f, 0.89f, 1};
-    c = mix(c, Color{0.90f, 0.84f, 0.80f, 1}, smoothstep(0.8f, 2.2f, theta));
-    c = mix(c, Color{0.93f, 0.82f, 0.80f, 1}, 0.35f * corner * smoothstep(0.7f, 1.3f, theta));
-    float n = periodicNoise(u * 48, v * 24, 48, 3);
-    c = scaled(c, 1.f + 0.025f * n);
-    float vessel = vessels.at(u, v);
-    c = mix(c, Color{0.72f, 0.22f, 0.22f, 1}, lv::clamp01(vessel) * 0.55f);
-    // The limbal zone shades softly into the iris' dark ring.
-    c = mix(c, Color{0.62f, 0.64f, 0.68f, 1}, 1.f - smoothstep(kLimbusTheta * 0.98f, kLimbusTheta * 1.12f, theta));
-    return c;
+// The sclera (longitude u across, polar angle from the front v = theta / pi down): whiter in
+// front, a little warmer and greyer behind, a faint pink towards the corners, faint vessels,
+// and the limbal zone shading softly into the iris' dark ring.
+void paintSclera(lv::Texture& t) {
+    const Canvas vessels = scleraVessels(t.width, t.height);
+    // The grain: periodic value noise with 48 x 24 cells, its lattice and the horizontal
+    // weights worked out once.
+    const int gw = 48, gh = 24;
+    std::vector<float> lattice(size_t(gw) * (gh + 2));
+    {
+        const NoiseTable table(gw, gh, 3);
+        for (int y = 0; y < gh + 2; ++y)
+            for (int x = 0; x < gw; ++x) lattice[size_t(y) * gw + x] = table(float(x), float(y));
+    }
+    struct Column {
+        int x0, x1;
+        float fx, corner;
+    };
+    std::vector<Column> cols(t.width);
+    for (int i = 0; i < t.width; ++i) {
+        float u = (i + 0.5f) / t.width, gx = u * gw;
+        int x0 = std::min(int(gx), gw - 1);
+        float f = gx - x0;
+        float cu = std::cos(u * 2 * kPi);
+        cols[i] = {x0, (x0 + 1) % gw, f * f * (3 - 2 * f), cu * cu * cu * cu};
+    }
+    const Color front{0.94f, 0.92f, 0.89f, 1}, back{0.90f, 0.84f, 0.80f, 1}, pink{0.93f, 0.82f, 0.80f, 1};
+    const Color vessel{0.72f, 0.22f, 0.22f, 1}, limbus{0.62f, 0.64f, 0.68f, 1};
+    for (int j = 0; j < t.height; ++j) {
+        float v = (j + 0.5f) / t.height, theta = v * kPi;
+        Color base = mix(front, back, smoothstep(0.8f, 2.2f, theta));
+        float pinkness = 0.35f * smoothstep(0.7f, 1.3f, theta);
+        Color towardsPink{(pink.r - base.r) * pinkness, (pink.g - base.g) * pinkness, (pink.b - base.b) * pinkness, 0};
+        float limbal = 1.f - smoothstep(kLimbusTheta * 0.98f, kLimbusTheta * 1.12f, theta);
+        float gy = v * gh;
+        int y0 = std::min(int(gy), gh);
+        float fy = gy - y0;
+        fy = fy * fy * (3 - 2 * fy);
+        const float* r0 = &lattice[size_t(y0) * gw];
+        const float* r1 = r0 + gw;
+        const float* cover = &vessels.a[size_t(j) * t.width];
+        uint8_t* px = &t.rgba[size_t(j) * t.width * 4];
+        for (int i = 0; i < t.width; ++i, px += 4) {
+            const Column& c = cols[i];
+            float a = r0[c.x0] + (r0[c.x1] - r0[c.x0]) * c.fx, b = r1[c.x0] + (r1[c.x1] - r1[c.x0]) * c.fx;
+            float g = 1.f + 0.025f * (a + (b - a) * fy);
+            float k = c.corner, w = saturate(cover[i]) * 0.55f;
+            float r = (base.r + towardsPink.r * k) * g, gg = (base.g + towardsPink.g * k) * g,
+                  bb = (base.b + towardsPink.b * k) * g;
+            r += (vessel.r - r) * w, gg += (vessel.g - gg) * w, bb += (vessel.b - bb) * w;
+            r += (limbus.r - r) * limbal, gg += (limbus.g - gg) * limbal, bb += (limbus.b - bb) * limbal;
+            px[0] = toByte(r), px[1] = toByte(gg), px[2] = toByte(bb);
+        }
+    }
 }
 } // namespace
 
 std::shared_ptr<lv::Texture> makeScleraTexture() {
-    const int w = 512, h = 256;
-    Canvas vessels = scleraVessels(w, h);
-    return makeTexture("Sclera", w, h, [&](float u, float v) { return scleraColor(u, v, vessels); });
+    auto t = blankTexture("Sclera", kScleraW, kScleraH);
+    paintSclera(*t);
+    return t;
 }
 
 std::shared_ptr<lv::Texture> makeIrisTexture() {
-    return makeTexture("Iris", 512, 64, [](float u, float v) { return irisColor(u, v); });
+    auto t = blankTexture("Iris", kIrisW, kIrisH);
+    paintIris(*t);
+    return t;
 }
 
-std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera) {
+std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera, const lv::Texture& iris) {
     auto t = std::make_shared<lv::Texture>(sclera);
     t->name = "Globe";
     const float pupilTheta = std::asin(pupilRadius(40) / kEyeRadius);
-    auto byte = [](float c) { return uint8_t(std::lround(lv::clamp01(c) * 255.f)); };
+    // The iris texture is read with its radial fraction measured from a regular pupil's edge.
     for (int j = 0; j < t->height; ++j) {
         float v = (j + 0.5f) / t->height, theta = v * kPi;
         if (theta > kLimbusTheta) break;
-        for (int i = 0; i < t->width; ++i) {
-            float u = (i + 0.5f) / t->width;
-            Color c{0.02f, 0.02f, 0.025f, 1};
-            if (theta >= pupilTheta) {
-                float r = kEyeRadius * std::sin(theta);
-                c = irisColor(u, lv::clamp01((r - pupilRadius(40)) / (kIrisRadius - pupilRadius(40))));
-            }
-            uint8_t* px = &t->rgba[(size_t(j) * t->width + i) * 4];
-            px[0] = byte(c.r), px[1] = byte(c.g), px[2] = byte(c.b), px[3] = 255;
+        uint8_t* px = &t->rgba[size_t(j) * t->width * 4];
+        if (theta < pupilTheta) {
+            for (int i = 0; i < t->width; ++i, px += 4) px[0] = 5, px[1] = 5, px[2] = 6, px[3] = 255;
+            continue;
+        }
+        float r = kEyeRadius * std::sin(theta);
+        float u = saturate((r - pupilRadius(40)) / (kIrisRadius - pupilRadius(40)));
+        float fy = u * iris.height - 0.5f;
+        int y0 = std::clamp(int(std::floor(fy)), 0, iris.height - 1), y1 = std::min(y0 + 1, iris.height - 1);
+        float wy = saturate(fy - y0);
+        for (int i = 0; i < t->width; ++i, px += 4) {
+            int x = int((i + 0.5f) / t->width * iris.width) % iris.width;
+            const uint8_t* a = &iris.rgba[(size_t(y0) * iris.width + x) * 4];
+            const uint8_t* b = &iris.rgba[(size_t(y1) * iris.width + x) * 4];
+            for (int k = 0; k < 3; ++k) px[k] = uint8_t(a[k] + (b[k] - a[k]) * wy + 0.5f);
+            px[3] = 255;
         }
     }
     return t;

@@ -42,8 +42,9 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout = nullptr);
 // texture with iris and pupil painted in (used by the muscle-view model).
 std::shared_ptr<lv::Texture> makeScleraTexture();
 std::shared_ptr<lv::Texture> makeIrisTexture();
-// The sclera with the iris and a regular-size pupil painted over its front (same layout).
-std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera);
+// The sclera with the iris (read from the iris texture) and a regular-size pupil painted over
+// its front (the sclera's layout).
+std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera, const lv::Texture& iris);
 
 // The four materials of makeEyeballMesh(), by slot.
 std::vector<std::shared_ptr<lv::Material>> makeEyeballMaterials();

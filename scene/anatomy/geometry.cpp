@@ -144,6 +144,21 @@ float periodicNoise(float x, float y, int period, uint32_t seed) {
     return lv::lerp(lv::lerp(L(0, 0), L(1, 0), fx), lv::lerp(L(0, 1), L(1, 1), fx), fy);
 }
 
+NoiseTable::NoiseTable(int period, int rows, uint32_t seed)
+    : period_(period), rows_(rows), lattice_(size_t(period) * (rows + 2)) {
+    for (int y = 0; y < rows + 2; ++y)
+        for (int x = 0; x < period; ++x) lattice_[size_t(y) * period + x] = lattice(x, y, 0, seed);
+}
+
+std::shared_ptr<lv::Texture> blankTexture(std::string name, int w, int h) {
+    auto t = std::make_shared<lv::Texture>();
+    t->name = std::move(name);
+    t->width = w;
+    t->height = h;
+    t->rgba.assign(size_t(w) * h * 4, 255);
+    return t;
+}
+
 std::shared_ptr<lv::Texture> makeTexture(std::string name, int w, int h,
                                          const std::function<Color(float u, float v)>& f) {
     auto t = std::make_shared<lv::Texture>();
@@ -159,11 +174,6 @@ std::shared_ptr<lv::Texture> makeTexture(std::string name, int w, int h,
             px[0] = byte(c.r), px[1] = byte(c.g), px[2] = byte(c.b), px[3] = byte(c.a);
         }
     return t;
-}
-
-float smoothstep(float e0, float e1, float x) {
-    float t = lv::clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
 }
 
 } // namespace scene::anatomy

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace scene::anatomy {
 
@@ -61,12 +62,50 @@ float fbm(float x, float y, float z, uint32_t seed, int octaves);
 // Noise periodic in x with the given period (an integer number of lattice cells).
 float periodicNoise(float x, float y, int period, uint32_t seed);
 
+// periodicNoise() on a lattice computed once: the same values for 0 <= y <= rows, without the
+// hashing, for textures that sample it at every pixel.
+class NoiseTable {
+public:
+    NoiseTable(int period, int rows, uint32_t seed);
+    float operator()(float x, float y) const {
+        int ix = floorInt(x), iy = floorInt(y);
+        float fx = x - float(ix), fy = y - float(iy);
+        if (iy < 0) iy = 0, fy = 0;
+        if (iy > rows_) iy = rows_, fy = 1;
+        fx = fx * fx * (3 - 2 * fx), fy = fy * fy * (3 - 2 * fy);
+        if (ix < 0 || ix >= period_) ix = ((ix % period_) + period_) % period_;
+        int jx = ix + 1 == period_ ? 0 : ix + 1;
+        const float* r0 = &lattice_[size_t(iy) * period_];
+        const float* r1 = r0 + period_;
+        float a = r0[ix] + (r0[jx] - r0[ix]) * fx, b = r1[ix] + (r1[jx] - r1[ix]) * fx;
+        return a + (b - a) * fy;
+    }
+
+private:
+    static int floorInt(float v) {
+        int i = int(v);
+        return i - (v < float(i));
+    }
+    int period_, rows_;
+    std::vector<float> lattice_; // (rows + 2) rows of `period` values
+};
+
+std::shared_ptr<lv::Texture> blankTexture(std::string name, int w, int h);
+
 // A small texture filled by f(u, v) for each pixel centre.
 std::shared_ptr<lv::Texture> makeTexture(std::string name, int w, int h,
                                          const std::function<Color(float u, float v)>& f);
 
-inline Color mix(Color a, Color b, float t) { return lv::lerp(a, b, t); }
+// Inline here because the textures call them per pixel.
+inline float saturate(float v) { return v < 0.f ? 0.f : v > 1.f ? 1.f : v; }
+inline Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 inline Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
-float smoothstep(float e0, float e1, float x);
+inline float smoothstep(float e0, float e1, float x) {
+    float t = saturate((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+inline uint8_t toByte(float c) { return uint8_t(saturate(c) * 255.f + 0.5f); }
 
 } // namespace scene::anatomy

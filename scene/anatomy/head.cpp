@@ -86,7 +86,20 @@ float ear(Vec3 q) {
 
 } // namespace
 
-float closedSkinDistance(Vec3 p) {
+// Smooth piecewise-linear interpolation through (x, y) knots.
+template <size_t N>
+float knots(const float (&xs)[N], const float (&ys)[N], float x) {
+    if (x <= xs[0]) return ys[0];
+    for (size_t i = 1; i < N; ++i)
+        if (x < xs[i]) {
+            float t = (x - xs[i - 1]) / (xs[i] - xs[i - 1]);
+            return ys[i - 1] + (ys[i] - ys[i - 1]) * t * t * (3 - 2 * t);
+        }
+    return ys[N - 1];
+}
+
+// The skin of the whole sculpt, from the crown to the chest, eyes closed and nothing cut away.
+float bodyDistance(Vec3 p) {
     Vec3 q{std::abs(p.x), p.y, p.z};
 
     // Cranium and forehead.
@@ -95,30 +108,34 @@ float closedSkinDistance(Vec3 p) {
     // Temples are a little flatter than the skull's ellipsoid.
     d = smax(d, q.x - 0.73f, 0.2f);
 
-    // Midface: a broad, fairly flat front with rounded sides.
-    d = smin(d, ellipsoid(q - Vec3{0, -0.3f, -0.5f}, {0.71f, 0.5f, 0.8f}), 0.2f);
+    // Midface: a broad, fairly flat front with rounded sides, narrowing towards the jaw.
+    d = smin(d, ellipsoid(q - Vec3{0, -0.3f, -0.5f}, {0.69f, 0.5f, 0.8f}), 0.2f);
     // Cheekbones, and the soft fullness below the eyes.
     d = smin(d, ellipsoid(q - Vec3{0.4f, -0.18f, -0.03f}, {0.18f, 0.1f, 0.13f}), 0.14f);
     d = smin(d, ellipsoid(q - Vec3{0.27f, -0.2f, 0.0f}, {0.19f, 0.12f, 0.14f}), 0.12f);
     // Muzzle (the dental arch under the lips).
-    d = smin(d, ellipsoid(archBend(q, 0.6f) - Vec3{0, -0.64f, -0.06f}, {0.36f, 0.3f, 0.34f}), 0.14f);
-    // Jaw: the mandible's body from the angle to the chin, and the chin itself.
-    d = smin(d, roundCone(q, {0.54f, -0.8f, -0.6f}, {0.17f, -0.98f, 0.04f}, 0.07f, 0.08f), 0.3f);
-    d = smin(d, ellipsoid(q - Vec3{0, -0.95f, 0.12f}, {0.22f, 0.13f, 0.17f}), 0.14f);
-    // Neck, a little flattened front to back, widening towards the shoulders.
+    d = smin(d, ellipsoid(archBend(q, 0.6f) - Vec3{0, -0.64f, -0.06f}, {0.35f, 0.3f, 0.34f}), 0.14f);
+    // Jaw: the mandible's body from a rounded angle to the chin, and the chin itself.
+    d = smin(d, roundCone(q, {0.47f, -0.74f, -0.56f}, {0.16f, -0.97f, 0.04f}, 0.06f, 0.075f), 0.34f);
+    d = smin(d, ellipsoid(q - Vec3{0, -0.95f, 0.12f}, {0.2f, 0.13f, 0.16f}), 0.14f);
+    // Neck, a little flattened front to back.
     {
-        float y = q.y;
-        float nz = q.z + 0.52f + 0.05f * std::max(0.f, -1.3f - y);
-        float neck = (length2(q.x / 0.58f, nz / 0.5f) - 1.f) * 0.5f;
-        neck = smax(neck, y + 0.55f, 0.3f);
+        float nz = q.z + 0.5f;
+        // It widens a little towards its base, into the shoulders.
+        float flare = 1.f + 0.16f * smoothstep(-1.45f, -2.0f, q.y);
+        float neck = (length2(q.x / (0.44f * flare), nz / (0.44f * flare)) - 1.f) * 0.44f;
+        neck = smax(neck, q.y + 0.6f, 0.3f);
         // The sternocleidomastoid muscles, from behind the ears down to the breastbone.
-        float scm = capsule(q, {0.5f, -0.5f, -0.8f}, {0.07f, -2.1f, -0.12f}, 0.085f);
-        neck = smin(neck, scm, 0.12f);
+        float scm = capsule(q, {0.42f, -0.55f, -0.72f}, {0.08f, -1.95f, -0.16f}, 0.06f);
+        neck = smin(neck, scm, 0.1f);
         d = smin(d, neck, 0.14f);
-        // The top of the chest and the shoulders, where the trapezius slopes away.
-        float torso = ellipsoid(q - Vec3{0, -2.98f, -0.6f}, {1.9f, 0.95f, 0.72f});
-        d = smin(d, torso, 0.35f);
-        d = smax(d, -3.05f - y, 0.05f);
+        // Chest and shoulders: the trapezius slopes from the neck to rounded shoulders.
+        float torso = ellipsoid(q - Vec3{0, -2.85f, -0.55f}, {1.72f, 1.0f, 0.66f});
+        torso = smin(torso, ellipsoid(q - Vec3{0, -3.9f, -0.52f}, {1.62f, 1.5f, 0.66f}), 0.3f);
+        torso = smin(torso, capsule(q, {0.35f, -1.92f, -0.7f}, {1.35f, -2.3f, -0.6f}, 0.15f), 0.3f);
+        torso = smin(torso, ellipsoid(q - Vec3{1.62f, -2.6f, -0.55f}, {0.36f, 0.38f, 0.4f}), 0.25f);
+        d = smin(d, torso, 0.3f);
+        d = smax(d, -4.6f - q.y, 0.05f);
     }
 
     // Brow ridges and the glabella.
@@ -137,6 +154,59 @@ float closedSkinDistance(Vec3 p) {
     return d;
 }
 
+float necklineHeight(Vec3 p) {
+    // Around the neck's axis: lowest in front (a little below the throat), rising over the
+    // shoulders to the nape.
+    // Near the axis, where the azimuth turns quickly, the height eases to its middle value.
+    float x = std::abs(p.x), z = p.z + 0.5f;
+    static const float xs[] = {0.f, 0.9f, 1.6f, 2.3f, 3.1416f};
+    static const float ys[] = {-1.86f, -1.82f, -1.72f, -1.6f, -1.55f};
+    return lv::lerp(-1.72f, knots(xs, ys, std::atan2(x, z)), smoothstep(0.05f, 0.35f, length2(x, z)));
+}
+
+float hairlineHeight(Vec3 p) {
+    // By azimuth about a vertical axis through the middle of the skull (0 = the forehead,
+    // pi = the nape): the forehead line, the temple corners, a short sideburn, the line over
+    // the ear and down the back to the nape.
+    float x = std::abs(p.x), z = p.z + 0.6f;
+    float az = std::atan2(x, z);
+    static const float xs[] = {0.f, 0.35f, 0.7f, 0.95f, 1.18f, 1.3f, 1.42f, 1.56f, 1.86f, 2.18f, 2.45f, 3.1416f};
+    static const float ys[] = {0.76f, 0.72f, 0.6f, 0.46f, 0.3f, 0.02f, -0.05f, 0.3f, 0.34f, 0.2f, -0.3f, -0.62f};
+    return lv::lerp(0.2f, knots(xs, ys, az), smoothstep(0.1f, 0.4f, length2(x, z)));
+}
+
+float closedSkinDistance(Vec3 p) {
+    // Below the top's neckline the skin stops a little way in, hidden by the clothing.
+    return smax(bodyDistance(p), necklineHeight(p) - 0.14f - p.y, 0.03f);
+}
+
+float hairDistance(Vec3 p) {
+    float skin = bodyDistance(p);
+    if (skin > 0.3f) return skin - 0.12f; // far outside: a safe underestimate
+    float above = p.y - hairlineHeight(p); // positive inside the hair's area
+    // Short and neat: fuller on the top, close at the sides and the nape, thinning to nothing
+    // at the hairline.
+    float top = 0.022f + 0.04f * smoothstep(0.3f, 1.0f, p.y) + 0.012f * smoothstep(-0.2f, 0.3f, p.z);
+    // At the line itself the hair keeps a little depth, so that the edge is a clean small step.
+    float t = 0.011f + top * smoothstep(0.f, 0.2f, above);
+    float shell = std::max(skin - t, -(skin + 0.05f));
+    // The hairline's height changes quickly round the sideburns: scaled down, the term stays a
+    // safe distance estimate for the mesher.
+    return smax(shell, -above * 0.3f, 0.006f);
+}
+
+float topDistance(Vec3 p) {
+    float body = bodyDistance(p);
+    if (body > 0.3f) return body - 0.1f;
+    float ny = necklineHeight(p);
+    // The knit lies a little off the skin; the neckline is a rib of soft round section.
+    float cloth = smax(body - 0.028f, p.y - ny, 0.02f);
+    float rib = length2(body - 0.03f, p.y - ny + 0.022f) - 0.026f;
+    float d = smin(cloth, rib, 0.015f);
+    // The inside of the top follows the skin; nothing but the body's own cut at the bottom.
+    return std::max(d, -(body + 0.04f));
+}
+
 float headDistance(Vec3 p) {
     // The socket: a hollow around the globe and the almond opening in front of it.
     Vec3 e{std::abs(p.x) - kEyeCentreX, p.y, p.z};
@@ -145,32 +215,70 @@ float headDistance(Vec3 p) {
     return smax(closedSkinDistance(p), -cavity, 0.016f);
 }
 
-std::shared_ptr<lv::Mesh> makeHeadMesh(HeadMeshStats* stats) {
-    BakedHead baked = bakedHead();
+namespace {
+std::shared_ptr<lv::Mesh> decodePart(HeadPart part, const char* name, lv::Color (*color)(Vec3)) {
+    const BakedMesh baked = bakedHead().part(part);
     RawMesh raw = decodeMesh(baked.data, baked.size);
     auto mesh = std::make_shared<lv::Mesh>();
-    mesh->name = "Head";
+    mesh->name = name;
+    const size_t n = raw.positions.size();
     mesh->positions = std::move(raw.positions);
-    const size_t n = mesh->positions.size();
-    mesh->normals.resize(n);
+    mesh->normals = std::move(raw.normals);
     mesh->uvs.assign(n, lv::Vec2{});
     mesh->colors.resize(n);
-    // Shading normals from the sculpt itself: smoother than the simplified facets.
-    const float h = 0.003f;
-    for (size_t i = 0; i < n; ++i) {
-        Vec3 p = mesh->positions[i];
-        Vec3 g{headDistance({p.x + h, p.y, p.z}) - headDistance({p.x - h, p.y, p.z}),
-               headDistance({p.x, p.y + h, p.z}) - headDistance({p.x, p.y - h, p.z}),
-               headDistance({p.x, p.y, p.z + h}) - headDistance({p.x, p.y, p.z - h})};
-        mesh->normals[i] = g.normalized();
-        mesh->colors[i] = skinColor(p);
-    }
+    for (size_t i = 0; i < n; ++i) mesh->colors[i] = color(mesh->positions[i]);
     mesh->submeshes.resize(1);
     auto& ix = mesh->submeshes[0].indices;
     ix.reserve(raw.triangles.size() * 3);
     for (auto& t : raw.triangles) ix.insert(ix.end(), t.begin(), t.end());
-    if (stats) stats->evaluations = n * 6;
     return mesh;
+}
+} // namespace
+
+std::shared_ptr<lv::Mesh> makeHeadMesh(HeadMeshStats* stats) {
+    auto mesh = decodePart(HeadPart::Skin, "Head", skinColor);
+    if (stats) stats->evaluations = 0;
+    return mesh;
+}
+
+std::shared_ptr<lv::Mesh> makeHairMesh() { return decodePart(HeadPart::Hair, "Hair", hairColor); }
+std::shared_ptr<lv::Mesh> makeTopMesh() { return decodePart(HeadPart::Top, "Top", topColor); }
+
+lv::Color hairColor(Vec3 p) {
+    Vec3 q{std::abs(p.x), p.y, p.z};
+    // A deep brown, lighter and warmer where the hair thins out at the hairline, with a slow
+    // grain running from the forehead to the crown.
+    Color c{0.15f, 0.105f, 0.08f, 1};
+    float grain = valueNoise(q.x * 22.f, q.y * 5.f + q.z * 5.f, q.z * 3.f, 41);
+    c = scaled(c, 1.f + 0.12f * grain);
+    float above = p.y - hairlineHeight(p);
+    c = mix(Color{0.34f, 0.25f, 0.2f, 1}, c, smoothstep(0.f, 0.12f, above));
+    return c;
+}
+
+lv::Color topColor(Vec3 p) {
+    // The knit is plain; the rib of the neckline a shade darker.
+    float rib = 1.f - smoothstep(0.03f, 0.06f, std::abs(p.y - necklineHeight(p) + 0.02f));
+    float k = 1.f - 0.12f * rib;
+    return {k, k, k, 1};
+}
+
+std::shared_ptr<lv::Material> makeHairMaterial() {
+    auto m = std::make_shared<lv::Material>();
+    m->name = "Hair";
+    m->shader = "lit";
+    m->color = {1, 1, 1, 1};
+    m->floats = {{"_Glossiness", 0.42f}, {"_Specular", 0.12f}, {"_Wrap", 0.25f}, {"_Rim", 0.15f}};
+    return m;
+}
+
+std::shared_ptr<lv::Material> makeTopMaterial() {
+    auto m = std::make_shared<lv::Material>();
+    m->name = "Top";
+    m->shader = "lit";
+    m->color = {0.25f, 0.3f, 0.37f, 1};
+    m->floats = {{"_Glossiness", 0.15f}, {"_Specular", 0.04f}, {"_Wrap", 0.35f}, {"_Rim", 0.12f}};
+    return m;
 }
 
 } // namespace scene::anatomy

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <queue>
@@ -19,19 +20,31 @@ using lv::Vec3;
 // take one sign; the others are evaluated node by node.
 
 namespace {
-constexpr lv::Vec3 kBoundsMin{-2.0f, -3.1f, -1.75f};
-constexpr lv::Vec3 kBoundsMax{2.0f, 1.26f, 0.64f};
 constexpr int kBlock = 4;
-
-Vec3 gradientAt(Vec3 p, float h) {
-    float dx = headDistance({p.x + h, p.y, p.z}) - headDistance({p.x - h, p.y, p.z});
-    float dy = headDistance({p.x, p.y + h, p.z}) - headDistance({p.x, p.y - h, p.z});
-    float dz = headDistance({p.x, p.y, p.z + h}) - headDistance({p.x, p.y, p.z - h});
-    return Vec3{dx, dy, dz} / (2 * h);
-}
 } // namespace
 
-RawMesh meshHeadSurface(float cell, size_t* evaluations) {
+Vec3 distanceGradient(const DistanceFn& f, Vec3 p, float h) {
+    float dx = f({p.x + h, p.y, p.z}) - f({p.x - h, p.y, p.z});
+    float dy = f({p.x, p.y + h, p.z}) - f({p.x, p.y - h, p.z});
+    float dz = f({p.x, p.y, p.z + h}) - f({p.x, p.y, p.z - h});
+    return Vec3{dx, dy, dz} / (2 * h);
+}
+
+const PartSculpt& partSculpt(HeadPart part) {
+    static const PartSculpt parts[] = {
+        {"skin", headDistance, {-2.0f, -2.3f, -1.75f}, {2.0f, 1.26f, 0.64f}},
+        {"hair", hairDistance, {-0.95f, -0.95f, -1.75f}, {0.95f, 1.3f, 0.45f}},
+        {"top", topDistance, {-2.15f, -4.7f, -1.4f}, {2.15f, -1.45f, 0.32f}},
+    };
+    return parts[size_t(part)];
+}
+
+RawMesh meshHeadSurface(float cell, size_t* evaluations) { return meshSurface(partSculpt(HeadPart::Skin), cell, evaluations); }
+
+RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations) {
+    const DistanceFn& headDistance = part.distance;
+    const Vec3 kBoundsMin = part.lo, kBoundsMax = part.hi;
+    auto gradientAt = [&](Vec3 p, float h) { return distanceGradient(headDistance, p, h); };
     const int nx = int(std::ceil((kBoundsMax.x - kBoundsMin.x) / cell)) + 1;
     const int ny = int(std::ceil((kBoundsMax.y - kBoundsMin.y) / cell)) + 1;
     const int nz = int(std::ceil((kBoundsMax.z - kBoundsMin.z) / cell)) + 1;
@@ -118,8 +131,15 @@ RawMesh meshHeadSurface(float cell, size_t* evaluations) {
             }
 
     auto cellAt = [&](int i, int j, int k) { return cellVertex[index(i, j, k)]; };
+    size_t missing = 0;
     auto emitQuad = [&](int c0, int c1, int c2, int c3, bool flip) {
         auto& P = out.positions;
+        // A cell without a vertex next to a crossing means the distance estimate was too
+        // optimistic there; the quad is left out rather than guessed.
+        if (c0 < 0 || c1 < 0 || c2 < 0 || c3 < 0) {
+            ++missing;
+            return;
+        }
         std::array<int, 4> q{c0, c1, c2, c3};
         if (flip) std::swap(q[1], q[3]);
         // Split along the shorter diagonal.
@@ -145,6 +165,7 @@ RawMesh meshHeadSurface(float cell, size_t* evaluations) {
                 if (in0 != (value[index(i, j, k + 1)] < 0))
                     emitQuad(cellAt(i, j, k), cellAt(i, j - 1, k), cellAt(i - 1, j - 1, k), cellAt(i - 1, j, k), in0);
             }
+    if (missing) std::fprintf(stderr, "%s: %zu quads left out next to cells without a vertex\n", part.name, missing);
     if (evaluations) *evaluations = evals;
     return out;
 }
@@ -186,8 +207,14 @@ struct Quadric {
     }
 };
 
-float importance(Vec3 p) {
+float importance(HeadPart part, Vec3 p) {
     Vec3 q{std::abs(p.x), p.y, p.z};
+    if (part == HeadPart::Hair) { // the hairline shows most
+        if (std::abs(p.y - hairlineHeight(p)) < 0.06f) return 12.f;
+        return q.y < 0.85f && q.z > -0.9f ? 3.f : 1.f;
+    }
+    if (part == HeadPart::Top) return q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f;  // the collar
+
     float eye = (q - Vec3{kEyeCentreX, 0.f, 0.05f}).length();
     if (eye < 0.23f) return 40.f;
     if (q.z > 0.1f && q.y < -0.55f && q.y > -0.85f && q.x < 0.3f) return 25.f; // lips
@@ -206,7 +233,7 @@ float triangleQuality(Vec3 a, Vec3 b, Vec3 c) {
 
 } // namespace
 
-void simplifyHead(RawMesh& mesh, size_t targetTriangles) {
+void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part) {
     const size_t nv = mesh.positions.size();
     std::vector<Vec3> P = mesh.positions;
     std::vector<std::array<uint32_t, 3>> F = mesh.triangles;
@@ -222,7 +249,7 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles) {
         if (len <= 0) continue;
         n = n / len;
         double d = -lv::dot(n, a);
-        double w = importance((a + b + c) / 3.f) * len * 0.5;
+        double w = importance(part, (a + b + c) / 3.f) * len * 0.5;
         Quadric fq;
         fq.addPlane(n.x, n.y, n.z, d, w);
         for (uint32_t v : F[f]) Q[v] += fq;
@@ -245,7 +272,7 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles) {
         for (Vec3 c : {P[a], P[b]})
             if (q.error(c) < cost) cost = q.error(c), best = c;
         // A little pressure towards even edge lengths keeps the triangles well shaped.
-        cost += 1e-4 * (P[a] - P[b]).sqrLength() * importance(best);
+        cost += 1e-4 * (P[a] - P[b]).sqrLength() * importance(part, best);
         heap.push({cost, a, b, version[a], version[b], best});
     };
     for (auto& f : F)
@@ -395,16 +422,51 @@ uint64_t morton(Vec3 p) {
         return x;
     };
     auto q = [](float v, float lo) { return uint64_t(std::max(0.f, (v - lo) * 4096.f)); };
-    return spread(q(p.x, -2.f)) | spread(q(p.y, -3.f)) << 1 | spread(q(p.z, -2.f)) << 2;
+    return spread(q(p.x, -2.f)) | spread(q(p.y, -5.f)) << 1 | spread(q(p.z, -2.f)) << 2;
 }
 } // namespace
 
-std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum) {
-    std::vector<uint32_t> order(mesh.triangles.size());
-    std::vector<uint64_t> key(order.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
+namespace {
+// Octahedral mapping of unit vectors to [-1, 1]^2 and back.
+lv::Vec2 octEncode(Vec3 n) {
+    float s = std::abs(n.x) + std::abs(n.y) + std::abs(n.z);
+    float x = n.x / s, y = n.y / s;
+    if (n.z < 0) {
+        float ox = (1 - std::abs(y)) * (x < 0 ? -1.f : 1.f), oy = (1 - std::abs(x)) * (y < 0 ? -1.f : 1.f);
+        x = ox, y = oy;
+    }
+    return {x, y};
+}
+Vec3 octDecode(float x, float y) {
+    Vec3 n{x, y, 1 - std::abs(x) - std::abs(y)};
+    if (n.z < 0) {
+        float ox = (1 - std::abs(y)) * (x < 0 ? -1.f : 1.f), oy = (1 - std::abs(x)) * (y < 0 ? -1.f : 1.f);
+        n.x = ox, n.y = oy;
+    }
+    return n.normalized();
+}
+} // namespace
+
+void sculptNormals(RawMesh& mesh, const PartSculpt& part) {
+    mesh.normals.resize(mesh.positions.size());
+    for (size_t i = 0; i < mesh.positions.size(); ++i)
+        mesh.normals[i] = distanceGradient(part.distance, mesh.positions[i], 0.003f).normalized();
+}
+
+std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBits) {
+    // Triangles that the quantised positions make flat cover nothing: they are left out.
+    auto cell = [&](uint32_t v) {
+        const Vec3& p = mesh.positions[v];
+        return std::array<int64_t, 3>{std::lround(p.x / quantum), std::lround(p.y / quantum), std::lround(p.z / quantum)};
+    };
+    std::vector<uint32_t> order;
+    std::vector<uint64_t> key(mesh.triangles.size());
+    for (uint32_t i = 0; i < mesh.triangles.size(); ++i) {
         auto& t = mesh.triangles[i];
-        order[i] = i;
+        auto a = cell(t[0]), b = cell(t[1]), c = cell(t[2]);
+        int64_t u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        if (u[1] * w[2] - u[2] * w[1] == 0 && u[2] * w[0] - u[0] * w[2] == 0 && u[0] * w[1] - u[1] * w[0] == 0) continue;
+        order.push_back(i);
         key[i] = morton((mesh.positions[t[0]] + mesh.positions[t[1]] + mesh.positions[t[2]]) / 3.f);
     }
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key[a] < key[b]; });
@@ -424,16 +486,18 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum) {
             }
         }
 
+    const bool withNormals = mesh.normals.size() == mesh.positions.size() && normalBits > 0;
     std::vector<uint8_t> out;
-    for (char c : {'L', 'V', 'H', '1'}) out.push_back(uint8_t(c));
+    for (char c : {'L', 'V', 'H', '2'}) out.push_back(uint8_t(c));
     auto put32 = [&](uint32_t v) {
         for (int b = 0; b < 4; ++b) out.push_back(uint8_t(v >> (8 * b)));
     };
     uint32_t qbits;
     std::memcpy(&qbits, &quantum, 4);
     put32(uint32_t(firstUse.size()));
-    put32(uint32_t(mesh.triangles.size()));
+    put32(uint32_t(order.size()));
     put32(qbits);
+    put32(withNormals ? uint32_t(normalBits) : 0u);
     int32_t prev[3] = {0, 0, 0};
     for (uint32_t v : firstUse) {
         const Vec3& p = mesh.positions[v];
@@ -444,14 +508,27 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum) {
             prev[k] = c[k];
         }
     }
+    if (withNormals) {
+        const float scale = float((1 << normalBits) - 1) * 0.5f;
+        int32_t prevN[2] = {0, 0};
+        for (uint32_t v : firstUse) {
+            lv::Vec2 e = octEncode(mesh.normals[v].normalized());
+            int32_t c[2] = {int32_t(std::lround((e.x + 1) * scale)), int32_t(std::lround((e.y + 1) * scale))};
+            for (int k = 0; k < 2; ++k) {
+                putVarint(out, zigzag(c[k] - prevN[k]));
+                prevN[k] = c[k];
+            }
+        }
+    }
     out.insert(out.end(), tri.begin(), tri.end());
     return out;
 }
 
 RawMesh decodeMesh(const uint8_t* data, size_t size) {
-    if (size < 16 || std::memcmp(data, "LVH1", 4) != 0) throw std::runtime_error("head data: bad header");
+    if (size < 20 || std::memcmp(data, "LVH2", 4) != 0) throw std::runtime_error("head data: bad header");
     Reader r{data + 4, data + size};
-    uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32();
+    uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32(), normalBits = r.u32();
+    if (normalBits > 16) throw std::runtime_error("head data: bad normal precision");
     float quantum;
     std::memcpy(&quantum, &qbits, 4);
     RawMesh mesh;
@@ -460,6 +537,15 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < nv; ++i) {
         for (int k = 0; k < 3; ++k) prev[k] += unzigzag(r.varint());
         mesh.positions[i] = Vec3{prev[0] * quantum, prev[1] * quantum, prev[2] * quantum};
+    }
+    if (normalBits) {
+        mesh.normals.resize(nv);
+        const float inv = 2.f / float((1 << normalBits) - 1);
+        int32_t prevN[2] = {0, 0};
+        for (uint32_t i = 0; i < nv; ++i) {
+            for (int k = 0; k < 2; ++k) prevN[k] += unzigzag(r.varint());
+            mesh.normals[i] = octDecode(prevN[0] * inv - 1.f, prevN[1] * inv - 1.f);
+        }
     }
     mesh.triangles.resize(nt);
     uint32_t next = 0;
@@ -478,7 +564,8 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 4. Fingerprint: the sculpt sampled on a fixed scatter of points around the face and head.
+// 4. Fingerprint: every part of the sculpt sampled on a fixed scatter of points around the head
+// and the chest.
 
 uint32_t sculptFingerprint() {
     uint32_t h = 2166136261u;
@@ -488,9 +575,11 @@ uint32_t sculptFingerprint() {
             s = s * 1664525u + 1013904223u;
             return float(s >> 8) / 16777216.f;
         };
-        Vec3 p{(next() - 0.5f) * 1.7f, -2.2f + next() * 3.4f, -1.7f + next() * 2.3f};
-        int32_t q = int32_t(std::lround(headDistance(p) * 20000.f));
-        for (int b = 0; b < 4; ++b) h = (h ^ uint8_t(q >> (8 * b))) * 16777619u;
+        Vec3 p{(next() - 0.5f) * 3.6f, -4.6f + next() * 5.9f, -1.7f + next() * 2.3f};
+        for (DistanceFn f : {headDistance, hairDistance, topDistance}) {
+            int32_t q = int32_t(std::lround(f(p) * 20000.f));
+            for (int b = 0; b < 4; ++b) h = (h ^ uint8_t(q >> (8 * b))) * 16777619u;
+        }
     }
     return h;
 }

@@ -1,8 +1,10 @@
-// Baking the head: the sculpt of head.cpp is meshed with surface nets on a fine grid, simplified
-// with quadric edge collapses (keeping detail where the face needs it), and stored compactly in
-// head_data.cpp, which tools/anatomy-bake writes. At start-up makeHeadMesh() only decodes it.
+// Baking the head: each part of the sculpt in head.cpp (the skin, the hair, the top) is meshed
+// with surface nets on a fine grid, simplified with quadric edge collapses (keeping detail where
+// the face needs it), and stored compactly in head_data.cpp, which tools/anatomy-bake writes.
+// At start-up the mesh makers only decode it.
 //
-// The stored form: a header, the vertices as quantised positions (deltas, zig-zag varints),
+// The stored form of one part: a header, the vertices as quantised positions (deltas, zig-zag
+// varints), their shading normals (the sculpt's gradient, octahedral, deltas, zig-zag varints),
 // then the triangles, each index coded relative to the next new vertex (0 = a new vertex).
 #pragma once
 
@@ -17,28 +19,53 @@ namespace scene::anatomy {
 
 struct RawMesh {
     std::vector<lv::Vec3> positions;
+    std::vector<lv::Vec3> normals; // per position, or empty
     std::vector<std::array<uint32_t, 3>> triangles; // facing cross(b - a, c - a)
 };
 
-// Surface nets over the sculpt with cubic cells of the given size.
-RawMesh meshHeadSurface(float cell, size_t* evaluations = nullptr);
+enum class HeadPart { Skin, Hair, Top };
+inline constexpr size_t kHeadPartCount = 3;
 
-// Quadric edge collapse down to about `targetTriangles`, weighting the error on the face.
-void simplifyHead(RawMesh& mesh, size_t targetTriangles);
+using DistanceFn = float (*)(lv::Vec3);
+struct PartSculpt {
+    const char* name;
+    DistanceFn distance;
+    lv::Vec3 lo, hi; // the box the part lies in
+};
+const PartSculpt& partSculpt(HeadPart part);
+
+// Central-difference gradient of a distance function with step h.
+lv::Vec3 distanceGradient(const DistanceFn& f, lv::Vec3 p, float h);
+
+// Surface nets over a part with cubic cells of the given size.
+RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations = nullptr);
+RawMesh meshHeadSurface(float cell, size_t* evaluations = nullptr); // the skin
+
+// Quadric edge collapse down to about `targetTriangles`, weighting the error where the part
+// is looked at most (for the skin: the eyes, lips, nose and face).
+void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part = HeadPart::Skin);
+
+// Shading normals from the part's sculpt at every vertex.
+void sculptNormals(RawMesh& mesh, const PartSculpt& part);
 
 // Orders the triangles and vertices for coding and stores them; quantum is the position step.
-std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum);
+// Normals, when the mesh has them, are stored with normalBits bits per octahedral coordinate.
+std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBits = 10);
 RawMesh decodeMesh(const uint8_t* data, size_t size);
 
 // A number that changes whenever the sculpt changes: the baked data records the value it was
 // made from, so a stale bake is noticed.
 uint32_t sculptFingerprint();
 
-// The baked head (head_data.cpp).
-struct BakedHead {
+// The baked parts (head_data.cpp).
+struct BakedMesh {
     const uint8_t* data;
     size_t size;
+};
+struct BakedHead {
+    BakedMesh parts[kHeadPartCount];
     uint32_t fingerprint;
+    const BakedMesh& part(HeadPart p) const { return parts[size_t(p)]; }
 };
 BakedHead bakedHead();
 

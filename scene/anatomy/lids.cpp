@@ -5,6 +5,7 @@
 #include "scene/anatomy/skin.hpp"
 
 #include <cmath>
+#include <random>
 
 namespace scene::anatomy {
 
@@ -121,43 +122,48 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
         }
     computeNormals(*mesh);
 
-    // Lashes: clumps of thin, tapering strips along the margin that sweep forwards and curl
-    // away from the eye, longer at the middle of the upper lid.
-    const int lashes = upper ? 40 : 12;
+    // Lashes: fine strands that taper to a point, growing from the margin forwards and curling
+    // away from the eye, longest at the middle of the upper lid. They grow in loose groups of
+    // two or three, each strand a little different in place, length, curl and lean, so that
+    // the row never reads as a comb.
+    const int lashes = upper ? 30 : 12;
+    std::mt19937 rng(upper ? 4111u : 4112u);
+    std::uniform_real_distribution<float> U(0.f, 1.f);
     for (int l = 0; l < lashes; ++l) {
-        float u = (l + 0.5f) / lashes;
-        float s = lv::lerp(-0.9f, 0.95f, u);
+        int group = l / 3;
+        int groups = (lashes + 2) / 3;
+        float u = (group + 0.5f + 0.35f * (U(rng) - 0.5f)) / groups + (float(l % 3) - 1.f) * 0.006f;
+        float s = lv::lerp(-0.88f, 0.93f, u);
         float x = lateralAt(s);
         float r0 = shellRadius(base, x);
         float phiM = std::asin(lv::clamp(margin(which, s) / r0, -0.95f, 0.95f));
-        Vec3 root = onShell(x, r0 + thickness(0) * 0.6f, phiM - dir * 0.01f);
+        Vec3 root = onShell(x, r0 + thickness(0) * (0.45f + 0.3f * U(rng)), phiM - dir * 0.008f);
         Vec3 n{0, std::sin(phiM), std::cos(phiM)};
         Vec3 up = Vec3{0, std::cos(phiM), -std::sin(phiM)} * dir;
         Vec3 side{1, 0, 0};
-        float jitter = valueNoise(l * 1.7f, upper ? 0.f : 5.f, 0, 77) * 0.5f + 0.5f;
-        float jitter2 = valueNoise(l * 2.3f + 9, upper ? 0.f : 5.f, 0, 78);
-        float length = (upper ? 0.058f : 0.02f) * (0.5f + 0.5f * std::sqrt(std::max(0.f, 1.f - s * s))) *
-                       (0.8f + 0.4f * jitter);
-        float width = upper ? 0.0042f : 0.0026f;
-        // Lean a little towards the temple, as lashes do, each clump a little differently.
-        Vec3 lean = side * (0.18f * (s + 0.3f) + 0.12f * jitter2);
-        const int segs = 4;
+        float middle = std::sqrt(std::max(0.f, 1.f - s * s));
+        float length = (upper ? 0.06f : 0.022f) * (0.45f + 0.55f * middle) * (0.7f + 0.5f * U(rng));
+        float width = (upper ? 0.0019f : 0.0012f) * (0.8f + 0.4f * U(rng));
+        float curl = (upper ? 0.95f : 0.4f) * (0.75f + 0.5f * U(rng));
+        // The row fans out: towards the nose at the inner corner, towards the temple at the
+        // outer one, each strand a little differently.
+        Vec3 lean = side * (0.38f * s + 0.06f + 0.16f * (U(rng) - 0.5f));
+        const int segs = 6;
+        const Color dark = upper ? Color{0.07f, 0.05f, 0.042f, 1} : Color{0.14f, 0.1f, 0.085f, 1};
         std::vector<std::pair<uint32_t, uint32_t>> strip;
         for (int k = 0; k <= segs; ++k) {
             float t = float(k) / segs;
-            float curl = upper ? 1.5f : 0.5f;
-            Vec3 along = n * (std::sin(t * 1.2f) * 0.8f) + up * (t * t * curl - 0.08f * t) + lean * t;
+            Vec3 along = n * (std::sin(t * 1.3f) * 1.0f) + up * (t * t * curl - 0.04f * t) + lean * t;
             Vec3 p = root + along * length;
-            float w = width * (1.f - 0.85f * t);
+            float w = width * std::pow(1.f - 0.95f * t, 1.3f);
             Vec3 a = p - side * (w * 0.5f), c = p + side * (w * 0.5f);
             Vec3 nn = up * (-1.f);
-            Color dark = upper ? Color{0.11f, 0.08f, 0.065f, 1} : Color{0.22f, 0.16f, 0.13f, 1};
             strip.push_back({b.vertex(a, nn, {0, t}, dark), b.vertex(c, nn, {1, t}, dark)});
         }
         for (int k = 0; k < segs; ++k) {
             auto [a0, a1] = strip[k];
             auto [b0, b1] = strip[k + 1];
-            // Both faces, so that the strip shows from in front and from below.
+            // Both faces, so that the strand shows from in front and from below.
             b.quad(LidSlots::Lashes, a0, a1, b1, b0);
             b.quad(LidSlots::Lashes, a0, b0, b1, a1);
         }
@@ -173,7 +179,7 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
             float phiM = std::asin(lv::clamp(margin(which, s) / r0, -0.95f, 0.95f));
             Vec3 nrm{0, std::sin(phiM), std::cos(phiM)};
             Vec3 up = Vec3{0, std::cos(phiM), -std::sin(phiM)} * dir;
-            float w = (upper ? 0.006f : 0.0025f) * std::sqrt(std::max(0.05f, 1.f - s * s));
+            float w = (upper ? 0.011f : 0.0035f) * std::sqrt(std::max(0.05f, 1.f - s * s));
             Vec3 root = onShell(x, r0 + thickness(0) * 0.75f, phiM - dir * 0.004f);
             Color dark = upper ? Color{0.1f, 0.075f, 0.06f, 1} : Color{0.3f, 0.21f, 0.18f, 1};
             strip.push_back({b.vertex(root, nrm, {float(k) / n, 0}, dark),

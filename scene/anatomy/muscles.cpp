@@ -288,11 +288,24 @@ size_t muscleBlendShape(const std::string& muscle) {
     throw std::invalid_argument("no such muscle: " + muscle);
 }
 
+MuscleModel mirroredMuscleModel(const MuscleModel& right) {
+    MuscleModel left = right;
+    left.mesh = std::make_shared<lv::Mesh>(*right.mesh);
+    left.mesh->name = "Left Eye Muscles";
+    mirrorX(*left.mesh);
+    for (auto& c : left.colliders) {
+        c.pointA.x = -c.pointA.x;
+        c.pointB.x = -c.pointB.x;
+    }
+    return left;
+}
+
 MuscleModel makeMuscleModel(bool leftEye) {
+    if (leftEye) return mirroredMuscleModel(makeMuscleModel(false));
     MuscleModel model;
     model.mesh = std::make_shared<lv::Mesh>();
     lv::Mesh& mesh = *model.mesh;
-    mesh.name = leftEye ? "Left Eye Muscles" : "Right Eye Muscles";
+    mesh.name = "Right Eye Muscles";
     MeshBuilder b(mesh, kMuscleSlotCount);
     const Color white{1, 1, 1, 1};
 
@@ -416,14 +429,6 @@ MuscleModel makeMuscleModel(bool leftEye) {
         mesh.blendShapes.push_back(std::move(s));
     }
     for (size_t i = 0; i < mesh.blendShapes.size(); ++i) computeBlendShapeNormals(mesh, i);
-
-    if (leftEye) {
-        mirrorX(mesh);
-        for (auto& c : model.colliders) {
-            c.pointA.x = -c.pointA.x;
-            c.pointB.x = -c.pointB.x;
-        }
-    }
     return model;
 }
 

@@ -56,6 +56,8 @@ struct MuscleModel {
 };
 
 MuscleModel makeMuscleModel(bool leftEye);
+// The left eye's model from the right one's (the same as makeMuscleModel(true), cheaper).
+MuscleModel mirroredMuscleModel(const MuscleModel& right);
 
 struct MuscleMaterials {
     std::vector<std::shared_ptr<lv::Material>> model;      // the muscle model's nine slots

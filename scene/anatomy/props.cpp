@@ -224,9 +224,9 @@ void makeLightGroups(lv::GameObject& lightRoot) {
     // The face looks along +z; the camera sits in front of it. Key from above and the face's
     // right (the screen's left), fill from the other side, rim from behind.
     lv::GameObject* def = lightRoot.createChild("Default");
-    light(def, "Key Light", {-0.45f, -0.5f, -0.74f}, {1.f, 0.96f, 0.9f, 1}, 0.95f);
-    light(def, "Fill Light", {0.65f, -0.1f, -0.75f}, {0.82f, 0.88f, 1.f, 1}, 0.38f);
-    light(def, "Rim Light", {0.25f, -0.55f, 0.8f}, {0.95f, 0.97f, 1.f, 1}, 0.55f);
+    light(def, "Key Light", {-0.45f, -0.5f, -0.74f}, {1.f, 0.96f, 0.9f, 1}, 0.78f);
+    light(def, "Fill Light", {0.65f, -0.1f, -0.75f}, {0.82f, 0.88f, 1.f, 1}, 0.3f);
+    light(def, "Rim Light", {0.25f, -0.55f, 0.8f}, {0.95f, 0.97f, 1.f, 1}, 0.45f);
 
     lv::GameObject* muscle = lightRoot.createChild("Muscle View");
     light(muscle, "Key Light", {-0.3f, -0.45f, -0.84f}, {1.f, 1.f, 1.f, 1}, 1.1f);

@@ -86,3 +86,42 @@ TEST(Dress, PutsTheAnatomyOnTheRig) {
     EXPECT_EQ(g->sharedMaterials[0]->shader, "backdrop");
     for (auto& line : world.log.lines()) EXPECT_EQ(line.text.find("not found"), std::string::npos) << line.text;
 }
+
+TEST(Dress, HairTopAndBrowsFadeWithTheSkin) {
+    lv::World world;
+    scene::buildScene(world);
+    Dressing d = dress(world);
+    ASSERT_NE(d.head, nullptr);
+    std::vector<lv::MeshRenderer*> parts;
+    for (const char* name : {"Hair", "Top", "Brows"}) {
+        lv::GameObject* o = d.head->gameObject().findChild(name);
+        ASSERT_NE(o, nullptr) << name;
+        auto* r = o->getComponent<lv::MeshRenderer>();
+        ASSERT_NE(r, nullptr) << name;
+        ASSERT_NE(r->mesh, nullptr) << name;
+        ASSERT_FALSE(r->sharedMaterials.empty()) << name;
+        parts.push_back(r);
+    }
+    EXPECT_FALSE(parts[0]->sharedMaterials[0]->isTransparent()); // hair
+    EXPECT_TRUE(parts[2]->sharedMaterials[0]->isTransparent());  // brows
+    std::vector<std::shared_ptr<lv::Material>> own;
+    for (auto* r : parts) own.push_back(r->sharedMaterials[0]);
+
+    world.step(0.016f);
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i]->sharedMaterials[0], own[i]);
+
+    // The muscle view fades the skin: the parts follow, drawn after it with its alpha.
+    d.head->sharedMaterials[0] = world.resources.material("Materials/Transparent Skin");
+    d.head->material(0)->color.a = 0.2f;
+    world.step(0.016f);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const lv::Material& m = *parts[i]->sharedMaterials[0];
+        EXPECT_TRUE(m.isTransparent());
+        EXPECT_GT(m.renderQueue, 3000);
+        EXPECT_NEAR(m.color.a, own[i]->color.a * 0.2f, 1e-6f);
+    }
+    // And back again.
+    d.head->sharedMaterials[0] = world.resources.material("Materials/Opaque Skin");
+    world.step(0.016f);
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i]->sharedMaterials[0], own[i]);
+}

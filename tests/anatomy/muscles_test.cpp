@@ -120,7 +120,7 @@ TEST(Muscles, AnatomicalEndsAndColliders) {
 }
 
 TEST(Muscles, OverlayMaterialsStartInvisibleWithTheFlashColourInSlotThree) {
-    MuscleMaterials mats = makeMuscleMaterials(makeGlobeTexture(*makeScleraTexture()));
+    MuscleMaterials mats = makeMuscleMaterials(makeGlobeTexture(*makeScleraTexture(), *makeIrisTexture()));
     ASSERT_EQ(mats.model.size(), kMuscleSlotCount);
     ASSERT_EQ(mats.highlight.size(), kMuscleSlotCount);
     ASSERT_EQ(mats.darkening.size(), kMuscleSlotCount);

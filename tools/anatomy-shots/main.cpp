@@ -1,6 +1,6 @@
 // anatomy-shots <folder> [width height]: builds the scene, dresses it with the anatomy when the
 // scene did not, and writes PNGs: the main camera's view, a close three-quarter view, the eye
-// up close, a blink, the muscle view and the pupil view with the flashlight.
+// up close, the face, a brow, the hair from above, a blink, the muscle view and the pupil view with the flashlight.
 #include "engine/camera.hpp"
 #include "engine/world.hpp"
 #include "render/offscreen.hpp"
@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
     };
     const lv::Vec3 rest = cam->position();
     shot("front");
+    place({0.f, 0.1f, 4.6f}, {0.f, 0.05f, 0});
+    shot("face");
+    place({-0.15f, 0.3f, 1.9f}, {-0.4f, 0.22f, 0});
+    shot("brow");
+    place({1.6f, 2.4f, 3.4f}, {0.f, 0.6f, -0.5f});
+    shot("hair");
     place({3.2f, 0.5f, 5.6f}, {0.05f, -0.1f, 0});
     shot("three-quarter");
     place({0.7f, 0.15f, 2.0f}, {0.3f, 0, 0});
@@ -84,6 +90,7 @@ int main(int argc, char** argv) {
         if (auto* hl = m->find("Highlight")) hl->getComponent<lv::SkinnedMeshRenderer>()->material(5)->color.a = 0.8f;
         if (auto* dk = m->find("Darkening")) dk->getComponent<lv::SkinnedMeshRenderer>()->material(8)->color.a = 0.6f;
     }
+    world.step(0.016f); // the hair, the top and the brows follow the skin's fade
     place({2.4f, 0.9f, 4.2f}, {0, 0, -0.1f});
     shot("muscles");
     place({0.9f, 0.4f, 1.5f}, {0.3f, 0, -0.1f});
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
         r->sharedMaterials[0] = world.resources.material("Materials/Opaque Skin");
     }
     if (lights) setGroup(lights, "Pupils");
+    world.step(0.016f);
     cam->setPosition(rest);
     cam->setRotation(lv::fromEuler({0, 180, 0}));
     if (lv::GameObject* tool = world.resources.instantiate(world, "Flashlight", cam)) {
