@@ -137,7 +137,10 @@ json Driver::handleLine(const std::string& line) {
     if (text.find_first_not_of(" \t") == std::string::npos) return errorReply("empty line: expected one JSON object");
     json cmd;
     try {
-        cmd = json::parse(text);
+        // Straight into a value, without parse()'s filtering callback, which would be compiled in
+        // as a second parser.
+        nlohmann::detail::json_sax_dom_parser<json> builder(cmd, true);
+        json::sax_parse(text, &builder);
     } catch (const json::parse_error& e) {
         return errorReply("malformed JSON: " + stripParserPrefix(e.what()));
     }

@@ -94,5 +94,7 @@ private:
 };
 
 bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgbaTopDown, std::string* error);
+// The same PNG in memory (the page has no files).
+bool encodePng(int w, int h, const std::vector<uint8_t>& rgbaTopDown, std::vector<uint8_t>& png, std::string* error);
 
 } // namespace render

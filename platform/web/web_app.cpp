@@ -67,9 +67,8 @@ EM_JS(void, lv_reenable_extensions, (), {
 });
 
 // Hands a file written by the screenshot hook to the browser as a download.
-EM_JS(void, lv_offer_download, (const char* path, const char* name), {
-    if (typeof FS === "undefined") return;
-    const bytes = FS.readFile(UTF8ToString(path));
+EM_JS(void, lv_offer_download, (const uint8_t* data, size_t size, const char* name), {
+    const bytes = HEAPU8.slice(data, data + size);
     const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
     const link = document.createElement("a");
     link.href = url;
@@ -137,11 +136,10 @@ bool WebApp::start() {
         if (!renderer_.readPixels(width_, height_, pixels)) return "The canvas could not be read";
         std::string name = fileName(file);
         if (name.empty()) name = "lorvane.png";
-        std::string path = "/tmp/" + name;
+        std::vector<uint8_t> png;
         std::string error;
-        if (!render::writePng(path, width_, height_, pixels, &error)) return error;
-        lv_offer_download(path.c_str(), name.c_str());
-        std::remove(path.c_str());
+        if (!render::encodePng(width_, height_, pixels, png, &error)) return error;
+        lv_offer_download(png.data(), png.size(), name.c_str());
         return {};
     };
 

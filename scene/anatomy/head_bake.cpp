@@ -376,10 +376,23 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 3. Coding. Triangles are ordered along a Morton curve of their centres and vertices are
-// numbered by first use, so that both the index codes and the position deltas stay small.
+// 3. Coding. The triangles are walked across the surface, each one next to a recent one where it
+// can be, and coded as that shared edge (a slot in a small list of recent edges) plus its third
+// vertex, which is mostly a new one. Vertices are numbered in the order the walk meets them.
+// A new vertex's position is predicted from the triangle on the other side of the shared edge
+// (the parallelogram rule) and only the difference is stored; the shading normals are stored as
+// the difference from the normal the decoded triangles give. Each kind of number goes in its own
+// stream, so that the compression of the download finds their patterns.
+//
+// Triangle codes, one byte each: the high nibble is the edge slot (kNoEdge: a triangle coded by
+// its three vertices), the low nibble the third vertex: 0 new, 1..kVertexSlots a recent vertex,
+// kFarVertex a vertex given in the index stream as (next number - its number).
 
 namespace {
+constexpr int kEdgeSlots = 15, kNoEdge = 15;
+constexpr int kVertexSlots = 14, kFarVertex = 15;
+constexpr uint32_t kNoVertex = UINT32_MAX;
+
 void putVarint(std::vector<uint8_t>& out, uint32_t v) {
     while (v >= 0x80) {
         out.push_back(uint8_t(v | 0x80));
@@ -403,11 +416,21 @@ struct Reader {
         }
         throw std::runtime_error("head data: bad varint");
     }
+    uint8_t byte() {
+        if (p >= end) throw std::runtime_error("head data ends early");
+        return *p++;
+    }
     uint32_t u32() {
         if (end - p < 4) throw std::runtime_error("head data ends early");
         uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         p += 4;
         return v;
+    }
+    Reader take(uint32_t n) {
+        if (uint32_t(end - p) < n) throw std::runtime_error("head data ends early");
+        Reader r{p, p + n};
+        p += n;
+        return r;
     }
 };
 
@@ -424,9 +447,7 @@ uint64_t morton(Vec3 p) {
     auto q = [](float v, float lo) { return uint64_t(std::max(0.f, (v - lo) * 4096.f)); };
     return spread(q(p.x, -2.f)) | spread(q(p.y, -5.f)) << 1 | spread(q(p.z, -2.f)) << 2;
 }
-} // namespace
 
-namespace {
 // Octahedral mapping of unit vectors to [-1, 1]^2 and back.
 lv::Vec2 octEncode(Vec3 n) {
     float s = std::abs(n.x) + std::abs(n.y) + std::abs(n.z);
@@ -445,6 +466,80 @@ Vec3 octDecode(float x, float y) {
     }
     return n.normalized();
 }
+std::array<int32_t, 2> octQuantise(Vec3 n, int bits) {
+    const float scale = float((1 << bits) - 1) * 0.5f;
+    lv::Vec2 e = octEncode(n);
+    return {int32_t(std::lround((e.x + 1) * scale)), int32_t(std::lround((e.y + 1) * scale))};
+}
+Vec3 octDequantise(std::array<int32_t, 2> c, int bits) {
+    const float inv = 2.f / float((1 << bits) - 1);
+    return octDecode(float(c[0]) * inv - 1.f, float(c[1]) * inv - 1.f);
+}
+
+using Cell = std::array<int32_t, 3>;
+Vec3 dequantise(const Cell& c, float quantum) { return {float(c[0]) * quantum, float(c[1]) * quantum, float(c[2]) * quantum}; }
+
+// The normals the triangles give: the area-weighted mean of the faces round each vertex. The
+// coder and the decoder both predict with this, on the same decoded positions.
+std::vector<Vec3> faceNormals(const std::vector<Vec3>& P, const std::vector<std::array<uint32_t, 3>>& T) {
+    std::vector<Vec3> n(P.size(), Vec3{});
+    for (auto& t : T) {
+        Vec3 f = lv::cross(P[t[1]] - P[t[0]], P[t[2]] - P[t[0]]);
+        for (uint32_t v : t) n[v] += f;
+    }
+    for (Vec3& v : n) {
+        v = v.normalized();
+        if (v.sqrLength() == 0) v = Vec3{0, 0, 1};
+    }
+    return n;
+}
+
+// The recent edges and vertices, in the same order in the coder and the decoder (front = 0).
+struct Edge {
+    uint32_t a, b, opposite; // a -> b as its triangle runs; opposite is that triangle's third vertex
+};
+struct Recent {
+    std::array<Edge, kEdgeSlots> edges;
+    std::array<uint32_t, kVertexSlots> vertices;
+    Recent() {
+        edges.fill({kNoVertex, kNoVertex, kNoVertex});
+        vertices.fill(kNoVertex);
+    }
+    void pushEdge(Edge e) {
+        std::copy_backward(edges.begin(), edges.end() - 1, edges.end());
+        edges[0] = e;
+    }
+    int vertexSlot(uint32_t v) const {
+        for (int i = 0; i < kVertexSlots; ++i)
+            if (vertices[i] == v) return i;
+        return -1;
+    }
+    void pushVertex(uint32_t v) {
+        if (vertexSlot(v) >= 0) return;
+        std::copy_backward(vertices.begin(), vertices.end() - 1, vertices.end());
+        vertices[0] = v;
+    }
+    // After a triangle (a, b, c) coded across its edge a -> b.
+    void afterTriangle(uint32_t a, uint32_t b, uint32_t c, bool all) {
+        if (all) pushEdge({a, b, c});
+        pushEdge({b, c, a});
+        pushEdge({c, a, b});
+        for (uint32_t v : {a, b, c}) pushVertex(v);
+    }
+};
+
+// How a new vertex's position is predicted: from the parallelogram a + b - opposite, or (no
+// triangle to lean on) from the vertex numbered before it.
+struct Prediction {
+    uint32_t a = kNoVertex, b = kNoVertex, opposite = kNoVertex;
+};
+Cell predict(const Prediction& pr, const std::vector<Cell>& cells, size_t v) {
+    if (pr.a != kNoVertex) {
+        const Cell &a = cells[pr.a], &b = cells[pr.b], &o = cells[pr.opposite];
+        return {a[0] + b[0] - o[0], a[1] + b[1] - o[1], a[2] + b[2] - o[2]};
+    }
+    return v ? cells[v - 1] : Cell{0, 0, 0};
+}
 } // namespace
 
 void sculptNormals(RawMesh& mesh, const PartSculpt& part) {
@@ -454,112 +549,201 @@ void sculptNormals(RawMesh& mesh, const PartSculpt& part) {
 }
 
 std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBits) {
-    // Triangles that the quantised positions make flat cover nothing: they are left out.
-    auto cell = [&](uint32_t v) {
+    if (normalBits < 0 || normalBits > 16) throw std::invalid_argument("encodeMesh: normal precision out of range");
+    std::vector<Cell> cellOf(mesh.positions.size());
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
         const Vec3& p = mesh.positions[v];
-        return std::array<int64_t, 3>{std::lround(p.x / quantum), std::lround(p.y / quantum), std::lround(p.z / quantum)};
-    };
+        cellOf[v] = {int32_t(std::lround(p.x / quantum)), int32_t(std::lround(p.y / quantum)),
+                     int32_t(std::lround(p.z / quantum))};
+    }
+    // Triangles that the quantised positions make flat cover nothing: they are left out. The
+    // rest start in the order of a Morton curve of their centres, where the walk jumps to when
+    // it has nothing next to it.
     std::vector<uint32_t> order;
     std::vector<uint64_t> key(mesh.triangles.size());
     for (uint32_t i = 0; i < mesh.triangles.size(); ++i) {
         auto& t = mesh.triangles[i];
-        auto a = cell(t[0]), b = cell(t[1]), c = cell(t[2]);
+        const Cell &a = cellOf[t[0]], &b = cellOf[t[1]], &c = cellOf[t[2]];
         int64_t u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         if (u[1] * w[2] - u[2] * w[1] == 0 && u[2] * w[0] - u[0] * w[2] == 0 && u[0] * w[1] - u[1] * w[0] == 0) continue;
         order.push_back(i);
         key[i] = morton((mesh.positions[t[0]] + mesh.positions[t[1]] + mesh.positions[t[2]]) / 3.f);
     }
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key[a] < key[b]; });
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> byEdge; // directed edge -> triangle
+    for (uint32_t f : order) {
+        auto& t = mesh.triangles[f];
+        for (int k = 0; k < 3; ++k) byEdge[{t[k], t[(k + 1) % 3]}] = f;
+    }
 
-    std::vector<uint32_t> number(mesh.positions.size(), UINT32_MAX);
-    std::vector<uint32_t> firstUse;
-    std::vector<uint8_t> tri;
-    for (uint32_t f : order)
-        for (uint32_t v : mesh.triangles[f]) {
-            uint32_t next = uint32_t(firstUse.size());
-            if (number[v] == UINT32_MAX) {
-                number[v] = next;
-                firstUse.push_back(v);
-                putVarint(tri, 0);
-            } else {
-                putVarint(tri, next - number[v]);
-            }
+    std::vector<uint32_t> number(mesh.positions.size(), kNoVertex), source; // source: number -> vertex
+    std::vector<uint8_t> done(mesh.triangles.size(), 0);
+    std::vector<Prediction> predictions;
+    std::vector<std::array<uint32_t, 3>> coded; // the triangles as the decoder will see them
+    std::vector<uint8_t> ops, far;
+    Recent recent;
+    auto introduce = [&](uint32_t v, Prediction pr) {
+        number[v] = uint32_t(source.size());
+        source.push_back(v);
+        predictions.push_back(pr);
+    };
+    size_t nextInOrder = 0;
+    for (size_t emitted = 0; emitted < order.size(); ++emitted) {
+        // Next: a triangle across one of the recent edges, the most recent first.
+        uint32_t f = kNoVertex;
+        int slot = -1, turn = 0;
+        for (int i = 0; i < kEdgeSlots && f == kNoVertex; ++i) {
+            const Edge& e = recent.edges[i];
+            if (e.a == kNoVertex) break;
+            auto it = byEdge.find({source[e.b], source[e.a]});
+            if (it == byEdge.end() || done[it->second]) continue;
+            f = it->second, slot = i;
+            auto& t = mesh.triangles[f];
+            while (t[turn] != source[e.b]) ++turn;
         }
+        if (f == kNoVertex) {
+            while (done[order[nextInOrder]]) ++nextInOrder;
+            f = order[nextInOrder];
+        }
+        done[f] = 1;
+        const auto& t = mesh.triangles[f];
+        if (slot >= 0) {
+            // (b, a, c) with a -> b the recent edge.
+            const Edge& e = recent.edges[slot];
+            uint32_t c = t[(turn + 2) % 3];
+            uint8_t low;
+            if (number[c] == kNoVertex) {
+                low = 0;
+                introduce(c, {e.a, e.b, e.opposite});
+            } else if (int vs = recent.vertexSlot(number[c]); vs >= 0) {
+                low = uint8_t(1 + vs);
+            } else {
+                low = kFarVertex;
+                putVarint(far, uint32_t(source.size()) - number[c]);
+            }
+            ops.push_back(uint8_t(slot << 4 | low));
+            std::array<uint32_t, 3> tri{e.b, e.a, number[c]};
+            coded.push_back(tri);
+            recent.afterTriangle(tri[0], tri[1], tri[2], false);
+        } else {
+            ops.push_back(uint8_t(kNoEdge << 4));
+            std::array<uint32_t, 3> tri;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t v = t[k];
+                if (number[v] == kNoVertex) {
+                    putVarint(far, 0);
+                    introduce(v, {});
+                } else {
+                    putVarint(far, uint32_t(source.size()) - number[v]);
+                }
+                tri[k] = number[v];
+            }
+            coded.push_back(tri);
+            recent.afterTriangle(tri[0], tri[1], tri[2], true);
+        }
+    }
 
+    std::vector<Cell> cells(source.size());
+    for (size_t v = 0; v < source.size(); ++v) cells[v] = cellOf[source[v]];
+    std::vector<uint8_t> pos;
+    for (size_t v = 0; v < source.size(); ++v) {
+        Cell p = predict(predictions[v], cells, v);
+        for (int k = 0; k < 3; ++k) putVarint(pos, zigzag(cells[v][k] - p[k]));
+    }
     const bool withNormals = mesh.normals.size() == mesh.positions.size() && normalBits > 0;
+    std::vector<uint8_t> nrm;
+    if (withNormals) {
+        std::vector<Vec3> P(cells.size());
+        for (size_t v = 0; v < cells.size(); ++v) P[v] = dequantise(cells[v], quantum);
+        std::vector<Vec3> guess = faceNormals(P, coded);
+        for (size_t v = 0; v < source.size(); ++v) {
+            auto g = octQuantise(guess[v], normalBits), n = octQuantise(mesh.normals[source[v]].normalized(), normalBits);
+            for (int k = 0; k < 2; ++k) putVarint(nrm, zigzag(n[k] - g[k]));
+        }
+    }
+
     std::vector<uint8_t> out;
-    for (char c : {'L', 'V', 'H', '2'}) out.push_back(uint8_t(c));
+    for (char c : {'L', 'V', 'H', '3'}) out.push_back(uint8_t(c));
     auto put32 = [&](uint32_t v) {
         for (int b = 0; b < 4; ++b) out.push_back(uint8_t(v >> (8 * b)));
     };
     uint32_t qbits;
     std::memcpy(&qbits, &quantum, 4);
-    put32(uint32_t(firstUse.size()));
-    put32(uint32_t(order.size()));
+    put32(uint32_t(source.size()));
+    put32(uint32_t(coded.size()));
     put32(qbits);
     put32(withNormals ? uint32_t(normalBits) : 0u);
-    int32_t prev[3] = {0, 0, 0};
-    for (uint32_t v : firstUse) {
-        const Vec3& p = mesh.positions[v];
-        int32_t c[3] = {int32_t(std::lround(p.x / quantum)), int32_t(std::lround(p.y / quantum)),
-                        int32_t(std::lround(p.z / quantum))};
-        for (int k = 0; k < 3; ++k) {
-            putVarint(out, zigzag(c[k] - prev[k]));
-            prev[k] = c[k];
-        }
-    }
-    if (withNormals) {
-        const float scale = float((1 << normalBits) - 1) * 0.5f;
-        int32_t prevN[2] = {0, 0};
-        for (uint32_t v : firstUse) {
-            lv::Vec2 e = octEncode(mesh.normals[v].normalized());
-            int32_t c[2] = {int32_t(std::lround((e.x + 1) * scale)), int32_t(std::lround((e.y + 1) * scale))};
-            for (int k = 0; k < 2; ++k) {
-                putVarint(out, zigzag(c[k] - prevN[k]));
-                prevN[k] = c[k];
-            }
-        }
-    }
-    out.insert(out.end(), tri.begin(), tri.end());
+    put32(uint32_t(far.size()));
+    put32(uint32_t(pos.size()));
+    for (auto* stream : {&ops, &far, &pos, &nrm}) out.insert(out.end(), stream->begin(), stream->end());
     return out;
 }
 
 RawMesh decodeMesh(const uint8_t* data, size_t size) {
-    if (size < 20 || std::memcmp(data, "LVH2", 4) != 0) throw std::runtime_error("head data: bad header");
+    if (size < 28 || std::memcmp(data, "LVH3", 4) != 0) throw std::runtime_error("head data: bad header");
     Reader r{data + 4, data + size};
-    uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32(), normalBits = r.u32();
+    const uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32(), normalBits = r.u32();
+    const uint32_t farBytes = r.u32(), posBytes = r.u32();
     if (normalBits > 16) throw std::runtime_error("head data: bad normal precision");
     float quantum;
     std::memcpy(&quantum, &qbits, 4);
+    Reader ops = r.take(nt), far = r.take(farBytes), pos = r.take(posBytes), nrm = r;
+
     RawMesh mesh;
+    mesh.triangles.resize(nt);
+    std::vector<Prediction> predictions;
+    predictions.reserve(nv);
+    Recent recent;
+    uint32_t next = 0;
+    auto fresh = [&](Prediction pr) {
+        if (next >= nv) throw std::runtime_error("head data: too many vertices");
+        predictions.push_back(pr);
+        return next++;
+    };
+    auto farVertex = [&](uint32_t code) {
+        if (code > next) throw std::runtime_error("head data: bad index");
+        return next - code;
+    };
+    for (auto& t : mesh.triangles) {
+        const uint8_t op = ops.byte();
+        const int slot = op >> 4, low = op & 15;
+        if (slot == kNoEdge) {
+            for (auto& v : t) {
+                uint32_t code = far.varint();
+                v = code == 0 ? fresh({}) : farVertex(code);
+            }
+            if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) throw std::runtime_error("head data: bad triangle");
+            recent.afterTriangle(t[0], t[1], t[2], true);
+            continue;
+        }
+        const Edge e = recent.edges[slot];
+        if (e.a == kNoVertex) throw std::runtime_error("head data: bad edge");
+        uint32_t c;
+        if (low == 0) c = fresh({e.a, e.b, e.opposite});
+        else if (low == kFarVertex) c = farVertex(far.varint());
+        else if (recent.vertices[low - 1] != kNoVertex) c = recent.vertices[low - 1];
+        else throw std::runtime_error("head data: bad vertex");
+        if (c == e.a || c == e.b) throw std::runtime_error("head data: bad triangle");
+        t = {e.b, e.a, c};
+        recent.afterTriangle(t[0], t[1], t[2], false);
+    }
+    if (next != nv) throw std::runtime_error("head data: vertex count does not match");
+
+    std::vector<Cell> cells(nv);
     mesh.positions.resize(nv);
-    int32_t prev[3] = {0, 0, 0};
-    for (uint32_t i = 0; i < nv; ++i) {
-        for (int k = 0; k < 3; ++k) prev[k] += unzigzag(r.varint());
-        mesh.positions[i] = Vec3{prev[0] * quantum, prev[1] * quantum, prev[2] * quantum};
+    for (uint32_t v = 0; v < nv; ++v) {
+        Cell p = predict(predictions[v], cells, v);
+        for (int k = 0; k < 3; ++k) cells[v][k] = p[k] + unzigzag(pos.varint());
+        mesh.positions[v] = dequantise(cells[v], quantum);
     }
     if (normalBits) {
-        mesh.normals.resize(nv);
-        const float inv = 2.f / float((1 << normalBits) - 1);
-        int32_t prevN[2] = {0, 0};
-        for (uint32_t i = 0; i < nv; ++i) {
-            for (int k = 0; k < 2; ++k) prevN[k] += unzigzag(r.varint());
-            mesh.normals[i] = octDecode(prevN[0] * inv - 1.f, prevN[1] * inv - 1.f);
+        mesh.normals = faceNormals(mesh.positions, mesh.triangles);
+        for (uint32_t v = 0; v < nv; ++v) {
+            auto c = octQuantise(mesh.normals[v], int(normalBits));
+            for (int k = 0; k < 2; ++k) c[k] += unzigzag(nrm.varint());
+            mesh.normals[v] = octDequantise(c, int(normalBits));
         }
     }
-    mesh.triangles.resize(nt);
-    uint32_t next = 0;
-    for (auto& t : mesh.triangles)
-        for (auto& v : t) {
-            uint32_t code = r.varint();
-            if (code == 0) {
-                if (next >= nv) throw std::runtime_error("head data: too many vertices");
-                v = next++;
-            } else {
-                if (code > next) throw std::runtime_error("head data: bad index");
-                v = next - code;
-            }
-        }
     return mesh;
 }
 

@@ -3,9 +3,11 @@
 // the face needs it), and stored compactly in head_data.cpp, which tools/anatomy-bake writes.
 // At start-up the mesh makers only decode it.
 //
-// The stored form of one part: a header, the vertices as quantised positions (deltas, zig-zag
-// varints), their shading normals (the sculpt's gradient, octahedral, deltas, zig-zag varints),
-// then the triangles, each index coded relative to the next new vertex (0 = a new vertex).
+// The stored form of one part: a header, then streams of one kind of number each: the
+// triangles as a walk across the surface (each mostly an edge of a recent triangle and a new
+// vertex), the vertices' quantised positions as the difference from a prediction off the
+// neighbouring triangle, and their shading normals (the sculpt's gradient, octahedral) as the
+// difference from the normals of the decoded triangles.
 #pragma once
 
 #include "engine/math.hpp"

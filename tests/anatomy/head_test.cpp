@@ -28,9 +28,28 @@ TEST(Head, BakedMeshIsCurrentWellFormedAndModerate) {
             agree += lv::dot(face, n) > 0;
         }
         EXPECT_GT(double(agree) / double(ix.size() / 3), 0.99) << part->name;
-        triangles += part->triangleCount();
         std::printf("%s: %zu vertices, %zu triangles\n", part->name.c_str(), part->positions.size(),
                     part->triangleCount());
+        triangles += part->triangleCount();
+    }
+    // The decoded normals are the sculpt's gradient (taken where the vertex was before its
+    // position was rounded to the step, hence the slack at creases).
+    const struct {
+        std::shared_ptr<lv::Mesh> mesh;
+        HeadPart part;
+    } parts[] = {{mesh, HeadPart::Skin}, {makeHairMesh(), HeadPart::Hair}, {makeTopMesh(), HeadPart::Top}};
+    for (const auto& pc : parts) {
+        const PartSculpt& sculpt = partSculpt(pc.part);
+        size_t close = 0;
+        float worst = 1;
+        for (size_t i = 0; i < pc.mesh->positions.size(); ++i) {
+            lv::Vec3 g = distanceGradient(sculpt.distance, pc.mesh->positions[i], 0.003f).normalized();
+            float d = lv::dot(pc.mesh->normals[i], g);
+            close += d > 0.99f;
+            worst = std::min(worst, d);
+        }
+        EXPECT_GT(double(close) / double(pc.mesh->positions.size()), 0.98) << sculpt.name;
+        EXPECT_GT(worst, 0.9f) << sculpt.name;
     }
     EXPECT_LE(triangles, 25000u);
 
@@ -95,41 +114,101 @@ TEST(Head, SocketsAreOpenAroundTheEyes) {
     EXPECT_LT(headDistance({0, -0.3f, 0.3f}), 0.f);
 }
 
-TEST(Head, CodingRoundTrips) {
+namespace {
+// A triangle as the quantised cells of its corners, turned to start at the least: the coding
+// renumbers the vertices and may turn a triangle, but keeps its corners and its winding.
+using CellTriangle = std::array<int64_t, 9>;
+std::vector<CellTriangle> cellTriangles(const RawMesh& m, float quantum) {
+    std::vector<CellTriangle> out;
+    for (auto& t : m.triangles) {
+        std::array<std::array<int64_t, 3>, 3> c;
+        for (int i = 0; i < 3; ++i) {
+            const lv::Vec3& p = m.positions[t[i]];
+            c[i] = {std::lround(p.x / quantum), std::lround(p.y / quantum), std::lround(p.z / quantum)};
+        }
+        // Triangles the steps make flat cover nothing, and the coding leaves them out.
+        int64_t u[3], w[3];
+        for (int j = 0; j < 3; ++j) u[j] = c[1][j] - c[0][j], w[j] = c[2][j] - c[0][j];
+        if (u[1] * w[2] == u[2] * w[1] && u[2] * w[0] == u[0] * w[2] && u[0] * w[1] == u[1] * w[0]) continue;
+        int first = int(std::min_element(c.begin(), c.end()) - c.begin());
+        CellTriangle k;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) k[i * 3 + j] = c[(first + i) % 3][j];
+        out.push_back(k);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+RawMesh tetrahedron() {
     RawMesh m;
     m.positions = {{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, -0.1f}};
     m.triangles = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}};
-    auto bytes = encodeMesh(m, 0.0001f);
-    RawMesh back = decodeMesh(bytes.data(), bytes.size());
-    ASSERT_EQ(back.positions.size(), 4u);
-    ASSERT_EQ(back.triangles.size(), 4u);
-    // Same triangles as position triples (the numbering may change).
-    auto key = [](const RawMesh& r, const std::array<uint32_t, 3>& t) {
-        std::array<float, 9> k;
-        auto q = [](float v) { return std::round(v * 1e4f); };
-        for (int i = 0; i < 3; ++i)
-            k[i * 3] = q(r.positions[t[i]].x), k[i * 3 + 1] = q(r.positions[t[i]].y), k[i * 3 + 2] = q(r.positions[t[i]].z);
-        return k;
-    };
-    std::vector<std::array<float, 9>> a, b;
-    for (auto& t : m.triangles) a.push_back(key(m, t));
-    for (auto& t : back.triangles) b.push_back(key(back, t));
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    EXPECT_EQ(a, b);
-    EXPECT_TRUE(back.normals.empty());
-    // With normals: they come back within the precision asked for.
     m.normals = {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, lv::Vec3{-1, 1, -1}.normalized()};
-    auto withNormals = encodeMesh(m, 0.0001f, 10);
-    RawMesh back2 = decodeMesh(withNormals.data(), withNormals.size());
-    ASSERT_EQ(back2.normals.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
-        // Vertices are renumbered by first use: find each by its position.
-        for (size_t j = 0; j < 4; ++j)
-            if ((back2.positions[j] - m.positions[i]).length() < 1e-3f) {
-                EXPECT_GT(lv::dot(back2.normals[j], m.normals[i]), 0.9999f) << i;
+    return m;
+}
+
+// The hair's sculpt, meshed coarsely and simplified as the bake does: a real surface with
+// thousands of triangles, holes in the walk and normals unlike the faces'.
+RawMesh coarseHair() {
+    RawMesh m = meshSurface(partSculpt(HeadPart::Hair), 0.04f);
+    simplifyHead(m, m.triangles.size() / 3, HeadPart::Hair);
+    sculptNormals(m, partSculpt(HeadPart::Hair));
+    return m;
+}
+} // namespace
+
+TEST(Head, CodingRoundTripsWithinTheSteps) {
+    constexpr float kStep = 0.001f;
+    const struct {
+        const char* name;
+        RawMesh mesh;
+    } cases[] = {{"tetrahedron", tetrahedron()}, {"coarse hair", coarseHair()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RawMesh& m = c.mesh;
+        for (int normalBits : {0, 10}) {
+            auto bytes = encodeMesh(m, kStep, normalBits);
+            RawMesh back = decodeMesh(bytes.data(), bytes.size());
+            // The same triangles, corner for corner, with no vertex left over.
+            auto decoded = cellTriangles(back, kStep), source = cellTriangles(m, kStep);
+            EXPECT_EQ(decoded.size(), back.triangles.size());
+            EXPECT_TRUE(decoded == source) << decoded.size() << " triangles decoded, " << source.size() << " coded";
+            std::vector<int> used(back.positions.size(), 0);
+            for (auto& t : back.triangles)
+                for (uint32_t v : t) used.at(v) = 1;
+            EXPECT_EQ(std::count(used.begin(), used.end(), 0), 0);
+            ASSERT_EQ(back.normals.size(), normalBits ? back.positions.size() : 0u);
+            if (!normalBits) continue;
+            // Each vertex within half a step of its source on every axis, its normal within a
+            // fraction of a degree.
+            float worstPosition = 0, worstNormal = 1;
+            for (size_t i = 0; i < back.positions.size(); ++i) {
+                size_t best = 0;
+                for (size_t j = 1; j < m.positions.size(); ++j)
+                    if ((m.positions[j] - back.positions[i]).sqrLength() < (m.positions[best] - back.positions[i]).sqrLength())
+                        best = j;
+                lv::Vec3 d = back.positions[i] - m.positions[best];
+                worstPosition = std::max({worstPosition, std::abs(d.x), std::abs(d.y), std::abs(d.z)});
+                worstNormal = std::min(worstNormal, lv::dot(back.normals[i], m.normals[best].normalized()));
             }
+            EXPECT_LE(worstPosition, kStep * 0.5f + 1e-6f);
+            EXPECT_GT(worstNormal, 0.99995f);
+        }
     }
-    bytes.resize(bytes.size() - 3);
-    EXPECT_THROW(decodeMesh(bytes.data(), bytes.size()), std::runtime_error);
+}
+
+TEST(Head, DecodingRefusesBrokenData) {
+    auto bytes = encodeMesh(tetrahedron(), 0.001f, 10);
+    ASSERT_NO_THROW(decodeMesh(bytes.data(), bytes.size()));
+    auto cut = bytes;
+    cut.resize(cut.size() - 3);
+    EXPECT_THROW(decodeMesh(cut.data(), cut.size()), std::runtime_error);
+    auto badHeader = bytes;
+    badHeader[3] = 'X';
+    EXPECT_THROW(decodeMesh(badHeader.data(), badHeader.size()), std::runtime_error);
+    // The first triangle leaning on an edge that no triangle has made yet.
+    auto noEdge = bytes;
+    noEdge[28] = 0x30;
+    EXPECT_THROW(decodeMesh(noEdge.data(), noEdge.size()), std::runtime_error);
 }

@@ -21,7 +21,11 @@ constexpr PartBake kParts[] = {
     {HeadPart::Hair, 0.006f, 5000},
     {HeadPart::Top, 0.014f, 3200},
 };
-constexpr float kQuantum = 0.0001f;
+// The position step: a twentieth of a millimetre at most off the simplified surface.
+constexpr float kQuantum = 0.001f;
+// Bits per octahedral coordinate of the normals: at 8 the shading differs by less than a grey
+// level from 10 bits, and the bake is 5 KB smaller compressed.
+constexpr int kNormalBits = 8;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
         auto t2 = std::chrono::steady_clock::now();
         std::printf("%s: simplified: %zu vertices, %zu triangles, %.0f ms\n", sculpt.name, mesh.positions.size(),
                     mesh.triangles.size(), std::chrono::duration<double, std::milli>(t2 - t1).count());
-        blobs.push_back(encodeMesh(mesh, kQuantum));
+        blobs.push_back(encodeMesh(mesh, kQuantum, kNormalBits));
         std::printf("%s: coded: %zu bytes\n", sculpt.name, blobs.back().size());
         std::fflush(stdout);
     }
