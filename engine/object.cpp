@@ -165,10 +165,20 @@ void GameObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
     setRotation((q * rotation()).normalized());
 }
 
+const std::vector<void*>& GameObject::componentsOf(const void* key, CastAll cast) const {
+    for (auto& e : typeCache_)
+        if (e.key == key) return e.found;
+    TypeCacheEntry e{key, {}};
+    cast(components_, e.found);
+    typeCache_.push_back(std::move(e));
+    return typeCache_.back().found;
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    forgetComponentTypes();
     world_->registerPending(raw);
 }
 

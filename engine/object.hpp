@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace lv {
@@ -132,15 +133,46 @@ public:
         return raw;
     }
     template <class T> T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) return t;
-        return nullptr;
+        const auto& found = componentsOf(typeKey<T>(), &castAll<T>);
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <class T> std::vector<T*> getComponents() const {
+        const auto& found = componentsOf(typeKey<T>(), &castAll<T>);
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) out.push_back(t);
+        out.reserve(found.size());
+        for (void* p : found) out.push_back(static_cast<T*>(p));
         return out;
+    }
+    // The components of type T in component order without a copy. The range is valid until a
+    // component is added to or removed from this object; loops that may do so use getComponents.
+    template <class T> class ComponentRange {
+    public:
+        class iterator {
+        public:
+            explicit iterator(void* const* p) : p_(p) {}
+            T* operator*() const { return static_cast<T*>(*p_); }
+            iterator& operator++() {
+                ++p_;
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return p_ != o.p_; }
+            bool operator==(const iterator& o) const { return p_ == o.p_; }
+
+        private:
+            void* const* p_;
+        };
+        explicit ComponentRange(const std::vector<void*>& v) : begin_(v.data()), end_(v.data() + v.size()) {}
+        iterator begin() const { return iterator(begin_); }
+        iterator end() const { return iterator(end_); }
+        size_t size() const { return size_t(end_ - begin_); }
+        bool empty() const { return begin_ == end_; }
+
+    private:
+        void* const* begin_;
+        void* const* end_;
+    };
+    template <class T> ComponentRange<T> componentRange() const {
+        return ComponentRange<T>(componentsOf(typeKey<T>(), &castAll<T>));
     }
     // This object first, then its subtree depth first in sibling order.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
@@ -167,6 +199,28 @@ public:
 private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
+
+    // Type lookups are remembered per object: for each type asked for, the matching components
+    // (as T*, in component order, without those marked for removal). Any change to the component
+    // list or to a component's removal mark forgets them.
+    using CastAll = void (*)(const std::vector<std::unique_ptr<Component>>&, std::vector<void*>&);
+    template <class T> static const void* typeKey() {
+        static char key; // only its address is used: one per type in the program
+        return &key;
+    }
+    template <class T>
+    static void castAll(const std::vector<std::unique_ptr<Component>>& list, std::vector<void*>& out) {
+        for (auto& c : list)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_)
+                out.push_back(const_cast<std::remove_cv_t<T>*>(t));
+    }
+    const std::vector<void*>& componentsOf(const void* key, CastAll cast) const;
+    void forgetComponentTypes() { typeCache_.clear(); }
+    struct TypeCacheEntry {
+        const void* key;
+        std::vector<void*> found;
+    };
+    mutable std::vector<TypeCacheEntry> typeCache_;
     World* world_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

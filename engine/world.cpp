@@ -129,6 +129,7 @@ void World::destroy(GameObject* obj) {
 void World::destroy(Component* c) {
     if (!c || c->removing_) return;
     c->removing_ = true;
+    c->object_->forgetComponentTypes();
     componentsToRemove_.push_back(c);
 }
 
@@ -320,6 +321,7 @@ void World::removeMarked() {
             if (c->awoken_) c->onDestroy();
             forgetComponent(c);
             auto& list = c->object_->components_;
+            c->object_->forgetComponentTypes();
             std::erase_if(list, [&](auto& p) { return p.get() == c; });
         }
         auto objs = std::move(toRemove_);
