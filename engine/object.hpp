@@ -63,6 +63,41 @@ private:
 #define LV_COMPONENT(Name)                                                                                   \
     const char* typeName() const override { return #Name; }
 
+// A view of remembered lookup results of type T (GameObject::componentRange,
+// World::objectsOfType), valid until the answer is forgotten.
+template <class T> class TypedRange {
+public:
+    class iterator {
+    public:
+        explicit iterator(void* const* p) : p_(p) {}
+        T* operator*() const { return static_cast<T*>(*p_); }
+        iterator& operator++() {
+            ++p_;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return p_ != o.p_; }
+        bool operator==(const iterator& o) const { return p_ == o.p_; }
+
+    private:
+        void* const* p_;
+    };
+    explicit TypedRange(const std::vector<void*>& v) : begin_(v.data()), end_(v.data() + v.size()) {}
+    iterator begin() const { return iterator(begin_); }
+    iterator end() const { return iterator(end_); }
+    size_t size() const { return size_t(end_ - begin_); }
+    bool empty() const { return begin_ == end_; }
+    std::vector<T*> toVector() const {
+        std::vector<T*> out;
+        out.reserve(size());
+        for (T* t : *this) out.push_back(t);
+        return out;
+    }
+
+private:
+    void* const* begin_;
+    void* const* end_;
+};
+
 class GameObject {
 public:
     GameObject(World& world, std::string name);
@@ -94,6 +129,8 @@ public:
     // "root/child/grandchild", from a root object.
     std::string path() const;
     bool isBelow(const GameObject* ancestor) const;
+    // This object or one above it was destroyed and goes at the end of the frame.
+    bool isMarkedForRemoval() const;
 
     // Lookup below this object by "/"-separated exact names; nullptr when absent.
     GameObject* find(std::string_view relPath) const;
@@ -137,42 +174,12 @@ public:
         return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <class T> std::vector<T*> getComponents() const {
-        const auto& found = componentsOf(typeKey<T>(), &castAll<T>);
-        std::vector<T*> out;
-        out.reserve(found.size());
-        for (void* p : found) out.push_back(static_cast<T*>(p));
-        return out;
+        return componentRange<T>().toVector();
     }
     // The components of type T in component order without a copy. The range is valid until a
     // component is added to or removed from this object; loops that may do so use getComponents.
-    template <class T> class ComponentRange {
-    public:
-        class iterator {
-        public:
-            explicit iterator(void* const* p) : p_(p) {}
-            T* operator*() const { return static_cast<T*>(*p_); }
-            iterator& operator++() {
-                ++p_;
-                return *this;
-            }
-            bool operator!=(const iterator& o) const { return p_ != o.p_; }
-            bool operator==(const iterator& o) const { return p_ == o.p_; }
-
-        private:
-            void* const* p_;
-        };
-        explicit ComponentRange(const std::vector<void*>& v) : begin_(v.data()), end_(v.data() + v.size()) {}
-        iterator begin() const { return iterator(begin_); }
-        iterator end() const { return iterator(end_); }
-        size_t size() const { return size_t(end_ - begin_); }
-        bool empty() const { return begin_ == end_; }
-
-    private:
-        void* const* begin_;
-        void* const* end_;
-    };
-    template <class T> ComponentRange<T> componentRange() const {
-        return ComponentRange<T>(componentsOf(typeKey<T>(), &castAll<T>));
+    template <class T> TypedRange<T> componentRange() const {
+        return TypedRange<T>(componentsOf(typeKey<T>(), &castAll<T>));
     }
     // This object first, then its subtree depth first in sibling order.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
@@ -184,7 +191,7 @@ public:
     }
     template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto* t : componentRange<T>()) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
     }
     // This object, then its parents.

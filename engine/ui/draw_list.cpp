@@ -10,7 +10,7 @@ namespace lv {
 
 std::vector<Canvas*> canvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.findObjectsOfType<Canvas>())
+    for (Canvas* c : world.objectsOfType<Canvas>())
         if (c->enabled) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;

@@ -1,4 +1,5 @@
 // Component and object lookups stay exact while the scene changes between and within frames.
+#include "engine/camera.hpp"
 #include "engine/world.hpp"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,98 @@ TEST(ComponentLookup, AddingDuringTheFrameIsSeen) {
     EXPECT_EQ(o->getComponents<Other>().size(), 1u);
     w.step(0.1f);
     EXPECT_EQ(o->getComponents<Other>().size(), 1u);
+}
+
+TEST(ObjectsOfType, FollowTheSceneAsItChanges) {
+    World w;
+    GameObject* a = w.createRoot("a");
+    GameObject* b = w.createRoot("b");
+    GameObject* a1 = a->createChild("a1");
+    auto* ca = a->addComponent<Base>();
+    auto* cb = b->addComponent<Derived>();
+    auto* ca1 = a1->addComponent<Base>();
+    using V = std::vector<Base*>;
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{ca, ca1, cb}));
+    EXPECT_EQ(w.objectsOfType<Base>().toVector(), (V{ca, ca1, cb}));
+    EXPECT_EQ(w.findObjectsOfType<Derived>(), (std::vector<Derived*>{cb}));
+    const uint64_t g0 = w.structureGeneration();
+    w.step(0.1f);
+    EXPECT_EQ(w.structureGeneration(), g0);
+
+    a1->setActive(false);
+    EXPECT_NE(w.structureGeneration(), g0);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{ca, cb}));
+    EXPECT_EQ(w.findObjectsOfType<Base>(true), (V{ca, ca1, cb}));
+    a1->setActive(true);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{ca, ca1, cb}));
+
+    a1->setParent(b);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{ca, cb, ca1}));
+    b->setSiblingIndex(0);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, ca1, ca}));
+
+    auto* extra = a->addComponent<Base>();
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, ca1, ca, extra}));
+    w.destroy(ca);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, ca1, extra}));
+
+    // Objects marked for removal keep their components listed until they go.
+    w.destroy(a1);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, ca1, extra}));
+    w.step(0.1f);
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, extra}));
+    GameObject* c = b->createChild("c");
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, extra}));
+    auto* cc = c->addComponent<Derived>();
+    EXPECT_EQ(w.findObjectsOfType<Base>(), (V{cb, cc, extra}));
+    EXPECT_EQ(w.findObjectsOfType<Derived>(), (std::vector<Derived*>{cb, cc}));
+}
+
+TEST(ObjectsOfType, ContainsFollowsCreationMarksAndRemoval) {
+    World w;
+    GameObject* a = w.createRoot("a");
+    GameObject* a1 = a->createChild("a1");
+    EXPECT_TRUE(w.contains(a));
+    EXPECT_TRUE(w.contains(a1));
+    EXPECT_FALSE(w.contains(nullptr));
+    GameObject* a2 = a1->createChild("a2");
+    EXPECT_TRUE(w.contains(a2));
+    a1->setActive(false);
+    EXPECT_TRUE(w.contains(a2)); // inactive objects are still in the scene
+    w.destroy(a1);
+    EXPECT_TRUE(w.contains(a));
+    EXPECT_FALSE(w.contains(a1));
+    EXPECT_FALSE(w.contains(a2));
+    EXPECT_FALSE(a->isMarkedForRemoval());
+    EXPECT_TRUE(a2->isMarkedForRemoval());
+    w.step(0.1f);
+    EXPECT_FALSE(w.contains(a1));
+    EXPECT_EQ(a->childCount(), 0u);
+}
+
+TEST(ObjectsOfType, MainCameraFollowsTagsEnabledFlagsAndOrder) {
+    World w;
+    GameObject* first = w.createRoot("first");
+    GameObject* second = w.createRoot("second");
+    auto* c1 = first->addComponent<Camera>();
+    auto* c1b = first->addComponent<Camera>();
+    auto* c2 = second->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(w), nullptr);
+    second->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(w), c2);
+    first->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(w), c1);
+    // Only an object's first camera counts.
+    c1->enabled = false;
+    EXPECT_EQ(Camera::main(w), c2);
+    c1->enabled = true;
+    first->setActive(false);
+    EXPECT_EQ(Camera::main(w), c2);
+    first->setActive(true);
+    w.destroy(c1);
+    EXPECT_EQ(Camera::main(w), c1b);
+    w.destroy(first);
+    EXPECT_EQ(Camera::main(w), c2);
+    w.step(0.1f);
+    EXPECT_EQ(Camera::main(w), c2);
 }
