@@ -233,17 +233,7 @@ void EventSystem::earlyUpdate(World& w) {
     if (PointerInputModule* m = currentInputModule()) m->process(*this, w.input.frameEvents());
 }
 
-GameObject* EventSystem::raycast(Vec2 screen) const {
-    GameObject* top = nullptr;
-    walkInterface(world(), [&](const InterfaceNode& n) {
-        if (!n.group.blocksRaycasts) return;
-        if (n.clip && !n.clip->contains(screen)) return;
-        bool target = false;
-        for (Graphic* g : n.object->getComponents<Graphic>()) target = target || (g->enabled && g->raycastTarget);
-        if (target && n.placement.screenRect().contains(screen)) top = n.object;
-    });
-    return top;
-}
+GameObject* EventSystem::raycast(Vec2 screen) const { return hitTestInterface(world(), screen); }
 
 Selectable* EventSystem::selected() const { return selected_; }
 
