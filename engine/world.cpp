@@ -62,8 +62,9 @@ const std::vector<void*>& World::objectsOf(const void* key, GameObject::CastAll 
         q->found.clear();
         auto walk = [&](auto& self, const GameObject& o) -> void {
             if (!includeInactive && !o.active_) return;
-            const auto& mine = o.componentsOf(key, cast);
-            q->found.insert(q->found.end(), mine.begin(), mine.end());
+            // Straight from the component list: remembering these per object would only lengthen
+            // the lists that the interface searches on every lookup.
+            cast(o.components_, q->found);
             for (auto& ch : o.children_) self(self, *ch);
         };
         for (auto& r : roots_) walk(walk, *r);
