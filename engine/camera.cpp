@@ -44,9 +44,12 @@ Vec3 Camera::worldToScreenPoint(Vec3 p) const {
 }
 
 Camera* Camera::main(const World& world) {
-    for (GameObject* o : world.findAllWithTag("MainCamera"))
-        if (o->activeInHierarchy())
-            if (auto* cam = o->getComponent<Camera>(); cam && cam->enabled) return cam;
+    // The first object tagged MainCamera, in the scene and active, whose first camera is enabled.
+    for (Camera* cam : world.objectsOfType<Camera>()) {
+        const GameObject& o = cam->gameObject();
+        if (cam->enabled && o.tag == "MainCamera" && o.getComponent<Camera>() == cam && !o.isMarkedForRemoval())
+            return cam;
+    }
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ void Gestures::unregister() {
 }
 
 Gestures* Gestures::find(const World& world) {
-    for (Gestures* g : world.findObjectsOfType<Gestures>())
+    for (Gestures* g : world.objectsOfType<Gestures>())
         if (g->enabled) return g;
     return nullptr;
 }

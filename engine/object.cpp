@@ -37,6 +37,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool on) {
     if (active_ == on) return;
     active_ = on;
+    world_->structureChanged();
     if (on) world_->awakePending();
 }
 
@@ -46,6 +47,7 @@ GameObject* GameObject::createChild(std::string childName) {
     c->layer = layer;
     GameObject* raw = c.get();
     children_.push_back(std::move(c));
+    world_->structureChanged();
     return raw;
 }
 
@@ -64,6 +66,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     auto& to = newParent ? newParent->children_ : world_->roots_;
     parent_ = newParent;
     to.push_back(std::move(self));
+    world_->structureChanged();
     if (keepWorldPose) {
         setPosition(wp);
         setRotation(wr);
@@ -87,6 +90,7 @@ void GameObject::setSiblingIndex(int index) {
     auto self = std::move(list[cur]);
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(self));
+    world_->structureChanged();
 }
 
 std::string GameObject::path() const {
@@ -98,6 +102,12 @@ std::string GameObject::path() const {
 bool GameObject::isBelow(const GameObject* ancestor) const {
     for (const GameObject* o = parent_; o; o = o->parent_)
         if (o == ancestor) return true;
+    return false;
+}
+
+bool GameObject::isMarkedForRemoval() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->removing_) return true;
     return false;
 }
 
@@ -165,10 +175,21 @@ void GameObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
     setRotation((q * rotation()).normalized());
 }
 
+const std::vector<void*>& GameObject::componentsOf(const void* key, CastAll cast) const {
+    for (auto& e : typeCache_)
+        if (e.key == key) return e.found;
+    TypeCacheEntry e{key, {}};
+    cast(components_, e.found);
+    typeCache_.push_back(std::move(e));
+    return typeCache_.back().found;
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    forgetComponentTypes();
+    world_->structureChanged();
     world_->registerPending(raw);
 }
 

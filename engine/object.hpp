@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace lv {
@@ -62,6 +63,41 @@ private:
 #define LV_COMPONENT(Name)                                                                                   \
     const char* typeName() const override { return #Name; }
 
+// A view of remembered lookup results of type T (GameObject::componentRange,
+// World::objectsOfType), valid until the answer is forgotten.
+template <class T> class TypedRange {
+public:
+    class iterator {
+    public:
+        explicit iterator(void* const* p) : p_(p) {}
+        T* operator*() const { return static_cast<T*>(*p_); }
+        iterator& operator++() {
+            ++p_;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return p_ != o.p_; }
+        bool operator==(const iterator& o) const { return p_ == o.p_; }
+
+    private:
+        void* const* p_;
+    };
+    explicit TypedRange(const std::vector<void*>& v) : begin_(v.data()), end_(v.data() + v.size()) {}
+    iterator begin() const { return iterator(begin_); }
+    iterator end() const { return iterator(end_); }
+    size_t size() const { return size_t(end_ - begin_); }
+    bool empty() const { return begin_ == end_; }
+    std::vector<T*> toVector() const {
+        std::vector<T*> out;
+        out.reserve(size());
+        for (T* t : *this) out.push_back(t);
+        return out;
+    }
+
+private:
+    void* const* begin_;
+    void* const* end_;
+};
+
 class GameObject {
 public:
     GameObject(World& world, std::string name);
@@ -93,6 +129,8 @@ public:
     // "root/child/grandchild", from a root object.
     std::string path() const;
     bool isBelow(const GameObject* ancestor) const;
+    // This object or one above it was destroyed and goes at the end of the frame.
+    bool isMarkedForRemoval() const;
 
     // Lookup below this object by "/"-separated exact names; nullptr when absent.
     GameObject* find(std::string_view relPath) const;
@@ -132,15 +170,16 @@ public:
         return raw;
     }
     template <class T> T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) return t;
-        return nullptr;
+        const auto& found = componentsOf(typeKey<T>(), &castAll<T>);
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <class T> std::vector<T*> getComponents() const {
-        std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) out.push_back(t);
-        return out;
+        return componentRange<T>().toVector();
+    }
+    // The components of type T in component order without a copy. The range is valid until a
+    // component is added to or removed from this object; loops that may do so use getComponents.
+    template <class T> TypedRange<T> componentRange() const {
+        return TypedRange<T>(componentsOf(typeKey<T>(), &castAll<T>));
     }
     // This object first, then its subtree depth first in sibling order.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
@@ -152,7 +191,7 @@ public:
     }
     template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto* t : componentRange<T>()) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
     }
     // This object, then its parents.
@@ -167,6 +206,28 @@ public:
 private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
+
+    // Type lookups are remembered per object: for each type asked for, the matching components
+    // (as T*, in component order, without those marked for removal). Any change to the component
+    // list or to a component's removal mark forgets them.
+    using CastAll = void (*)(const std::vector<std::unique_ptr<Component>>&, std::vector<void*>&);
+    template <class T> static const void* typeKey() {
+        static char key; // only its address is used: one per type in the program
+        return &key;
+    }
+    template <class T>
+    static void castAll(const std::vector<std::unique_ptr<Component>>& list, std::vector<void*>& out) {
+        for (auto& c : list)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_)
+                out.push_back(const_cast<std::remove_cv_t<T>*>(t));
+    }
+    const std::vector<void*>& componentsOf(const void* key, CastAll cast) const;
+    void forgetComponentTypes() { typeCache_.clear(); }
+    struct TypeCacheEntry {
+        const void* key;
+        std::vector<void*> found;
+    };
+    mutable std::vector<TypeCacheEntry> typeCache_;
     World* world_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

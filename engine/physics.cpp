@@ -126,9 +126,8 @@ std::optional<float> CapsuleCollider::intersect(const Ray& world) const {
 }
 
 std::optional<RaycastHit> raycast(const World& world, const Ray& ray, float maxDistance, uint32_t layerMask) {
-    std::vector<Collider*> colliders = world.findObjectsOfType<Collider>();
     std::optional<RaycastHit> best;
-    for (Collider* c : colliders) {
+    for (Collider* c : world.objectsOfType<Collider>()) {
         if (!c->enabled) continue;
         int layer = c->gameObject().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;

@@ -31,6 +31,7 @@ World::~World() {
 
 GameObject* World::createRoot(std::string name) {
     roots_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    structureChanged();
     return roots_.back().get();
 }
 
@@ -49,6 +50,37 @@ GameObject* World::require(std::string_view path) const {
     GameObject* o = find(path);
     if (!o) const_cast<Log&>(log).error(std::string(path) + " not found");
     return o;
+}
+
+const std::vector<void*>& World::objectsOf(const void* key, GameObject::CastAll cast, bool includeInactive) const {
+    TypeQuery* q = nullptr;
+    for (auto& e : typeQueries_)
+        if (e.key == key && e.includeInactive == includeInactive) q = &e;
+    if (!q) q = &typeQueries_.emplace_back(TypeQuery{key, includeInactive, 0, {}});
+    if (q->generation != generation_) {
+        q->generation = generation_;
+        q->found.clear();
+        auto walk = [&](auto& self, const GameObject& o) -> void {
+            if (!includeInactive && !o.active_) return;
+            // Straight from the component list: remembering these per object would only lengthen
+            // the lists that the interface searches on every lookup.
+            cast(o.components_, q->found);
+            for (auto& ch : o.children_) self(self, *ch);
+        };
+        for (auto& r : roots_) walk(walk, *r);
+    }
+    return q->found;
+}
+
+bool World::contains(const GameObject* o) const {
+    if (!o) return false;
+    if (liveGeneration_ != generation_) {
+        liveGeneration_ = generation_;
+        liveObjects_.clear();
+        forEachObject([&](GameObject& g) { liveObjects_.push_back(&g); });
+        std::sort(liveObjects_.begin(), liveObjects_.end());
+    }
+    return std::binary_search(liveObjects_.begin(), liveObjects_.end(), o);
 }
 
 void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -123,12 +155,15 @@ uint32_t World::layerMask(std::initializer_list<std::string_view> names) const {
 void World::destroy(GameObject* obj) {
     if (!obj || obj->removing_) return;
     obj->removing_ = true;
+    structureChanged();
     toRemove_.push_back(obj);
 }
 
 void World::destroy(Component* c) {
     if (!c || c->removing_) return;
     c->removing_ = true;
+    c->object_->forgetComponentTypes();
+    structureChanged();
     componentsToRemove_.push_back(c);
 }
 
@@ -172,8 +207,8 @@ void World::beginFrame(float dt) {
     clock.frameCount++;
     awakePending();
     input.beginFrame();
-    auto systems = systems_;
-    for (FrameSystem* s : systems) s->earlyUpdate(*this);
+    frameSystems_.assign(systems_.begin(), systems_.end());
+    for (FrameSystem* s : frameSystems_) s->earlyUpdate(*this);
 
     frameComponents_.clear();
     for (auto& r : roots_) collectActive(*r, frameComponents_);
@@ -320,6 +355,8 @@ void World::removeMarked() {
             if (c->awoken_) c->onDestroy();
             forgetComponent(c);
             auto& list = c->object_->components_;
+            c->object_->forgetComponentTypes();
+            structureChanged();
             std::erase_if(list, [&](auto& p) { return p.get() == c; });
         }
         auto objs = std::move(toRemove_);
@@ -333,6 +370,7 @@ void World::removeMarked() {
         for (GameObject* o : tops) {
             destroyTree(*o);
             auto& from = o->parent_ ? o->parent_->children_ : roots_;
+            structureChanged();
             std::erase_if(from, [&](auto& p) { return p.get() == o; });
         }
     }

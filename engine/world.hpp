@@ -78,13 +78,25 @@ public:
                 if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    // Every component of type T, objects depth first in sibling order (those marked for removal
+    // included), inactive objects' only when asked.
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (auto& r : roots_) r->getComponentsInChildren<T>(out, includeInactive);
-        return out;
+        return objectsOfType<T>(includeInactive).toVector();
+    }
+    // As findObjectsOfType without a copy; the answer is remembered until the scene's structure
+    // changes (see structureGeneration), so the range is valid until then.
+    template <class T> TypedRange<T> objectsOfType(bool includeInactive = false) const {
+        return TypedRange<T>(objectsOf(GameObject::typeKey<T>(), &GameObject::castAll<T>, includeInactive));
     }
     // Visits every object depth first in sibling order.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    // True when `o` is one of the objects forEachObject visits (in the scene and not marked for
+    // removal). `o` may point to an object that was removed already.
+    bool contains(const GameObject* o) const;
+    // Changes whenever objects are created, removed or marked for removal, moved in the
+    // hierarchy, activated or deactivated, and whenever components are added, removed or marked
+    // for removal. Equal values mean the same objects and components in the same places.
+    uint64_t structureGeneration() const { return generation_; }
 
     // Layers by name: 32 slots; 0 is "Default", 5 is "UI". -1 for an unknown name.
     int layerIndex(std::string_view name) const;
@@ -124,6 +136,8 @@ public:
 private:
     friend class GameObject;
     void registerPending(Component* c) { pendingAwake_.push_back(c); }
+    void structureChanged() { ++generation_; }
+    const std::vector<void*>& objectsOf(const void* key, GameObject::CastAll cast, bool includeInactive) const;
     void collectActive(GameObject& o, std::vector<Component*>& out);
     void resumeRoutines();
     void runInvokes();
@@ -136,6 +150,18 @@ private:
     std::vector<GameObject*> toRemove_;
     std::vector<Component*> componentsToRemove_;
     std::vector<Component*> frameComponents_;
+    std::vector<FrameSystem*> frameSystems_;
+
+    uint64_t generation_ = 1;
+    struct TypeQuery {
+        const void* key;
+        bool includeInactive;
+        uint64_t generation;
+        std::vector<void*> found;
+    };
+    mutable std::vector<TypeQuery> typeQueries_;
+    mutable std::vector<const GameObject*> liveObjects_; // sorted
+    mutable uint64_t liveGeneration_ = 0;
 
     struct RoutineEntry;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

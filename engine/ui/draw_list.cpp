@@ -10,15 +10,16 @@ namespace lv {
 
 std::vector<Canvas*> canvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.findObjectsOfType<Canvas>())
+    for (Canvas* c : world.objectsOfType<Canvas>())
         if (c->enabled) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
 namespace {
-void walkNode(GameObject& o, const InterfaceNode& parent, bool isRoot,
-              const std::function<void(const InterfaceNode&)>& visit) {
+// The walk itself, with the visitor inlined; a visitor returning false skips the subtree below
+// the node it was given.
+template <class Visit> void walkNode(GameObject& o, const InterfaceNode& parent, bool isRoot, Visit& visit) {
     if (!o.activeSelf()) return;
     // A nested canvas is a tree of its own, walked in its turn.
     if (!isRoot && o.getComponent<Canvas>()) return;
@@ -28,16 +29,15 @@ void walkNode(GameObject& o, const InterfaceNode& parent, bool isRoot,
     n.placement = RectTransform::place(o, parent.placement);
     n.group = parent.group.with(o);
     n.clip = parent.clip;
-    visit(n);
+    if (!visit(static_cast<const InterfaceNode&>(n))) return;
     if (o.getComponent<RectMask>()) {
         Rect r = n.placement.screenRect();
         n.clip = n.clip ? n.clip->intersect(r).value_or(Rect{r.min, r.min}) : r;
     }
     for (auto& ch : o.children()) walkNode(*ch, n, false, visit);
 }
-} // namespace
 
-void walkInterface(const World& world, const std::function<void(const InterfaceNode&)>& visit) {
+template <class Visit> void walkCanvases(const World& world, Visit&& visit) {
     for (Canvas* c : canvasesInDrawOrder(world)) {
         GameObject& o = c->gameObject();
         InterfaceNode top;
@@ -46,14 +46,44 @@ void walkInterface(const World& world, const std::function<void(const InterfaceN
         walkNode(o, top, true, visit);
     }
 }
+} // namespace
+
+void walkInterface(const World& world, const std::function<void(const InterfaceNode&)>& visit) {
+    walkCanvases(world, [&](const InterfaceNode& n) {
+        visit(n);
+        return true;
+    });
+}
+
+GameObject* hitTestInterface(const World& world, Vec2 screen) {
+    GameObject* top = nullptr;
+    walkCanvases(world, [&](const InterfaceNode& n) {
+        // A group that lets rays through does so for everything below it.
+        if (!n.group.blocksRaycasts) return false;
+        if (n.clip && !n.clip->contains(screen)) return true;
+        bool target = false;
+        for (Graphic* g : n.object->componentRange<Graphic>()) target = target || (g->enabled && g->raycastTarget);
+        if (target && n.placement.screenRect().contains(screen)) top = n.object;
+        return true;
+    });
+    return top;
+}
 
 std::vector<DrawItem> collectDrawList(World& world) {
     std::vector<DrawItem> items;
-    walkInterface(world, [&](const InterfaceNode& n) {
-        for (Selectable* s : n.object->getComponents<Selectable>())
-            if (s->enabled) s->refreshVisuals(n.group.interactable);
-        float scale = n.canvas ? n.canvas->scaleFactor() : 1.f;
-        for (Graphic* g : n.object->getComponents<Graphic>()) {
+    const Canvas* scaleOf = nullptr;
+    float canvasScale = 1.f;
+    walkCanvases(world, [&](const InterfaceNode& n) {
+        // Refreshing a control's visuals may reach any code; it gets a copy of the list.
+        if (!n.object->componentRange<Selectable>().empty())
+            for (Selectable* s : n.object->getComponents<Selectable>())
+                if (s->enabled) s->refreshVisuals(n.group.interactable);
+        if (n.canvas != scaleOf) {
+            scaleOf = n.canvas;
+            canvasScale = n.canvas ? n.canvas->scaleFactor() : 1.f;
+        }
+        const float scale = canvasScale;
+        for (Graphic* g : n.object->componentRange<Graphic>()) {
             if (!g->enabled) continue;
             DrawItem d;
             d.graphic = g;
@@ -65,6 +95,7 @@ std::vector<DrawItem> collectDrawList(World& world) {
             d.clip = n.clip;
             items.push_back(d);
         }
+        return true;
     });
     return items;
 }

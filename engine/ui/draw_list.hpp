@@ -37,6 +37,8 @@ struct InterfaceNode {
 std::vector<Canvas*> canvasesInDrawOrder(const World& world);
 // Visits every active object of every canvas tree in drawing order.
 void walkInterface(const World& world, const std::function<void(const InterfaceNode&)>& visit);
+// The element under a screen point (the event system's hit test), or nullptr.
+GameObject* hitTestInterface(const World& world, Vec2 screen);
 
 struct DrawItem {
     const Graphic* graphic = nullptr; // an Image or a Text (dynamic_cast)

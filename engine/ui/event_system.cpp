@@ -8,12 +8,7 @@
 
 namespace lv {
 
-bool isInScene(const World& world, const GameObject* o) {
-    if (!o) return false;
-    bool found = false;
-    world.forEachObject([&](GameObject& g) { found = found || &g == o; });
-    return found;
-}
+bool isInScene(const World& world, const GameObject* o) { return world.contains(o); }
 
 namespace {
 
@@ -62,11 +57,8 @@ void send(GameObject* target, unsigned kind, const PointerEventData& d) {
 void PointerInputModule::forgetRemoved() const {
     if (records_.empty()) return;
     const World& w = world();
-    std::vector<const GameObject*> live;
-    w.forEachObject([&](GameObject& g) { live.push_back(&g); });
-    std::sort(live.begin(), live.end());
     auto alive = [&](GameObject*& p) {
-        if (p && !std::binary_search(live.begin(), live.end(), p)) p = nullptr;
+        if (p && !w.contains(p)) p = nullptr;
     };
     for (auto& [id, d] : records_) {
         alive(d.objectUnder);
@@ -213,7 +205,7 @@ void EventSystem::unregister() {
 }
 
 EventSystem* EventSystem::current(const World& world) {
-    for (EventSystem* s : world.findObjectsOfType<EventSystem>())
+    for (EventSystem* s : world.objectsOfType<EventSystem>())
         if (s->enabled) return s;
     return nullptr;
 }
@@ -241,17 +233,7 @@ void EventSystem::earlyUpdate(World& w) {
     if (PointerInputModule* m = currentInputModule()) m->process(*this, w.input.frameEvents());
 }
 
-GameObject* EventSystem::raycast(Vec2 screen) const {
-    GameObject* top = nullptr;
-    walkInterface(world(), [&](const InterfaceNode& n) {
-        if (!n.group.blocksRaycasts) return;
-        if (n.clip && !n.clip->contains(screen)) return;
-        bool target = false;
-        for (Graphic* g : n.object->getComponents<Graphic>()) target = target || (g->enabled && g->raycastTarget);
-        if (target && n.placement.screenRect().contains(screen)) top = n.object;
-    });
-    return top;
-}
+GameObject* EventSystem::raycast(Vec2 screen) const { return hitTestInterface(world(), screen); }
 
 Selectable* EventSystem::selected() const { return selected_; }
 

@@ -4,7 +4,7 @@ namespace lv {
 
 GroupState GroupState::with(const GameObject& o) const {
     GroupState s = *this;
-    for (const FadingGroup* g : o.getComponents<FadingGroup>()) {
+    for (const FadingGroup* g : o.componentRange<FadingGroup>()) {
         if (!g->enabled) continue;
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;

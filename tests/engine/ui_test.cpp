@@ -235,6 +235,55 @@ TEST_F(UiFixture, MasksClipHitTests) {
     EXPECT_EQ(events->raycast({100, 300}), nullptr) << "outside the mask";
 }
 
+TEST_F(UiFixture, HitTestsPassThroughNonBlockingSubtreesToLaterSiblingsAndBehind) {
+    GameObject* behind = box(canvasObj, "Behind", {{0, 0}, {1000, 500}});
+    GameObject* passing = box(canvasObj, "Passing", {{0, 0}, {600, 500}});
+    passing->addComponent<FadingGroup>()->blocksRaycasts = false;
+    GameObject* deep = box(box(passing, "Inner", {{0, 0}, {600, 500}}), "Deep", {{0, 0}, {300, 300}});
+    deep->addComponent<FadingGroup>()->blocksRaycasts = true;
+    GameObject* after = box(canvasObj, "After", {{500, 0}, {700, 200}});
+    EXPECT_EQ(events->raycast({100, 100}), behind);
+    EXPECT_EQ(events->raycast({550, 100}), after);
+    EXPECT_EQ(events->raycast({800, 400}), behind);
+    // Blocking again: the deepest element on top wins.
+    passing->getComponent<FadingGroup>()->blocksRaycasts = true;
+    EXPECT_EQ(events->raycast({100, 100}), deep);
+    EXPECT_EQ(events->raycast({400, 400}), passing->child(0));
+    EXPECT_EQ(events->raycast({550, 100}), after);
+    // The hit test agrees with a walk of the whole interface.
+    for (Vec2 p : {Vec2{100, 100}, Vec2{550, 100}, Vec2{800, 400}, Vec2{650, 450}}) {
+        GameObject* top = nullptr;
+        walkInterface(w, [&](const InterfaceNode& n) {
+            if (!n.group.blocksRaycasts || (n.clip && !n.clip->contains(p))) return;
+            for (Graphic* g : n.object->getComponents<Graphic>())
+                if (g->enabled && g->raycastTarget && n.placement.screenRect().contains(p)) top = n.object;
+        });
+        EXPECT_EQ(hitTestInterface(w, p), top) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(UiFixture, DrawItemsCarryTheirOwnCanvasScale) {
+    box(canvasObj, "A", {{0, 0}, {10, 10}});
+    GameObject* second = w.createRoot("Second");
+    auto* c2 = second->addComponent<Canvas>();
+    c2->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    c2->constantScaleFactor = 2;
+    c2->sortOrder = 1;
+    box(second, "B", {{0, 0}, {10, 10}});
+    GameObject* nested = second->createChild("Nested");
+    auto* c3 = nested->addComponent<Canvas>();
+    c3->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    c3->constantScaleFactor = 3;
+    c3->sortOrder = 2;
+    box(nested, "C", {{0, 0}, {10, 10}});
+    box(canvasObj, "D", {{0, 0}, {10, 10}});
+    auto items = collectDrawList(w);
+    std::vector<std::pair<std::string, float>> got;
+    for (auto& d : items) got.push_back({d.graphic->gameObject().name, d.scaleFactor});
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, float>>{{"A", 1.f}, {"D", 1.f}, {"B", 2.f}, {"C", 3.f}}));
+    expectRect(items[3].screenRect, {{0, 0}, {30, 30}});
+}
+
 TEST_F(UiFixture, PointerRecordKeepsTheLastEventOfEachId) {
     GameObject* a = box(canvasObj, "A", {{0, 0}, {100, 100}});
     GameObject* b = box(canvasObj, "B", {{200, 0}, {300, 100}});
