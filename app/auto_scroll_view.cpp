@@ -11,12 +11,18 @@ namespace app {
 
 const char* toString(AutoScrollView::states s) {
     switch (s) {
-    case AutoScrollView::states::WaitingToScroll: return "WaitingToScroll";
-    case AutoScrollView::states::Scrolling: return "Scrolling";
-    case AutoScrollView::states::WaitingForFade: return "WaitingForFade";
-    case AutoScrollView::states::FadingOut: return "FadingOut";
-    case AutoScrollView::states::WaitingToFadeIn: return "WaitingToFadeIn";
-    case AutoScrollView::states::FadingIn: return "FadingIn";
+    case AutoScrollView::states::WaitingToScroll:
+        return "WaitingToScroll";
+    case AutoScrollView::states::Scrolling:
+        return "Scrolling";
+    case AutoScrollView::states::WaitingForFade:
+        return "WaitingForFade";
+    case AutoScrollView::states::FadingOut:
+        return "FadingOut";
+    case AutoScrollView::states::WaitingToFadeIn:
+        return "WaitingToFadeIn";
+    case AutoScrollView::states::FadingIn:
+        return "FadingIn";
     }
     return "?";
 }
@@ -25,14 +31,18 @@ void AutoScrollView::start() {
     lv::GameObject& self = gameObject();
     sr = self.getComponent<lv::ScrollView>();
     cg = self.getComponent<lv::FadingGroup>();
-    if (lv::GameObject* content = self.require("Viewport/Content")) contentObj = content->getComponent<lv::RectTransform>();
+    if (lv::GameObject* content = self.require("Viewport/Content"))
+        contentObj = content->getComponent<lv::RectTransform>();
     if (!sr) world().log.error("AutoScrollView: " + self.path() + " has no scroll view");
     if (!cg) world().log.error("AutoScrollView: " + self.path() + " has no fading group");
-    if (!contentObj) world().log.error("AutoScrollView: " + self.path() + "/Viewport/Content has no rectangle");
+    if (!contentObj)
+        world().log.error("AutoScrollView: " + self.path() + "/Viewport/Content has no rectangle");
     if (contentObj) CheckIfScrollNecessary();
 }
 
-void AutoScrollView::CheckIfScrollNecessary() { bigEnoughToScroll = contentObj->rect().height() > float(pixelHeight); }
+void AutoScrollView::CheckIfScrollNecessary() {
+    bigEnoughToScroll = contentObj->rect().height() > float(pixelHeight);
+}
 
 float AutoScrollView::fadeFraction() const {
     return std::clamp(float((world().clock.time - fadeStartTime) / fadeTime), 0.f, 1.f);

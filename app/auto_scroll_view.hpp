@@ -30,7 +30,7 @@ class ScrollView;
 namespace app {
 
 class AutoScrollView : public lv::Component {
-public:
+  public:
     LV_COMPONENT(AutoScrollView)
 
     enum class states : std::int32_t {
@@ -51,7 +51,7 @@ public:
     bool bigEnoughToScroll = true;
     states currentState = states::FadingIn;
     float timeWaited = 0;
-    float fadeStartTime = 0;       // frame time at which the current fade began
+    float fadeStartTime = 0;        // frame time at which the current fade began
     std::int32_t pixelHeight = 713; // layout units up to which the content is not scrolled
 
     lv::ScrollView* sr = nullptr;
@@ -64,7 +64,7 @@ public:
     // Back to the top, fading in from transparent over fadeTime.
     void ResetScollView();
 
-private:
+  private:
     void CheckIfScrollNecessary();
     // The opacity of the fade that began at fadeStartTime: rising when fading in.
     float fadeFraction() const;

@@ -107,15 +107,15 @@ using MuscleFloatPair = lv::KeyedMap<eyeMuscles, float>;
 using MuscleObjectPair = lv::KeyedMap<eyeMuscles, lv::GameObject*>;
 
 class Eye : public lv::Component {
-public:
+  public:
     LV_COMPONENT(Eye)
     Eye();
 
     // --- Identity and links -------------------------------------------------------------------
     bool isRightEye = true;
     bool useSyncedRotation = false;
-    Eye* otherEye = nullptr;            // set-up
-    GameManager* menuScript = nullptr;  // set-up: the controller, found by type
+    Eye* otherEye = nullptr;             // set-up
+    GameManager* menuScript = nullptr;   // set-up: the controller, found by type
     lv::Camera* raycastCamera = nullptr; // set-up: the camera of "Raycast Camera"
     bool debug = false;
     static inline bool performWink = false;
@@ -159,8 +159,8 @@ public:
     float muscleSnapbackSpeed = 5;
 
     // --- Panel and presentation links used by the palsies -------------------------------------
-    lv::GameObject* cranialNerveParent = nullptr; // container of the palsy toggles
-    lv::GameObject* pupilNerveParent = nullptr;   // container of the pupil-reflex toggles
+    lv::GameObject* cranialNerveParent = nullptr;   // container of the palsy toggles
+    lv::GameObject* pupilNerveParent = nullptr;     // container of the pupil-reflex toggles
     lv::SkinnedMeshRenderer* eyeRenderer = nullptr; // blend shape 0 = pupil size
 
     // --- Pupil response (eye/pupils.cpp) ---------------------------------------------------------
@@ -173,12 +173,12 @@ public:
     lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
     bool forceEyelidOpen = false;
     bool disableBlinking = false;
-    float minBlinkInterval = 2;    // seconds
-    float maxBlinkInterval = 6;    // seconds
-    float chosenBlinkInterval = 0; // drawn at set-up and after every blink, wink and ToggleBlinking
-    float lastBlink = 0;           // frame time at which the current pause began
-    float blinkTime = 0.5f;        // duration of the running blink: half closing, half opening
-    float startBlinkTime = 0.5f;   // a plain blink's duration, copied from blinkTime at set-up
+    float minBlinkInterval = 2;        // seconds
+    float maxBlinkInterval = 6;        // seconds
+    float chosenBlinkInterval = 0;     // drawn at set-up and after every blink, wink and ToggleBlinking
+    float lastBlink = 0;               // frame time at which the current pause began
+    float blinkTime = 0.5f;            // duration of the running blink: half closing, half opening
+    float startBlinkTime = 0.5f;       // a plain blink's duration, copied from blinkTime at set-up
     lv::RoutineHandle previousRoutine; // the running Blinking or OpenEye routine
     lv::ParticleSystem* goodReview = nullptr; // right eye: its child "Good PS"
     lv::ParticleSystem* badReview = nullptr;  // right eye: its child "Bad PS"
@@ -190,16 +190,17 @@ public:
     lv::SkinnedMeshRenderer* detailedModel = nullptr;
     lv::SkinnedMeshRenderer* detailedModelLightening = nullptr; // highlight overlay
     lv::SkinnedMeshRenderer* detailedModelDarkening = nullptr;  // darkening overlay
-    float verticalMuscleExaggeration = 1.3f;   // k: deformation of the vertical recti and obliques
-    float verticalHighlightingMultiplier = 2;  // V: flash strength of the vertical recti
-    float obliqueHighlightingMultiplier = 2;   // Q: flash strength of the obliques
-    float muscleFlashTime = 1;                 // seconds: one half of the flash cycle
-    lv::Color defaultLightening{1, 1, 1, 1};   // set-up: slot 3 of the highlight overlay; rgb used
-    lv::Color defaultDarkening{0, 0, 0, 1};    // set-up: slot 3 of the darkening overlay; rgb used
+    float verticalMuscleExaggeration = 1.3f;  // k: deformation of the vertical recti and obliques
+    float verticalHighlightingMultiplier = 2; // V: flash strength of the vertical recti
+    float obliqueHighlightingMultiplier = 2;  // Q: flash strength of the obliques
+    float muscleFlashTime = 1;                // seconds: one half of the flash cycle
+    lv::Color defaultLightening{1, 1, 1, 1};  // set-up: slot 3 of the highlight overlay; rgb used
+    lv::Color defaultDarkening{0, 0, 0, 1};   // set-up: slot 3 of the darkening overlay; rgb used
     // Signed flash strength per muscle; Levator is never written.
     lv::KeyedMap<eyeMuscles, float> muscleHighlightingGoals{
-        {eyeMuscles::MedialRectus, 0.f},    {eyeMuscles::LateralRectus, 0.f},   {eyeMuscles::SuperiorRectus, 0.f},
-        {eyeMuscles::InferiorRectus, 0.f},  {eyeMuscles::SuperiorOblique, 0.f}, {eyeMuscles::InferiorOblique, 0.f},
+        {eyeMuscles::MedialRectus, 0.f},    {eyeMuscles::LateralRectus, 0.f},
+        {eyeMuscles::SuperiorRectus, 0.f},  {eyeMuscles::InferiorRectus, 0.f},
+        {eyeMuscles::SuperiorOblique, 0.f}, {eyeMuscles::InferiorOblique, 0.f},
         {eyeMuscles::Levator, 0.f}};
     float startFlashTime = 0; // frame time at which the current half of the flash began
     bool brighten = true;     // the flash is rising
@@ -250,7 +251,7 @@ public:
     void start() override;  // set-up
     void update() override; // frame step
 
-private:
+  private:
     // World-space turning axes of the six muscles, normalised, read from musclesObjs.
     struct Axes {
         lv::Vec3 medialUp, lateralUp, superiorRectusRight, inferiorRectusRight, superiorObliqueRight,

@@ -17,7 +17,9 @@ namespace {
 constexpr float kCenteringTime = 0.05f;
 constexpr float kWinkDelay = 0.3f;
 
-bool isAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 void appendHex(std::string& out, unsigned char c) {
     static const char* hex = "0123456789ABCDEF";
@@ -50,9 +52,12 @@ bool isHttpsOrigin(const std::string& s) {
 std::string FeedbackPanel::formEncode(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (isAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_') out += char(c);
-        else if (c == ' ') out += '+';
-        else appendHex(out, c);
+        if (isAlnum(c) || c == '*' || c == '-' || c == '.' || c == '_')
+            out += char(c);
+        else if (c == ' ')
+            out += '+';
+        else
+            appendHex(out, c);
     }
     return out;
 }
@@ -70,10 +75,14 @@ std::string FeedbackPanel::mailEncode(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = text[i];
-        if (isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += char(c);
-        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue; // CR LF is one break
-        else if (c == '\n' || c == '\r') out += "%0D%0A";
-        else appendHex(out, c);
+        if (isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
+            out += char(c);
+        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue; // CR LF is one break
+        else if (c == '\n' || c == '\r')
+            out += "%0D%0A";
+        else
+            appendHex(out, c);
     }
     return out;
 }
@@ -92,7 +101,8 @@ void FeedbackPanel::awake() {
 void FeedbackPanel::start() {
     lv::KeyValueStore& store = *world().services.store;
     if (!store.get(kLastFeedbackKey) && !store.set(kLastFeedbackKey, kFirstDate))
-        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) + "\"");
+        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) +
+                          "\"");
     UpdateStarColoring();
     CloseFeedbackScreen();
 }
@@ -106,9 +116,15 @@ void FeedbackPanel::colourStars(int lit) {
             image->color = int(i) < lit ? highlightedColor : normalColor;
 }
 
-void FeedbackPanel::UpdateStarColoring() { colourStars(rating); }
-void FeedbackPanel::StarHoverStart(int number) { colourStars(number); }
-void FeedbackPanel::StarHoverStop() { UpdateStarColoring(); }
+void FeedbackPanel::UpdateStarColoring() {
+    colourStars(rating);
+}
+void FeedbackPanel::StarHoverStart(int number) {
+    colourStars(number);
+}
+void FeedbackPanel::StarHoverStop() {
+    UpdateStarColoring();
+}
 
 void FeedbackPanel::SetRating(int newRating) {
     rating = newRating;
@@ -121,7 +137,9 @@ void FeedbackPanel::CheckIfCanSubmit() {
     if (submitButton) submitButton->setActive(rating != 0 && !comment().empty());
 }
 
-std::string FeedbackPanel::comment() const { return feedbackField ? feedbackField->text() : std::string(); }
+std::string FeedbackPanel::comment() const {
+    return feedbackField ? feedbackField->text() : std::string();
+}
 
 // ---- opening and closing --------------------------------------------------------------------
 
@@ -144,8 +162,8 @@ std::optional<double> FeedbackPanel::daysSinceLastFeedback() {
     if (!stored) return std::nullopt;
     std::optional<lv::LocalDateTime> last = lv::LocalDateTime::parseDate(*stored);
     if (!last) {
-        world().log.info("FeedbackPanel: the stored \"" + std::string(kLastFeedbackKey) + "\" value \"" + *stored +
-                         "\" is not a date in the form MM/dd/yyyy; it counts as no date");
+        world().log.info("FeedbackPanel: the stored \"" + std::string(kLastFeedbackKey) + "\" value \"" +
+                         *stored + "\" is not a date in the form MM/dd/yyyy; it counts as no date");
         return std::nullopt;
     }
     const lv::LocalDateTime now = localNow(world());
@@ -189,14 +207,28 @@ void FeedbackPanel::CloseFeedbackScreen() {
     invoke("EndCentering", kCenteringTime, [this] { EndCentering(); });
 }
 
-void FeedbackPanel::EndCentering() { GameManager::spoofEyeLooking = false; }
-void FeedbackPanel::StartWink() { Eye::performWink = true; }
+void FeedbackPanel::EndCentering() {
+    GameManager::spoofEyeLooking = false;
+}
+void FeedbackPanel::StartWink() {
+    Eye::performWink = true;
+}
 
-bool FeedbackPanel::isOpen() const { return group_ && group_->alpha > 0; }
-bool FeedbackPanel::formShown() const { return isOpen() && valid_ && valid_->activeSelf(); }
-bool FeedbackPanel::noticeShown() const { return isOpen() && invalid_ && invalid_->activeSelf(); }
-std::string FeedbackPanel::noticeText() const { return notice_ ? notice_->text : std::string(); }
-bool FeedbackPanel::submissionPending() const { return request_ && !request_->done; }
+bool FeedbackPanel::isOpen() const {
+    return group_ && group_->alpha > 0;
+}
+bool FeedbackPanel::formShown() const {
+    return isOpen() && valid_ && valid_->activeSelf();
+}
+bool FeedbackPanel::noticeShown() const {
+    return isOpen() && invalid_ && invalid_->activeSelf();
+}
+std::string FeedbackPanel::noticeText() const {
+    return notice_ ? notice_->text : std::string();
+}
+bool FeedbackPanel::submissionPending() const {
+    return request_ && !request_->done;
+}
 
 // ---- mail link ------------------------------------------------------------------------------
 
@@ -205,12 +237,15 @@ void FeedbackPanel::DirectEmail() {
     const size_t at = address.find('@');
     if (address.empty() || at == 0 || at == std::string::npos || at + 1 == address.size() ||
         address.find('@', at + 1) != std::string::npos) {
-        world().log.error("FeedbackPanel: the feedback mail address \"" + address + "\" is not a mail address");
+        world().log.error("FeedbackPanel: the feedback mail address \"" + address +
+                          "\" is not a mail address");
         return;
     }
-    std::string url = "mailto:" + mailEncode(address.substr(0, at)) + "@" + mailEncode(address.substr(at + 1));
+    std::string url =
+        "mailto:" + mailEncode(address.substr(0, at)) + "@" + mailEncode(address.substr(at + 1));
     std::string body = comment();
-    if (rating != 0) body += (body.empty() ? "" : "\n\n") + std::string("Rating: ") + std::to_string(rating) + "/5";
+    if (rating != 0)
+        body += (body.empty() ? "" : "\n\n") + std::string("Rating: ") + std::to_string(rating) + "/5";
     std::string query;
     if (!subject.empty()) query += "subject=" + mailEncode(subject);
     if (!body.empty()) query += (query.empty() ? "" : "&") + std::string("body=") + mailEncode(body);
@@ -224,7 +259,8 @@ std::string FeedbackPanel::feedbackUrl(std::string* problem) const {
     std::string origin = feedbackServerAddress;
     while (!origin.empty() && origin.back() == '/') origin.pop_back();
     if (!isHttpsOrigin(origin)) {
-        *problem = "the feedback server address \"" + feedbackServerAddress + "\" is not of the form https://host";
+        *problem =
+            "the feedback server address \"" + feedbackServerAddress + "\" is not of the form https://host";
         return {};
     }
     return origin + kFeedbackPath;
@@ -262,7 +298,8 @@ void FeedbackPanel::failed(const Draft& draft) {
     showNotice(world().services.networkReachable ? kSendFailed : kNotConnected);
 }
 
-lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> request, std::string date, Draft draft) {
+lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> request, std::string date,
+                                           Draft draft) {
     while (!request->done) co_await lv::EndOfFrame{};
     std::string error = request->error;
     if (error.empty() && request->status != 0 && (request->status < 200 || request->status > 299))
@@ -273,7 +310,8 @@ lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> requ
         co_return;
     }
     if (!world().services.store->set(kLastFeedbackKey, date))
-        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) + "\"");
+        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) +
+                          "\"");
 }
 
 } // namespace app

@@ -48,7 +48,7 @@ class TextInput;
 namespace app {
 
 class FeedbackPanel : public lv::Component {
-public:
+  public:
     LV_COMPONENT(FeedbackPanel)
 
     static constexpr const char* kLastFeedbackKey = "Last Feedback";
@@ -107,7 +107,7 @@ public:
     // stay, a line feed becomes %0D%0A, every other byte %XX.
     static std::string mailEncode(const std::string& text);
 
-private:
+  private:
     struct Draft {
         std::string comment;
         std::int32_t rating = 0;

@@ -69,17 +69,17 @@ namespace app {
 class Eye;
 
 class GameManager : public lv::Component {
-public:
+  public:
     LV_COMPONENT(GameManager)
 
     enum class gameMode : std::int32_t { Regular = 0, MuscleView = 1, Pupils = 2 };
 
     // --- Shared view state ----------------------------------------------------------------------
     gameMode currentMode = gameMode::Regular;
-    bool animating = false;              // a view transition runs
-    lv::GameObject* tool = nullptr;      // the examination tool that is present
-    Eye* rightEye = nullptr;             // set with the scene
-    Eye* leftEye = nullptr;              // set with the scene
+    bool animating = false;                  // a view transition runs
+    lv::GameObject* tool = nullptr;          // the examination tool that is present
+    Eye* rightEye = nullptr;                 // set with the scene
+    Eye* leftEye = nullptr;                  // set with the scene
     lv::SkinnedMeshRenderer* head = nullptr; // the head mesh; its parent is what breathing moves
 
     // Class-wide flags (initial values for a 1920 x 1080 screen until resetClassState runs).
@@ -94,25 +94,25 @@ public:
     static void resetClassState(int screenWidth, int screenHeight);
 
     // --- Tunables -------------------------------------------------------------------------------
-    float cameraPanAmount = 0.25f;     // world units: camera shift when a side panel is revealed
-    float slideTime = 0.5f;            // seconds: a slide, and each phase of expand/contract
-    float transitionTime = 1;          // seconds: each view transition
-    float lerpDistance = 0.4f;         // fraction of the parent's width: interface shift
+    float cameraPanAmount = 0.25f; // world units: camera shift when a side panel is revealed
+    float slideTime = 0.5f;        // seconds: a slide, and each phase of expand/contract
+    float transitionTime = 1;      // seconds: each view transition
+    float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
-    float topDeadzone = 0.05f;         // orbit pitch within +-(90 - 90 * topDeadzone)
-    float sideDeadzone = 0.2f;         // orbit yaw within +-(180 - 180 * sideDeadzone)
-    float swipeScalingFactor = 1;      // degrees per pixel per second
+    float topDeadzone = 0.05f;             // orbit pitch within +-(90 - 90 * topDeadzone)
+    float sideDeadzone = 0.2f;             // orbit yaw within +-(180 - 180 * sideDeadzone)
+    float swipeScalingFactor = 1;          // degrees per pixel per second
     float velocitySlowdownFactor = 0.999f; // per frame, not scaled by the frame time
     float version = 1;
-    bool enterprise = true;            // read by no operation
+    bool enterprise = true; // read by no operation
     // Scheme and host of the web server that holds the published builds; must be https.
     std::string distributionServer = "https://downloads.lorvane.app";
 
     // --- Mode and activity ----------------------------------------------------------------------
-    bool notCentered = false;          // a side panel is revealed
-    lv::RoutineHandle slideCRT;        // the running SlideOut or SlideIn
-    bool usingSlider = false;          // until 0.1 s after StopUsingSlider
+    bool notCentered = false;   // a side panel is revealed
+    lv::RoutineHandle slideCRT; // the running SlideOut or SlideIn
+    bool usingSlider = false;   // until 0.1 s after StopUsingSlider
 
     // --- Interface found at start-up -------------------------------------------------------------
     lv::FadingGroup* creditsScreen = nullptr;
@@ -130,23 +130,23 @@ public:
     lv::GameObject* pupilPanel = nullptr;
     lv::GameObject* musclePanel = nullptr;
     lv::RectTransform* joystick = nullptr;
-    lv::Vec2 topBarStartingMin, topBarStartingMax;       // anchors, fractions of the parent
+    lv::Vec2 topBarStartingMin, topBarStartingMax; // anchors, fractions of the parent
     lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;
-    lv::Vec2 joystickMin, joystickMax;                   // screen pixels
-    std::int32_t joystickWidth = 0, joystickHeight = 0;  // whole pixels
+    lv::Vec2 joystickMin, joystickMax;                  // screen pixels
+    std::int32_t joystickWidth = 0, joystickHeight = 0; // whole pixels
 
     // --- Set only by the scene ------------------------------------------------------------------
     lv::GameObject* reflectionDots = nullptr;
     lv::GameObject* regularEyeParent = nullptr;
     lv::GameObject* muscleViewParent = nullptr;
-    lv::Animator* zoomAnimator = nullptr;                // boolean parameter "Stopped"
-    lv::Vec3 flashlightStartingPos, paddleStartingPos;   // camera-local
+    lv::Animator* zoomAnimator = nullptr;              // boolean parameter "Stopped"
+    lv::Vec3 flashlightStartingPos, paddleStartingPos; // camera-local
     std::shared_ptr<lv::Material> eyeMaterial;
     std::vector<std::shared_ptr<lv::Material>> muscleHighlightingMaterials;
     std::vector<std::shared_ptr<lv::Material>> muscleDarkeningMaterials;
 
     // --- Touch and drag -------------------------------------------------------------------------
-    lv::Vec2 lastFingerPos;            // screen point of the last touch-down
+    lv::Vec2 lastFingerPos;             // screen point of the last touch-down
     float xVelocity = 0, yVelocity = 0; // accumulated finger movement, pixels
     bool overDraggableMuscle = false;
     std::optional<lv::RaycastHit> hit; // the touch-down ray cast
@@ -211,7 +211,7 @@ public:
     Anchors bottomBarShown() const { return {bottomBarStartingMin, bottomBarStartingMax}; }
     Anchors bottomBarHidden() const;
 
-private:
+  private:
     lv::Routine SlideOut(bool goingRight);
     lv::Routine SlideIn();
     lv::Routine ExpandGUI(gameMode mode);

@@ -19,14 +19,16 @@ void LightLerper::awake() {
     singleton = this;
 }
 
-void LightLerper::start() { buildTable(); }
+void LightLerper::start() {
+    buildTable();
+}
 
 void LightLerper::buildTable() {
     lv::GameObject& root = gameObject();
     for (const auto& g : root.children()) {
         if (group(g->name)) {
-            world().log.error("LightLerper: the light group \"" + g->name + "\" appears twice below " + root.path() +
-                              "; the groups after it are not recorded");
+            world().log.error("LightLerper: the light group \"" + g->name + "\" appears twice below " +
+                              root.path() + "; the groups after it are not recorded");
             return;
         }
         groups.emplace_back(g->name, LightTable{});
@@ -36,8 +38,8 @@ void LightLerper::buildTable() {
             if (!light) continue;
             auto same = [&](const auto& e) { return e.first == l->name; };
             if (std::any_of(lights.begin(), lights.end(), same)) {
-                world().log.error("LightLerper: the light \"" + l->name + "\" appears twice in the group \"" + g->name +
-                                  "\"; the lights after it are not recorded");
+                world().log.error("LightLerper: the light \"" + l->name + "\" appears twice in the group \"" +
+                                  g->name + "\"; the lights after it are not recorded");
                 return;
             }
             lights.emplace_back(l->name, light->intensity);
@@ -68,7 +70,8 @@ std::vector<std::pair<lv::Light*, float>> LightLerper::resolve(const std::string
         lv::GameObject* o = gameObject().find(groupName + "/" + name);
         lv::Light* light = o ? o->getComponent<lv::Light>() : nullptr;
         if (!light) {
-            world().log.error("LightLerper: no light at " + groupName + "/" + name + " below " + gameObject().path());
+            world().log.error("LightLerper: no light at " + groupName + "/" + name + " below " +
+                              gameObject().path());
             continue;
         }
         out.emplace_back(light, intensity);

@@ -35,7 +35,7 @@ class Light;
 namespace app {
 
 class LightLerper : public lv::Component {
-public:
+  public:
     LV_COMPONENT(LightLerper)
     ~LightLerper() override;
 
@@ -55,18 +55,21 @@ public:
 
     // Starts the blend from `startingGroup` to `newGroup` and returns at once. With
     // waitForFirstGroup the old group fades out completely before the new one fades in.
-    void LerpBetweenGroups(const std::string& startingGroup, const std::string& newGroup, bool waitForFirstGroup);
+    void LerpBetweenGroups(const std::string& startingGroup, const std::string& newGroup,
+                           bool waitForFirstGroup);
     // The same blend as LerpBetweenGroups(startingGroup, newGroup, false): it takes transitionTime too.
     void InstantChangeGroups(const std::string& startingGroup, const std::string& newGroup);
 
     // The stored lights of a group, or nullptr for a name that is not in `groups`.
     const LightTable* group(const std::string& name) const;
 
-private:
-    lv::Routine LerpLightGroups(std::string startingGroup, std::string newGroup, bool instant, bool waitForFinish);
+  private:
+    lv::Routine LerpLightGroups(std::string startingGroup, std::string newGroup, bool instant,
+                                bool waitForFinish);
     void buildTable();
     // The lights of a stored group, found by path below the light root, in the table's order.
-    std::vector<std::pair<lv::Light*, float>> resolve(const std::string& groupName, const LightTable& table) const;
+    std::vector<std::pair<lv::Light*, float>> resolve(const std::string& groupName,
+                                                      const LightTable& table) const;
 };
 
 } // namespace app

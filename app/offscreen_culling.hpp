@@ -18,7 +18,7 @@
 namespace app {
 
 class OffscreenCulling : public lv::Component {
-public:
+  public:
     LV_COMPONENT(OffscreenCulling)
     std::vector<lv::GameObject*> targets;
     void lateUpdate() override;

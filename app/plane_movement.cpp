@@ -15,8 +15,10 @@ void PlaneMovement::update() {
     } else {
         return;
     }
-    if (z < minZ) z = minZ;
-    else if (z > maxZ) z = maxZ;
+    if (z < minZ)
+        z = minZ;
+    else if (z > maxZ)
+        z = maxZ;
     self.setPosition({0, 0, z});
 }
 

@@ -11,7 +11,7 @@
 namespace app {
 
 class PlaneMovement : public lv::Component {
-public:
+  public:
     LV_COMPONENT(PlaneMovement)
     float speed = 1; // scene units per second
     float minZ = 1.75f;

@@ -7,7 +7,8 @@ PointerQueryModule* PointerQueryModule::CurrentInput(lv::World& world) {
         bool alive = lv::isInScene(world, currentInputObject);
         if (alive) {
             alive = false;
-            for (auto* m : currentInputObject->getComponents<PointerQueryModule>()) alive = alive || m == currentInput;
+            for (auto* m : currentInputObject->getComponents<PointerQueryModule>())
+                alive = alive || m == currentInput;
         }
         if (!alive) ResetClassState();
     }
@@ -17,7 +18,8 @@ PointerQueryModule* PointerQueryModule::CurrentInput(lv::World& world) {
         currentInput = dynamic_cast<PointerQueryModule*>(module);
         currentInputObject = currentInput ? &currentInput->gameObject() : nullptr;
         if (!currentInput)
-            world.log.error("PointerQueryModule: the event system has no PointerQueryModule as its input module");
+            world.log.error(
+                "PointerQueryModule: the event system has no PointerQueryModule as its input module");
     }
     return currentInput;
 }
@@ -26,7 +28,9 @@ lv::GameObject* PointerQueryModule::ObjectUnderPointer(int pointerId) const {
     return objectUnderPointer(pointerId);
 }
 
-lv::GameObject* PointerQueryModule::ObjectUnderPointer() const { return objectUnderPointer(lastPointerId()); }
+lv::GameObject* PointerQueryModule::ObjectUnderPointer() const {
+    return objectUnderPointer(lastPointerId());
+}
 
 void PointerQueryModule::onDestroy() {
     if (currentInput == this) ResetClassState();

@@ -21,7 +21,7 @@
 namespace app {
 
 class PointerQueryModule : public lv::PointerInputModule {
-public:
+  public:
     LV_COMPONENT(PointerQueryModule)
 
     // The module of `world`'s current event system, kept once found.
@@ -38,7 +38,7 @@ public:
 
     static inline PointerQueryModule* currentInput = nullptr;
 
-private:
+  private:
     // The object that carried currentInput when it was kept: checked by address, never followed,
     // so a module whose World has gone is dropped without being touched.
     static inline const lv::GameObject* currentInputObject = nullptr;

@@ -22,7 +22,7 @@ class Toggle;
 namespace app {
 
 class SyncedToggle : public lv::Component {
-public:
+  public:
     LV_COMPONENT(SyncedToggle)
 
     lv::Color activatedColor{0.16f, 0.45f, 0.78f, 1};
@@ -34,7 +34,7 @@ public:
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     void UpdateColor();
     int listener_ = 0;
 };

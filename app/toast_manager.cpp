@@ -22,7 +22,7 @@ constexpr Band kHorizontal[] = {{0.f, 1.f}, {0.125f, 0.875f}, {0.25f, 0.75f}, {0
 // onDestroy: a copy under an inactive parent never wakes, and onDestroy runs only for woken
 // components.
 class ToastManager::SpawnWatch : public lv::Component {
-public:
+  public:
     LV_COMPONENT(ToastSpawnWatch)
     SpawnWatch(ToastManager* m, const lv::GameObject* c) : manager(m), copy(c) {}
     ~SpawnWatch() override {
@@ -88,7 +88,8 @@ lv::GameObject* ToastManager::checkedCopy(lv::GameObject* parent) {
     std::string problem;
     const std::string& name = copy->name;
     if (!copy->getComponent<lv::RectTransform>()) {
-        problem = "ToastManager: the toast template \"" + name + "\" has no RectTransform (layout rectangle). Cancelling toast";
+        problem = "ToastManager: the toast template \"" + name +
+                  "\" has no RectTransform (layout rectangle). Cancelling toast";
     } else if (!copy->getComponent<lv::FadingGroup>()) {
         problem = "ToastManager: the toast template \"" + name + "\" has no FadingGroup. Cancelling toast";
     } else if (messagePath.empty()) {
@@ -98,8 +99,9 @@ lv::GameObject* ToastManager::checkedCopy(lv::GameObject* parent) {
     } else {
         lv::GameObject* holder = copy->find(messagePath);
         if (!holder || !holder->getComponent<lv::Text>())
-            problem = "There is no text component at the path \"" + name + messagePath +
-                      "\". Make sure that the child exists and has a Text element, or specify a different path.";
+            problem =
+                "There is no text component at the path \"" + name + messagePath +
+                "\". Make sure that the child exists and has a Text element, or specify a different path.";
     }
     if (problem.empty()) return copy;
 
@@ -109,8 +111,8 @@ lv::GameObject* ToastManager::checkedCopy(lv::GameObject* parent) {
     return nullptr;
 }
 
-void ToastManager::NewToast(const std::string& message, lv::GameObject* parentObj, toastVerticalPositions position,
-                            toastHorizontalSize stretching, float duration) {
+void ToastManager::NewToast(const std::string& message, lv::GameObject* parentObj,
+                            toastVerticalPositions position, toastHorizontalSize stretching, float duration) {
     lv::GameObject* copy = checkedCopy(parentObj);
     if (!copy) return;
     stopRoutine(messageCRT);
@@ -121,8 +123,8 @@ void ToastManager::NewToast(const std::string& message, lv::GameObject* parentOb
 // parentObj is where `copy` was built; the copy is made before the previous toast is removed so
 // that a failed template check can leave that toast alone.
 lv::Routine ToastManager::FadeMessage(std::string message, lv::GameObject* /*parentObj*/,
-                                      toastVerticalPositions position, toastHorizontalSize size, float duration,
-                                      lv::GameObject* copy) {
+                                      toastVerticalPositions position, toastHorizontalSize size,
+                                      float duration, lv::GameObject* copy) {
     spawnedToast = copy;
     copy->addComponent<SpawnWatch>(this, copy);
 
@@ -148,7 +150,8 @@ lv::Routine ToastManager::FadeMessage(std::string message, lv::GameObject* /*par
     const double endTime = startTime + duration;
 
     while (world().clock.time <= endTime) {
-        const float a = duration > 0 ? lv::clamp(float((world().clock.time - startTime) / duration), 0.f, 1.f) : 0.f;
+        const float a =
+            duration > 0 ? lv::clamp(float((world().clock.time - startTime) / duration), 0.f, 1.f) : 0.f;
         group->alpha = 1.f - a;
         co_await lv::EndOfFrame{};
     }

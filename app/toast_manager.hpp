@@ -28,20 +28,26 @@
 namespace app {
 
 class ToastManager : public lv::Component {
-public:
+  public:
     LV_COMPONENT(ToastManager)
     ~ToastManager() override;
 
     // Anchor bands of the parent's height: bottom and top anchors.
     enum class toastVerticalPositions : std::int32_t { Top = 0, Bottom = 1, Middle = 2, Preserve = 3 };
     // Centred widths of the parent's width: left and right anchors.
-    enum class toastHorizontalSize : std::int32_t { Full = 0, ThreeFourths = 1, Half = 2, OneFourth = 3, Preserve = 4 };
+    enum class toastHorizontalSize : std::int32_t {
+        Full = 0,
+        ThreeFourths = 1,
+        Half = 2,
+        OneFourth = 3,
+        Preserve = 4
+    };
 
     static inline ToastManager* singleton = nullptr;
 
     // Settings (the scene may override them).
-    std::string toastTemplate;  // name of the template in the world's resources; empty: none set
-    std::string messagePath;    // child of the template's root that carries the Text; empty: the root
+    std::string toastTemplate; // name of the template in the world's resources; empty: none set
+    std::string messagePath;   // child of the template's root that carries the Text; empty: the root
 
     // State of the last toast started.
     lv::RoutineHandle messageCRT;
@@ -53,7 +59,7 @@ public:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     class SpawnWatch;
     lv::Routine FadeMessage(std::string message, lv::GameObject* parentObj, toastVerticalPositions position,
                             toastHorizontalSize size, float duration, lv::GameObject* copy);

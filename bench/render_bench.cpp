@@ -22,7 +22,8 @@ std::shared_ptr<lv::Mesh> sphere(float radius, int rings, int segments) {
     auto m = std::make_shared<lv::Mesh>();
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= segments; ++s) {
-            float theta = float(r) / float(rings) * 3.14159265f, phi = float(s) / float(segments) * 6.2831853f;
+            float theta = float(r) / float(rings) * 3.14159265f,
+                  phi = float(s) / float(segments) * 6.2831853f;
             lv::Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
             m->positions.push_back(n * radius);
             m->normals.push_back(n);
@@ -39,7 +40,8 @@ std::shared_ptr<lv::Mesh> sphere(float radius, int rings, int segments) {
     auto& idx = m->submeshes[0].indices;
     auto& p = m->positions;
     for (size_t t = 0; t + 2 < idx.size(); t += 3)
-        if (lv::dot(lv::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]), p[idx[t]] + p[idx[t + 1]] + p[idx[t + 2]]) < 0)
+        if (lv::dot(lv::cross(p[idx[t + 1]] - p[idx[t]], p[idx[t + 2]] - p[idx[t]]),
+                    p[idx[t]] + p[idx[t + 1]] + p[idx[t + 2]]) < 0)
             std::swap(idx[t + 1], idx[t + 2]);
     lv::Mesh::BlendShape grow{"grow", {}, {}};
     grow.deltaPositions = m->normals;
@@ -175,9 +177,11 @@ void BM_DrawTestScene(benchmark::State& state) {
 BENCHMARK(BM_DrawTestScene)->Args({1180, 820})->Args({2532, 1170})->Unit(benchmark::kMillisecond);
 
 void BM_LayoutParagraph(benchmark::State& state) {
-    const std::string text = "The superior oblique depresses, abducts and intorts the eye; a palsy of the fourth "
-                             "cranial nerve lets the eye drift upwards and the head tilts away to compensate.";
-    render::TextStyle style{24, render::HAlign::Left, render::VAlign::Top, true, render::Overflow::Shrink, 12};
+    const std::string text =
+        "The superior oblique depresses, abducts and intorts the eye; a palsy of the fourth "
+        "cranial nerve lets the eye drift upwards and the head tilts away to compensate.";
+    render::TextStyle style{24,   render::HAlign::Left,     render::VAlign::Top,
+                            true, render::Overflow::Shrink, 12};
     for (auto _ : state) benchmark::DoNotOptimize(render::layoutText(text, {0, 0, 320, 120}, style));
 }
 BENCHMARK(BM_LayoutParagraph)->Unit(benchmark::kMicrosecond);

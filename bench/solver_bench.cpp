@@ -25,7 +25,12 @@ struct Rig {
 // Gazes across the elliptical range, including ones where only the obliques or only the vertical
 // recti work.
 const std::array<std::array<float, 3>, 6> kGazes{{
-    {0, 0, 0}, {350, 20, 0}, {15, 335, 0}, {340, 23, 0}, {5, 325, 0}, {20, 30, 0},
+    {0, 0, 0},
+    {350, 20, 0},
+    {15, 335, 0},
+    {340, 23, 0},
+    {5, 325, 0},
+    {20, 30, 0},
 }};
 
 void BM_CalculateContractness(benchmark::State& state) {

@@ -35,7 +35,9 @@ Eye* findEye(World& world, bool right) {
     return found;
 }
 
-json pathOrNull(const GameObject* o) { return o ? json(o->path()) : json(nullptr); }
+json pathOrNull(const GameObject* o) {
+    return o ? json(o->path()) : json(nullptr);
+}
 
 json muscleValues(const app::MuscleFloatPair& map, const Context& ctx) {
     json out = json::object();
@@ -51,17 +53,21 @@ json musclePaths(const app::MuscleObjectPair& map, const Context& ctx) {
 
 json modeName(GameManager::gameMode m) {
     switch (m) {
-    case GameManager::gameMode::Regular: return "Regular";
-    case GameManager::gameMode::MuscleView: return "MuscleView";
-    case GameManager::gameMode::Pupils: return "Pupils";
+    case GameManager::gameMode::Regular:
+        return "Regular";
+    case GameManager::gameMode::MuscleView:
+        return "MuscleView";
+    case GameManager::gameMode::Pupils:
+        return "Pupils";
     }
     return int(m);
 }
 
 void checkPair(int pairNumber) {
     if (pairNumber < 0 || pairNumber > 2)
-        throw CommandError("the pair number must be 0 (horizontal recti), 1 (vertical recti) or 2 (obliques), got " +
-                           std::to_string(pairNumber));
+        throw CommandError(
+            "the pair number must be 0 (horizontal recti), 1 (vertical recti) or 2 (obliques), got " +
+            std::to_string(pairNumber));
 }
 
 } // namespace
@@ -124,10 +130,11 @@ void registerAppBindings(Bindings& b) {
         if (!e.contractions.contains(m) || !e.muscleStrengths.contains(m))
             throw CommandError("this eye has no muscle " + std::string(app::toString(m)));
     };
-    b.function<Eye>("Eye", "GetMuscleContraction", [requireMuscle](Eye& e, eyeMuscles m, std::optional<bool> convert) {
-        requireMuscle(e, m);
-        return e.GetMuscleContraction(m, convert.value_or(false));
-    });
+    b.function<Eye>("Eye", "GetMuscleContraction",
+                    [requireMuscle](Eye& e, eyeMuscles m, std::optional<bool> convert) {
+                        requireMuscle(e, m);
+                        return e.GetMuscleContraction(m, convert.value_or(false));
+                    });
     b.function<Eye>("Eye", "SetMuscleContraction", [requireMuscle](Eye& e, eyeMuscles m, float v) {
         requireMuscle(e, m);
         requireMuscle(e, Eye::GetAntagonist(m));
@@ -194,20 +201,27 @@ void registerAppBindings(Bindings& b) {
     // Operations bound to gestures and controls, callable without arguments; the touch handlers
     // take the finger at a screen point (its previous position equal, no movement) or a delta.
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (GameManager::*)()>>{
-             {"StartUsingSlider", &GameManager::StartUsingSlider}, {"StopUsingSlider", &GameManager::StopUsingSlider},
-             {"DelayedSliderStop", &GameManager::DelayedSliderStop}, {"LeftSwipe", &GameManager::LeftSwipe},
-             {"RightSwipe", &GameManager::RightSwipe}, {"ToggleLeftEyeSettings", &GameManager::ToggleLeftEyeSettings},
+             {"StartUsingSlider", &GameManager::StartUsingSlider},
+             {"StopUsingSlider", &GameManager::StopUsingSlider},
+             {"DelayedSliderStop", &GameManager::DelayedSliderStop},
+             {"LeftSwipe", &GameManager::LeftSwipe},
+             {"RightSwipe", &GameManager::RightSwipe},
+             {"ToggleLeftEyeSettings", &GameManager::ToggleLeftEyeSettings},
              {"ToggleRightEyeSettings", &GameManager::ToggleRightEyeSettings},
              {"ReturnToCenter", &GameManager::ReturnToCenter},
              {"RevealLeftEyeSettings", &GameManager::RevealLeftEyeSettings},
              {"RevealRightEyeSettings", &GameManager::RevealRightEyeSettings},
-             {"RecenterCamera", &GameManager::RecenterCamera}, {"HideGUI", &GameManager::HideGUI},
-             {"ShowGUI", &GameManager::ShowGUI}, {"ChangeToMuscleView", &GameManager::ChangeToMuscleView},
+             {"RecenterCamera", &GameManager::RecenterCamera},
+             {"HideGUI", &GameManager::HideGUI},
+             {"ShowGUI", &GameManager::ShowGUI},
+             {"ChangeToMuscleView", &GameManager::ChangeToMuscleView},
              {"ChangeToFlashlightMode", &GameManager::ChangeToFlashlightMode},
              {"OpenCreditsScreen", &GameManager::OpenCreditsScreen},
              {"CloseCreditsScreen", &GameManager::CloseCreditsScreen},
-             {"ToggleFlashlight", &GameManager::ToggleFlashlight}, {"SpawnFlashlight", &GameManager::SpawnFlashlight},
-             {"SpawnPaddle", &GameManager::SpawnPaddle}, {"Download", &GameManager::Download},
+             {"ToggleFlashlight", &GameManager::ToggleFlashlight},
+             {"SpawnFlashlight", &GameManager::SpawnFlashlight},
+             {"SpawnPaddle", &GameManager::SpawnPaddle},
+             {"Download", &GameManager::Download},
              {"VersionCheck", &GameManager::StartVersionCheck}})
         b.method("GameManager", name, fn);
     auto fingerAt = [](Vec2 p, Vec2 delta) {
@@ -218,12 +232,16 @@ void registerAppBindings(Bindings& b) {
         f.startScreenPosition = p;
         return f;
     };
-    b.function<GameManager>("GameManager", "OnTapStart", [fingerAt](GameManager& g, Vec2 p) { g.OnTapStart(fingerAt(p, {})); });
-    b.function<GameManager>("GameManager", "OnTapStop", [fingerAt](GameManager& g) { g.OnTapStop(fingerAt({}, {})); });
+    b.function<GameManager>("GameManager", "OnTapStart",
+                            [fingerAt](GameManager& g, Vec2 p) { g.OnTapStart(fingerAt(p, {})); });
+    b.function<GameManager>("GameManager", "OnTapStop",
+                            [fingerAt](GameManager& g) { g.OnTapStop(fingerAt({}, {})); });
     b.function<GameManager>("GameManager", "OnFingerSwipe",
                             [fingerAt](GameManager& g, Vec2 delta) { g.OnFingerSwipe(fingerAt({}, delta)); });
-    b.function<GameManager>("GameManager", "FingerHoldStart", [fingerAt](GameManager& g) { g.FingerHoldStart(fingerAt({}, {})); });
-    b.function<GameManager>("GameManager", "FingerHoldStop", [fingerAt](GameManager& g) { g.FingerHoldStop(fingerAt({}, {})); });
+    b.function<GameManager>("GameManager", "FingerHoldStart",
+                            [fingerAt](GameManager& g) { g.FingerHoldStart(fingerAt({}, {})); });
+    b.function<GameManager>("GameManager", "FingerHoldStop",
+                            [fingerAt](GameManager& g) { g.FingerHoldStop(fingerAt({}, {})); });
     // The joystick's handlers take the finger at a screen point.
     b.function<GameManager>("GameManager", "StartJoystickTracking",
                             [fingerAt](GameManager& g, Vec2 p) { g.StartJoystickTracking(fingerAt(p, {})); });
@@ -231,7 +249,8 @@ void registerAppBindings(Bindings& b) {
                             [fingerAt](GameManager& g, Vec2 p) { g.JoystickTracking(fingerAt(p, {})); });
     b.function<GameManager>("GameManager", "StopJoystickTracking",
                             [fingerAt](GameManager& g) { g.StopJoystickTracking(fingerAt({}, {})); });
-    b.function<GameManager>("GameManager", "SetMode", [](GameManager& g, GameManager::gameMode m) { g.currentMode = m; });
+    b.function<GameManager>("GameManager", "SetMode",
+                            [](GameManager& g, GameManager::gameMode m) { g.currentMode = m; });
 
     b.addStateSection([](json& state, const Context& ctx) {
         GameManager* gm = ctx.world.findObjectOfType<GameManager>(true);
@@ -244,7 +263,8 @@ void registerAppBindings(Bindings& b) {
                               {"spoofEyeLooking", GameManager::spoofEyeLooking},
                               {"eyeSpoofPosition", toJson(GameManager::eyeSpoofPosition)}};
             if (gm->tool)
-                state["tool"] = {{"name", gm->tool->name}, {"localPosition", toJson(gm->tool->localPosition)}};
+                state["tool"] = {{"name", gm->tool->name},
+                                 {"localPosition", toJson(gm->tool->localPosition)}};
             else
                 state["tool"] = nullptr;
         }

@@ -30,7 +30,9 @@ std::vector<std::string> Bindings::methodsOf(const std::string& cls) const {
     return out;
 }
 
-void Bindings::addTarget(const std::string& alias, TargetFn fn) { targets_[alias] = std::move(fn); }
+void Bindings::addTarget(const std::string& alias, TargetFn fn) {
+    targets_[alias] = std::move(fn);
+}
 
 const Bindings::TargetFn* Bindings::findTarget(const std::string& alias) const {
     auto it = targets_.find(alias);
@@ -44,7 +46,8 @@ long long Bindings::enumValue(std::type_index type, const json& j, const std::st
     std::string names;
     for (auto& [n, v] : t.values) names += (names.empty() ? "" : ", ") + n;
     if (!j.is_string())
-        throw CommandError(what + " must be a name of " + t.typeName + " (" + names + "), got " + describeValue(j));
+        throw CommandError(what + " must be a name of " + t.typeName + " (" + names + "), got " +
+                           describeValue(j));
     const auto& s = j.get_ref<const std::string&>();
     for (auto& [n, v] : t.values)
         if (n == s) return v;
@@ -61,7 +64,8 @@ json Bindings::enumName(std::type_index type, long long v) const {
 
 GameObject* objectFromJson(const json& j, const Context& ctx, const std::string& what) {
     if (j.is_null()) return nullptr;
-    if (!j.is_string()) throw CommandError(what + " must be an object path or null (got " + describeValue(j) + ")");
+    if (!j.is_string())
+        throw CommandError(what + " must be an object path or null (got " + describeValue(j) + ")");
     GameObject* o = ctx.world.find(j.get_ref<const std::string&>());
     if (!o) throw CommandError(what + ": no object at path \"" + j.get<std::string>() + "\"");
     return o;
@@ -91,8 +95,10 @@ Vec2 vec2FromJson(const json& j, const std::string& what) {
 
 Vec3 vec3FromJson(const json& j, const std::string& what) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        throw CommandError(what + " must be a list of three numbers [x, y, z] (got " + describeValue(j) + ")");
-    return {float(numberFromJson(j[0], what)), float(numberFromJson(j[1], what)), float(numberFromJson(j[2], what))};
+        throw CommandError(what + " must be a list of three numbers [x, y, z] (got " + describeValue(j) +
+                           ")");
+    return {float(numberFromJson(j[0], what)), float(numberFromJson(j[1], what)),
+            float(numberFromJson(j[2], what))};
 }
 
 } // namespace lv::driver

@@ -43,7 +43,7 @@ namespace lv::driver {
 
 // A command that cannot be carried out; what() is the sentence of the error reply.
 class CommandError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -59,7 +59,7 @@ struct Context {
 };
 
 class Bindings {
-public:
+  public:
     // ---- call ----
     using MethodFn = std::function<std::optional<json>(Component&, const json& args, const Context&)>;
     void addMethod(const std::string& cls, const std::string& name, MethodFn fn);
@@ -67,7 +67,8 @@ public:
     std::vector<std::string> methodsOf(const std::string& cls) const;
 
     // A member operation of T, registered under the class name `cls`.
-    template <class T, class R, class... A> void method(const std::string& cls, const std::string& name, R (T::*fn)(A...)) {
+    template <class T, class R, class... A>
+    void method(const std::string& cls, const std::string& name, R (T::*fn)(A...)) {
         addTyped<T, R, std::remove_cvref_t<A>...>(
             cls, name, [fn](T& t, std::remove_cvref_t<A>&... a) -> R { return (t.*fn)(a...); });
     }
@@ -87,7 +88,8 @@ public:
     const TargetFn* findTarget(const std::string& alias) const;
 
     // ---- enumerations ----
-    template <class E> void enumeration(const std::string& typeName, std::vector<std::pair<std::string, E>> values) {
+    template <class E>
+    void enumeration(const std::string& typeName, std::vector<std::pair<std::string, E>> values) {
         EnumTable t;
         t.typeName = typeName;
         for (auto& [n, v] : values) t.values.emplace_back(n, static_cast<long long>(v));
@@ -137,7 +139,7 @@ public:
     void addStateSection(StateFn fn) { stateSections_.push_back(std::move(fn)); }
     const std::vector<StateFn>& stateSections() const { return stateSections_; }
 
-private:
+  private:
     struct EnumTable {
         std::string typeName;
         std::vector<std::pair<std::string, long long>> values;
@@ -147,7 +149,8 @@ private:
 
     template <class T, class F, class C, class R, class Self, class... A>
     void registerCallable(const std::string& cls, const std::string& name, F fn, R (C::*)(Self, A...) const) {
-        static_assert(std::is_same_v<std::remove_cvref_t<Self>, T>, "the first parameter must be the component");
+        static_assert(std::is_same_v<std::remove_cvref_t<Self>, T>,
+                      "the first parameter must be the component");
         addTyped<T, R, std::remove_cvref_t<A>...>(
             cls, name, [fn](T& t, std::remove_cvref_t<A>&... a) -> R { return fn(t, a...); });
     }
@@ -187,7 +190,8 @@ Vec3 vec3FromJson(const json& j, const std::string& what);
 
 template <class T> T fromJson(const json& j, const Context& ctx, const std::string& what) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) throw CommandError(what + " must be true or false (got " + describeValue(j) + ")");
+        if (!j.is_boolean())
+            throw CommandError(what + " must be true or false (got " + describeValue(j) + ")");
         return j.get<bool>();
     } else if constexpr (std::is_enum_v<T>) {
         return ctx.bindings.enumFromJson<T>(j, what);
@@ -215,7 +219,8 @@ template <class T> T fromJson(const json& j, const Context& ctx, const std::stri
         if (!j.is_array()) throw CommandError(what + " must be a list (got " + describeValue(j) + ")");
         T out;
         for (size_t i = 0; i < j.size(); ++i)
-            out.push_back(fromJson<typename T::value_type>(j[i], ctx, "item " + std::to_string(i + 1) + " of " + what));
+            out.push_back(
+                fromJson<typename T::value_type>(j[i], ctx, "item " + std::to_string(i + 1) + " of " + what));
         return out;
     } else {
         static_assert(sizeof(T) == 0, "no JSON conversion for this parameter type");
@@ -236,7 +241,8 @@ template <class T> json resultToJson(const T& v, const Context& ctx) {
     } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Quat> ||
                          std::is_same_v<T, Color>) {
         return toJson(v);
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<GameObject, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<GameObject, std::remove_cv_t<std::remove_pointer_t<T>>>) {
         return v ? json(v->path()) : json(nullptr);
     } else if constexpr (IsVector<T>::value) {
         json out = json::array();
@@ -252,29 +258,32 @@ template <class T> json resultToJson(const T& v, const Context& ctx) {
 template <class T, class R, class... A, class F>
 void Bindings::addTyped(const std::string& cls, const std::string& name, F fn) {
     std::string label = cls + "." + name;
-    addMethod(cls, name, [fn, label](Component& c, const json& args, const Context& ctx) -> std::optional<json> {
-        auto* t = dynamic_cast<T*>(&c);
-        if (!t) throw CommandError(label + " cannot be called on a " + c.typeName());
-        constexpr size_t most = sizeof...(A), least = most - trailingOptionals<A...>();
-        if (args.size() < least || args.size() > most) {
-            std::string count = least == most ? std::to_string(most) : std::to_string(least) + " to " + std::to_string(most);
-            throw CommandError(label + " takes " + count + " argument" + (most == 1 ? "" : "s") + ", got " +
-                               std::to_string(args.size()));
-        }
-        static const json absent;
-        // Braced initialisation converts the arguments in order, all before the call.
-        auto converted = [&]<size_t... I>(std::index_sequence<I...>) {
-            return std::tuple<A...>{fromJson<A>(I < args.size() ? args[I] : absent, ctx,
-                                                "argument " + std::to_string(I + 1) + " of " + label)...};
-        }(std::index_sequence_for<A...>{});
-        if constexpr (std::is_void_v<R>) {
-            std::apply([&](auto&... a) { fn(*t, a...); }, converted);
-            return std::nullopt;
-        } else {
-            auto r = std::apply([&](auto&... a) { return fn(*t, a...); }, converted);
-            return resultToJson(r, ctx);
-        }
-    });
+    addMethod(
+        cls, name, [fn, label](Component& c, const json& args, const Context& ctx) -> std::optional<json> {
+            auto* t = dynamic_cast<T*>(&c);
+            if (!t) throw CommandError(label + " cannot be called on a " + c.typeName());
+            constexpr size_t most = sizeof...(A), least = most - trailingOptionals<A...>();
+            if (args.size() < least || args.size() > most) {
+                std::string count = least == most ? std::to_string(most)
+                                                  : std::to_string(least) + " to " + std::to_string(most);
+                throw CommandError(label + " takes " + count + " argument" + (most == 1 ? "" : "s") +
+                                   ", got " + std::to_string(args.size()));
+            }
+            static const json absent;
+            // Braced initialisation converts the arguments in order, all before the call.
+            auto converted = [&]<size_t... I>(std::index_sequence<I...>) {
+                return std::tuple<A...>{fromJson<A>(I < args.size() ? args[I] : absent, ctx,
+                                                    "argument " + std::to_string(I + 1) + " of " + label)...};
+            }
+            (std::index_sequence_for<A...>{});
+            if constexpr (std::is_void_v<R>) {
+                std::apply([&](auto&... a) { fn(*t, a...); }, converted);
+                return std::nullopt;
+            } else {
+                auto r = std::apply([&](auto&... a) { return fn(*t, a...); }, converted);
+                return resultToJson(r, ctx);
+            }
+        });
 }
 
 } // namespace lv::driver

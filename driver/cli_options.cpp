@@ -20,7 +20,8 @@ std::string parseScreen(const std::string& v, Options& o) {
     if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h))
         return "--screen expects WIDTHxHEIGHT in pixels, such as 1920x1080 (got \"" + v + "\")";
     if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide)
-        return "--screen sides must lie between 1 and " + std::to_string(kMaxScreenSide) + " pixels (got \"" + v + "\")";
+        return "--screen sides must lie between 1 and " + std::to_string(kMaxScreenSide) + " pixels (got \"" +
+               v + "\")";
     o.screenWidth = int(w);
     o.screenHeight = int(h);
     return {};
@@ -51,19 +52,26 @@ CliParse parseCommandLine(const std::vector<std::string>& args, const std::vecto
             long long n = 0;
             if (!parseInt(v, n) || n < 0 || n > 4294967295LL)
                 p.error = "--seed expects a whole number from 0 to 4294967295 (got \"" + v + "\")";
-            else p.options.seed = uint32_t(n);
+            else
+                p.options.seed = uint32_t(n);
         } else if (a == "--platform") {
             if (!value(v)) return p;
-            if (v == "desktop") p.options.platform = PlatformKind::Other;
-            else if (v == "android") p.options.platform = PlatformKind::Android;
-            else if (v == "ios") p.options.platform = PlatformKind::IOS;
-            else p.error = "--platform expects desktop, android or ios (got \"" + v + "\")";
+            if (v == "desktop")
+                p.options.platform = PlatformKind::Other;
+            else if (v == "android")
+                p.options.platform = PlatformKind::Android;
+            else if (v == "ios")
+                p.options.platform = PlatformKind::IOS;
+            else
+                p.error = "--platform expects desktop, android or ios (got \"" + v + "\")";
         } else if (a == "--offline") {
             p.options.offline = true;
         } else if (a == "--kv") {
             if (!value(v)) return p;
-            if (v.empty()) p.error = "--kv expects a file name";
-            else p.options.kvFile = v;
+            if (v.empty())
+                p.error = "--kv expects a file name";
+            else
+                p.options.kvFile = v;
         } else {
             const CliFlag* flag = nullptr;
             for (auto& f : extraFlags)

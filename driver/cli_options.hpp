@@ -13,9 +13,9 @@
 namespace lv::driver {
 
 struct CliFlag {
-    std::string name;       // "--render"
+    std::string name; // "--render"
     bool takesValue = false;
-    std::string help;       // one line for the usage text
+    std::string help; // one line for the usage text
     // Returns an empty string when the value is accepted, otherwise what is wrong with it.
     std::function<std::string(const std::string& value)> apply;
 };

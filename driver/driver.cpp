@@ -4,8 +4,8 @@
 
 #include "driver/app_bindings.hpp"
 
-#include "engine/camera.hpp"
 #include "driver/file_store.hpp"
+#include "engine/camera.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -65,28 +65,32 @@ Driver::~Driver() = default;
 
 namespace {
 
-std::string opName(const json& cmd) { return cmd.at("op").get<std::string>(); }
+std::string opName(const json& cmd) {
+    return cmd.at("op").get<std::string>();
+}
 
 // Rejects fields the op does not know, so that a misspelt field is reported, not ignored.
 void allowFields(const json& cmd, std::initializer_list<const char*> allowed) {
     for (auto it = cmd.begin(); it != cmd.end(); ++it) {
         if (it.key() == "op") continue;
-        bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
+        bool known =
+            std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
         if (!known) throw CommandError("unknown field \"" + it.key() + "\" for " + opName(cmd));
     }
 }
 
 const json& required(const json& cmd, const char* field) {
     auto it = cmd.find(field);
-    if (it == cmd.end()) throw CommandError("missing field \"" + std::string(field) + "\" for " + opName(cmd));
+    if (it == cmd.end())
+        throw CommandError("missing field \"" + std::string(field) + "\" for " + opName(cmd));
     return *it;
 }
 
 std::string requiredString(const json& cmd, const char* field) {
     const json& v = required(cmd, field);
     if (!v.is_string())
-        throw CommandError("field \"" + std::string(field) + "\" of " + opName(cmd) + " must be a string (got " +
-                           describeValue(v) + ")");
+        throw CommandError("field \"" + std::string(field) + "\" of " + opName(cmd) +
+                           " must be a string (got " + describeValue(v) + ")");
     return v.get<std::string>();
 }
 
@@ -96,7 +100,8 @@ std::string fieldLabel(const json& cmd, const char* field) {
 
 bool requiredBool(const json& cmd, const char* field) {
     const json& v = required(cmd, field);
-    if (!v.is_boolean()) throw CommandError(fieldLabel(cmd, field) + " must be true or false (got " + describeValue(v) + ")");
+    if (!v.is_boolean())
+        throw CommandError(fieldLabel(cmd, field) + " must be true or false (got " + describeValue(v) + ")");
     return v.get<bool>();
 }
 
@@ -107,21 +112,27 @@ std::string stripParserPrefix(std::string what) {
     return what;
 }
 
-json errorReply(const std::string& message) { return json{{"ok", false}, {"error", message}}; }
+json errorReply(const std::string& message) {
+    return json{{"ok", false}, {"error", message}};
+}
 
 constexpr long long kMaxFramesPerCommand = 1000000;
 
 // The frame time is a sum of float frame durations; nanoseconds are all it resolves.
-json timeJson(double t) { return num(std::round(t * 1e9) / 1e9); }
+json timeJson(double t) {
+    return num(std::round(t * 1e9) / 1e9);
+}
 
 } // namespace
 
 json Driver::handle(const json& command) {
     try {
-        if (!command.is_object()) throw CommandError("a command must be a JSON object (got " + describeValue(command) + ")");
+        if (!command.is_object())
+            throw CommandError("a command must be a JSON object (got " + describeValue(command) + ")");
         auto op = command.find("op");
         if (op == command.end()) throw CommandError("missing field \"op\"");
-        if (!op->is_string()) throw CommandError("field \"op\" must be a string (got " + describeValue(*op) + ")");
+        if (!op->is_string())
+            throw CommandError("field \"op\" must be a string (got " + describeValue(*op) + ")");
         json reply = dispatch(command);
         json out = {{"ok", true}};
         for (auto it = reply.begin(); it != reply.end(); ++it) out[it.key()] = it.value();
@@ -134,7 +145,8 @@ json Driver::handle(const json& command) {
 json Driver::handleLine(const std::string& line) {
     std::string text = line;
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    if (text.find_first_not_of(" \t") == std::string::npos) return errorReply("empty line: expected one JSON object");
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return errorReply("empty line: expected one JSON object");
     json cmd;
     try {
         // Straight into a value, without parse()'s filtering callback, which would be compiled in
@@ -155,16 +167,16 @@ std::string Driver::handleLineToText(const std::string& line) {
 json Driver::dispatch(const json& cmd) {
     using Op = json (Driver::*)(const json&);
     static const std::map<std::string, Op> ops = {
-        {"step", &Driver::opStep},         {"quit", nullptr},
-        {"pointer", &Driver::opPointer},   {"press", &Driver::opPress},
-        {"drag", &Driver::opDrag},         {"set", &Driver::opSet},
-        {"call", &Driver::opCall},         {"tree", &Driver::opTree},
-        {"find", &Driver::opFind},         {"get", &Driver::opGet},
-        {"state", &Driver::opState},       {"log", &Driver::opLog},
-        {"http", &Driver::opHttp},         {"http.reply", &Driver::opHttpReply},
-        {"kv", &Driver::opKv},             {"kv.set", &Driver::opKvSet},
-        {"clock", &Driver::opClock},       {"opened", &Driver::opOpened},
-        {"network", &Driver::opNetwork},   {"screenshot", &Driver::opScreenshot},
+        {"step", &Driver::opStep},       {"quit", nullptr},
+        {"pointer", &Driver::opPointer}, {"press", &Driver::opPress},
+        {"drag", &Driver::opDrag},       {"set", &Driver::opSet},
+        {"call", &Driver::opCall},       {"tree", &Driver::opTree},
+        {"find", &Driver::opFind},       {"get", &Driver::opGet},
+        {"state", &Driver::opState},     {"log", &Driver::opLog},
+        {"http", &Driver::opHttp},       {"http.reply", &Driver::opHttpReply},
+        {"kv", &Driver::opKv},           {"kv.set", &Driver::opKvSet},
+        {"clock", &Driver::opClock},     {"opened", &Driver::opOpened},
+        {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
@@ -191,20 +203,23 @@ float Driver::frameDt(const json& cmd) {
     auto it = cmd.find("dt");
     if (it == cmd.end()) return config_.defaultDt;
     double dt = numberFromJson(*it, fieldLabel(cmd, "dt"));
-    if (dt <= 0) throw CommandError(fieldLabel(cmd, "dt") + " must be a positive number of seconds (got " + describeValue(*it) + ")");
+    if (dt <= 0)
+        throw CommandError(fieldLabel(cmd, "dt") + " must be a positive number of seconds (got " +
+                           describeValue(*it) + ")");
     return float(dt);
 }
 
 json Driver::opStep(const json& cmd) {
     allowFields(cmd, {"frames", "dt"});
     if (!config_.manualStepping)
-        throw CommandError("step is refused: the frame loop runs by itself here (open the page with ?manual to step it)");
+        throw CommandError(
+            "step is refused: the frame loop runs by itself here (open the page with ?manual to step it)");
     long long frames = 1;
     if (auto it = cmd.find("frames"); it != cmd.end()) {
         frames = integerFromJson(*it, fieldLabel(cmd, "frames"));
         if (frames < 0 || frames > kMaxFramesPerCommand)
-            throw CommandError(fieldLabel(cmd, "frames") + " must lie between 0 and " + std::to_string(kMaxFramesPerCommand) +
-                               " (got " + describeValue(*it) + ")");
+            throw CommandError(fieldLabel(cmd, "frames") + " must lie between 0 and " +
+                               std::to_string(kMaxFramesPerCommand) + " (got " + describeValue(*it) + ")");
     }
     float dt = frameDt(cmd);
     for (long long i = 0; i < frames; ++i) runFrame(dt);
@@ -215,13 +230,19 @@ json Driver::opPointer(const json& cmd) {
     allowFields(cmd, {"phase", "x", "y", "id"});
     std::string phase = requiredString(cmd, "phase");
     PointerEvent e;
-    if (phase == "down") e.phase = PointerEvent::Phase::Down;
-    else if (phase == "move") e.phase = PointerEvent::Phase::Move;
-    else if (phase == "up") e.phase = PointerEvent::Phase::Up;
-    else throw CommandError(fieldLabel(cmd, "phase") + " must be \"down\", \"move\" or \"up\" (got \"" + phase + "\")");
+    if (phase == "down")
+        e.phase = PointerEvent::Phase::Down;
+    else if (phase == "move")
+        e.phase = PointerEvent::Phase::Move;
+    else if (phase == "up")
+        e.phase = PointerEvent::Phase::Up;
+    else
+        throw CommandError(fieldLabel(cmd, "phase") + " must be \"down\", \"move\" or \"up\" (got \"" +
+                           phase + "\")");
     e.position.x = float(numberFromJson(required(cmd, "x"), fieldLabel(cmd, "x")));
     e.position.y = float(numberFromJson(required(cmd, "y"), fieldLabel(cmd, "y")));
-    if (auto it = cmd.find("id"); it != cmd.end()) e.id = fromJson<int>(*it, context(), fieldLabel(cmd, "id"));
+    if (auto it = cmd.find("id"); it != cmd.end())
+        e.id = fromJson<int>(*it, context(), fieldLabel(cmd, "id"));
     world_.input.queue(e);
     return json::object();
 }
@@ -244,7 +265,8 @@ Vec2 Driver::screenPointOf(const GameObject& o, const std::string& path) {
     if (s.z <= 0) throw CommandError("\"" + path + "\" lies behind the main camera");
     const float w = float(world_.clock.screenWidth), h = float(world_.clock.screenHeight);
     if (!(s.x >= 0 && s.x <= w && s.y >= 0 && s.y <= h))
-        throw CommandError("\"" + path + "\" lies off the screen, at (" + formatFloat(s.x) + ", " + formatFloat(s.y) + ")");
+        throw CommandError("\"" + path + "\" lies off the screen, at (" + formatFloat(s.x) + ", " +
+                           formatFloat(s.y) + ")");
     return {s.x, s.y};
 }
 
@@ -271,8 +293,8 @@ json Driver::opDrag(const json& cmd) {
     if (auto it = cmd.find("frames"); it != cmd.end()) {
         frames = integerFromJson(*it, fieldLabel(cmd, "frames"));
         if (frames < 1 || frames > kMaxFramesPerCommand)
-            throw CommandError(fieldLabel(cmd, "frames") + " must lie between 1 and " + std::to_string(kMaxFramesPerCommand) +
-                               " (got " + describeValue(*it) + ")");
+            throw CommandError(fieldLabel(cmd, "frames") + " must lie between 1 and " +
+                               std::to_string(kMaxFramesPerCommand) + " (got " + describeValue(*it) + ")");
     }
     float dt = frameDt(cmd);
     // The touch-down gets a frame of its own, then one move per frame, then the release.
@@ -298,7 +320,8 @@ json Driver::opSet(const json& cmd) {
         if (s.present(o)) return {{"value", s.set(o, value, ctx)}};
         kinds += (kinds.empty() ? "" : ", ") + s.kind;
     }
-    throw CommandError("the object at path \"" + cmd["path"].get<std::string>() + "\" has nothing to set (" + kinds + ")");
+    throw CommandError("the object at path \"" + cmd["path"].get<std::string>() + "\" has nothing to set (" +
+                       kinds + ")");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,7 +345,8 @@ Component& Driver::resolveTarget(const std::string& target) {
         if (!o) throw CommandError("no object at path \"" + path + "\"");
         for (auto& c : o->components())
             if (c->typeName() == cls) return *c;
-        throw CommandError("the object at path \"" + path + "\" has no " + cls + " (it has: " + componentList(*o) + ")");
+        throw CommandError("the object at path \"" + path + "\" has no " + cls +
+                           " (it has: " + componentList(*o) + ")");
     }
     if (const auto* alias = bindings_.findTarget(target)) {
         if (Component* c = (*alias)(world_)) return *c;
@@ -346,7 +370,8 @@ json Driver::opCall(const json& cmd) {
     std::string method = requiredString(cmd, "method");
     json args = json::array();
     if (auto it = cmd.find("args"); it != cmd.end()) {
-        if (!it->is_array()) throw CommandError(fieldLabel(cmd, "args") + " must be a list (got " + describeValue(*it) + ")");
+        if (!it->is_array())
+            throw CommandError(fieldLabel(cmd, "args") + " must be a list (got " + describeValue(*it) + ")");
         args = *it;
     }
     Component& c = resolveTarget(target);
@@ -354,7 +379,8 @@ json Driver::opCall(const json& cmd) {
     if (!fn) {
         std::string known;
         for (auto& m : bindings_.methodsOf(c.typeName())) known += (known.empty() ? "" : ", ") + m;
-        throw CommandError(std::string(c.typeName()) + " has no operation \"" + method + "\" that can be called" +
+        throw CommandError(std::string(c.typeName()) + " has no operation \"" + method +
+                           "\" that can be called" +
                            (known.empty() ? std::string() : " (it has: " + known + ")"));
     }
     std::optional<json> result = (*fn)(c, args, context());
@@ -445,7 +471,9 @@ namespace {
 
 ScriptedHttp& scripted(World& world) {
     auto* http = dynamic_cast<ScriptedHttp*>(world.services.http.get());
-    if (!http) throw CommandError("this build talks to the real network; its HTTP requests cannot be listed or answered");
+    if (!http)
+        throw CommandError(
+            "this build talks to the real network; its HTTP requests cannot be listed or answered");
     return *http;
 }
 
@@ -455,7 +483,8 @@ json Driver::opHttp(const json& cmd) {
     allowFields(cmd, {});
     json list = json::array();
     for (auto& r : scripted(world_).requests)
-        list.push_back({{"id", r->id}, {"method", r->method}, {"url", r->url}, {"body", r->body}, {"done", r->done}});
+        list.push_back(
+            {{"id", r->id}, {"method", r->method}, {"url", r->url}, {"body", r->body}, {"done", r->done}});
     return {{"requests", list}};
 }
 
@@ -464,21 +493,25 @@ json Driver::opHttpReply(const json& cmd) {
     auto& http = scripted(world_);
     int id = fromJson<int>(required(cmd, "id"), context(), fieldLabel(cmd, "id"));
     bool hasBody = cmd.contains("body"), hasError = cmd.contains("error");
-    if (hasBody == hasError) throw CommandError("http.reply needs exactly one of the fields \"body\" and \"error\"");
+    if (hasBody == hasError)
+        throw CommandError("http.reply needs exactly one of the fields \"body\" and \"error\"");
     std::string text = requiredString(cmd, hasBody ? "body" : "error");
     if (hasError && text.empty()) throw CommandError(fieldLabel(cmd, "error") + " must not be empty");
     int status = hasBody ? 200 : 0;
     if (auto it = cmd.find("status"); it != cmd.end()) {
         status = fromJson<int>(*it, context(), fieldLabel(cmd, "status"));
-        if (status < 0 || status > 999) throw CommandError(fieldLabel(cmd, "status") + " must be an HTTP status code");
+        if (status < 0 || status > 999)
+            throw CommandError(fieldLabel(cmd, "status") + " must be an HTTP status code");
     }
     auto it = std::find_if(http.requests.begin(), http.requests.end(), [&](auto& r) { return r->id == id; });
     if (it == http.requests.end()) throw CommandError("no HTTP request with id " + std::to_string(id));
     HttpRequest& r = **it;
     if (r.done) throw CommandError("HTTP request " + std::to_string(id) + " was already answered");
     r.status = status;
-    if (hasBody) r.response = text;
-    else r.error = text;
+    if (hasBody)
+        r.response = text;
+    else
+        r.error = text;
     r.done = true;
     return json::object();
 }
@@ -503,9 +536,13 @@ json Driver::opClock(const json& cmd) {
     allowFields(cmd, {"local"});
     std::string text = requiredString(cmd, "local");
     auto t = LocalDateTime::parseIso(text);
-    if (!t) throw CommandError(fieldLabel(cmd, "local") + " must be a date and time yyyy-MM-ddTHH:mm:ss (got \"" + text + "\")");
-    if (auto* c = dynamic_cast<FrameLocalClock*>(world_.services.localClock.get())) c->set(*t);
-    else world_.services.localClock = std::make_unique<FrameLocalClock>(world_.clock, *t);
+    if (!t)
+        throw CommandError(fieldLabel(cmd, "local") + " must be a date and time yyyy-MM-ddTHH:mm:ss (got \"" +
+                           text + "\")");
+    if (auto* c = dynamic_cast<FrameLocalClock*>(world_.services.localClock.get()))
+        c->set(*t);
+    else
+        world_.services.localClock = std::make_unique<FrameLocalClock>(world_.clock, *t);
     return json::object();
 }
 

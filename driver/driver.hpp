@@ -42,7 +42,7 @@ struct Options {
 // A local clock that starts at a given date and time and advances with the World's frame time,
 // so that every run sees the same dates frame by frame.
 class FrameLocalClock : public LocalClock {
-public:
+  public:
     FrameLocalClock(const Clock& clock, LocalDateTime start) : clock_(clock) { set(start); }
     // From now on, the current frame time reads as `t`.
     void set(LocalDateTime t) {
@@ -51,7 +51,7 @@ public:
     }
     LocalDateTime now() const override { return start_.plusSeconds(clock_.time - startTime_); }
 
-private:
+  private:
     const Clock& clock_;
     LocalDateTime start_;
     double startTime_ = 0;
@@ -76,14 +76,15 @@ struct DriverConfig {
 };
 
 class Driver {
-public:
+  public:
     using Config = DriverConfig;
 
     // Builds a World from `options` with the simulator's scene (scene::buildScene) and runs the
     // creation step of every component. Throws CommandError when the options cannot be applied.
     static std::unique_ptr<Driver> create(const Options& options, Config config = {});
     // The same with another scene (tests build small ones).
-    static std::unique_ptr<Driver> create(const Options& options, const SceneBuilder& builder, Config config = {});
+    static std::unique_ptr<Driver> create(const Options& options, const SceneBuilder& builder,
+                                          Config config = {});
     // Wraps a World that someone else owns; it must outlive the driver.
     explicit Driver(World& world, Config config = {});
     ~Driver();
@@ -113,7 +114,7 @@ public:
     Bindings& bindings() { return bindings_; }
     const Config& config() const { return config_; }
 
-private:
+  private:
     Driver(std::unique_ptr<World> owned, Config config);
     json dispatch(const json& cmd);
     Context context() { return {bindings_, world_}; }

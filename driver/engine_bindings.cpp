@@ -26,28 +26,38 @@ json describeRenderer(const MeshRenderer& r) {
             materials.push_back(nullptr);
             continue;
         }
-        materials.push_back({{"name", m->name}, {"color", toJson(m->color)}, {"renderQueue", m->renderQueue}});
+        materials.push_back(
+            {{"name", m->name}, {"color", toJson(m->color)}, {"renderQueue", m->renderQueue}});
     }
     return {{"blendShapes", weights}, {"materials", materials}};
 }
 
 // The zoom is the camera's distance from its pivot (its parent) along the pivot's z axis, as the
 // pinch-zoom controller measures it.
-float zoomOf(const Camera& c) { return std::abs(c.gameObject().localPosition.z); }
+float zoomOf(const Camera& c) {
+    return std::abs(c.gameObject().localPosition.z);
+}
 
 } // namespace
 
 void registerEngineBindings(Bindings& b) {
     b.describe<Slider>("slider", [](const Slider& s, const Context&) {
-        return json{{"value", num(s.value())}, {"min", num(s.minValue)}, {"max", num(s.maxValue)},
+        return json{{"value", num(s.value())},
+                    {"min", num(s.minValue)},
+                    {"max", num(s.maxValue)},
                     {"interactable", s.interactable}};
     });
     b.describe<Toggle>("toggle", [](const Toggle& t, const Context&) {
         return json{{"isOn", t.isOn()}, {"interactable", t.interactable}};
     });
-    b.describe<Light>("light", [](const Light& l, const Context&) { return json{{"intensity", num(l.intensity)}}; });
-    b.describe<Camera>("camera", [](const Camera& c, const Context&) { return json{{"zoom", num(zoomOf(c))}}; });
-    b.describe<MeshRenderer>("renderer", [](const MeshRenderer& r, const Context&) { return describeRenderer(r); });
+    b.describe<Light>("light", [](const Light& l, const Context&) {
+        return json{{"intensity", num(l.intensity)}};
+    });
+    b.describe<Camera>("camera", [](const Camera& c, const Context&) {
+        return json{{"zoom", num(zoomOf(c))}};
+    });
+    b.describe<MeshRenderer>("renderer",
+                             [](const MeshRenderer& r, const Context&) { return describeRenderer(r); });
     b.describe<Animator>("animator", [](const Animator& a, const Context&) {
         json bools = json::object();
         for (auto& [name, on] : a.bools()) bools[name] = on;

@@ -18,7 +18,7 @@
 namespace lv {
 
 class FileStore : public KeyValueStore {
-public:
+  public:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
 
     // Reads the file. A missing file is an empty store (created on the first set). Returns an
@@ -35,7 +35,7 @@ public:
     // nullopt for a malformed escape.
     static std::optional<std::string> unescape(const std::string& s);
 
-private:
+  private:
     bool write(const std::map<std::string, std::string>& values) const;
     std::string path_;
     std::map<std::string, std::string> values_;

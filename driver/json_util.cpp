@@ -33,9 +33,17 @@ json num(double v) {
     return v;
 }
 
-json toJson(Vec2 v) { return json::array({num(v.x), num(v.y)}); }
-json toJson(Vec3 v) { return json::array({num(v.x), num(v.y), num(v.z)}); }
-json toJson(Quat q) { return json::array({num(q.x), num(q.y), num(q.z), num(q.w)}); }
-json toJson(Color c) { return json::array({num(c.r), num(c.g), num(c.b), num(c.a)}); }
+json toJson(Vec2 v) {
+    return json::array({num(v.x), num(v.y)});
+}
+json toJson(Vec3 v) {
+    return json::array({num(v.x), num(v.y), num(v.z)});
+}
+json toJson(Quat q) {
+    return json::array({num(q.x), num(q.y), num(q.z), num(q.w)});
+}
+json toJson(Color c) {
+    return json::array({num(c.r), num(c.g), num(c.b), num(c.a)});
+}
 
 } // namespace lv::driver

@@ -42,7 +42,8 @@ json storedGroups(const LightLerper& lerper) {
     json groups = json::array();
     for (const auto& [name, lights] : lerper.groups) {
         json list = json::array();
-        for (const auto& [light, intensity] : lights) list.push_back({{"name", light}, {"intensity", num(intensity)}});
+        for (const auto& [light, intensity] : lights)
+            list.push_back({{"name", light}, {"intensity", num(intensity)}});
         groups.push_back({{"name", name}, {"lights", list}});
     }
     return groups;
@@ -51,12 +52,13 @@ json storedGroups(const LightLerper& lerper) {
 } // namespace
 
 void registerOverlayBindings(Bindings& b) {
-    b.enumeration<AutoScrollView::states>("states", {{"WaitingToScroll", AutoScrollView::states::WaitingToScroll},
-                                                     {"Scrolling", AutoScrollView::states::Scrolling},
-                                                     {"WaitingForFade", AutoScrollView::states::WaitingForFade},
-                                                     {"FadingOut", AutoScrollView::states::FadingOut},
-                                                     {"WaitingToFadeIn", AutoScrollView::states::WaitingToFadeIn},
-                                                     {"FadingIn", AutoScrollView::states::FadingIn}});
+    b.enumeration<AutoScrollView::states>("states",
+                                          {{"WaitingToScroll", AutoScrollView::states::WaitingToScroll},
+                                           {"Scrolling", AutoScrollView::states::Scrolling},
+                                           {"WaitingForFade", AutoScrollView::states::WaitingForFade},
+                                           {"FadingOut", AutoScrollView::states::FadingOut},
+                                           {"WaitingToFadeIn", AutoScrollView::states::WaitingToFadeIn},
+                                           {"FadingIn", AutoScrollView::states::FadingIn}});
 
     // ---- LightLerper ----
     b.method("LightLerper", "LerpBetweenGroups", &LightLerper::LerpBetweenGroups);

@@ -23,7 +23,8 @@ void addPresentation(const Eye& e, json& eye, const Context& ctx) {
     eye["forceEyelidOpen"] = e.forceEyelidOpen;
     eye["disableBlinking"] = e.disableBlinking;
     json states = json::object();
-    for (auto& [nerve, on] : e.pupilNerveStates) states[ctx.bindings.enumToJson(nerve).get<std::string>()] = on;
+    for (auto& [nerve, on] : e.pupilNerveStates)
+        states[ctx.bindings.enumToJson(nerve).get<std::string>()] = on;
     eye["pupilNerveStates"] = states;
 }
 
@@ -34,7 +35,8 @@ json toastState() {
     const GameObject* holder = m->messagePath.empty() ? copy : copy->find(m->messagePath);
     const auto* text = holder ? holder->getComponent<Text>() : nullptr;
     const auto* group = copy->getComponent<FadingGroup>();
-    return {{"text", text ? json(text->text) : json(nullptr)}, {"alpha", group ? num(group->alpha) : json(nullptr)},
+    return {{"text", text ? json(text->text) : json(nullptr)},
+            {"alpha", group ? num(group->alpha) : json(nullptr)},
             {"path", copy->path()}};
 }
 
@@ -43,8 +45,9 @@ json toastState() {
 void registerPresentationBindings(Bindings& b) {
     using V = ToastManager::toastVerticalPositions;
     using H = ToastManager::toastHorizontalSize;
-    b.enumeration<V>("toastVerticalPositions",
-                     {{"Top", V::Top}, {"Bottom", V::Bottom}, {"Middle", V::Middle}, {"Preserve", V::Preserve}});
+    b.enumeration<V>(
+        "toastVerticalPositions",
+        {{"Top", V::Top}, {"Bottom", V::Bottom}, {"Middle", V::Middle}, {"Preserve", V::Preserve}});
     b.enumeration<H>("toastHorizontalSize", {{"Full", H::Full},
                                              {"ThreeFourths", H::ThreeFourths},
                                              {"Half", H::Half},
@@ -56,14 +59,14 @@ void registerPresentationBindings(Bindings& b) {
     b.method("Eye", "ShouldEyesBlink", &Eye::ShouldEyesBlink);
     b.method("Eye", "ToggleRaisedEyelid", &Eye::ToggleRaisedEyelid);
 
-    b.function<ToastManager>("ToastManager", "NewToast",
-                             [](ToastManager& m, std::string message, GameObject* parent, V position, H size,
-                                float duration) {
-                                 if (!parent)
-                                     throw CommandError("argument 2 of ToastManager.NewToast must be the path of the "
-                                                        "interface element under which the toast appears");
-                                 m.NewToast(message, parent, position, size, duration);
-                             });
+    b.function<ToastManager>(
+        "ToastManager", "NewToast",
+        [](ToastManager& m, std::string message, GameObject* parent, V position, H size, float duration) {
+            if (!parent)
+                throw CommandError("argument 2 of ToastManager.NewToast must be the path of the "
+                                   "interface element under which the toast appears");
+            m.NewToast(message, parent, position, size, duration);
+        });
     b.describe<ToastManager>("ToastManager", [](const ToastManager& m, const Context&) {
         return json{{"singleton", ToastManager::singleton == &m},
                     {"toastTemplate", m.toastTemplate},

@@ -47,7 +47,8 @@ Camera* Camera::main(const World& world) {
     // The first object tagged MainCamera, in the scene and active, whose first camera is enabled.
     for (Camera* cam : world.objectsOfType<Camera>()) {
         const GameObject& o = cam->gameObject();
-        if (cam->enabled && o.tag == "MainCamera" && o.getComponent<Camera>() == cam && !o.isMarkedForRemoval())
+        if (cam->enabled && o.tag == "MainCamera" && o.getComponent<Camera>() == cam &&
+            !o.isMarkedForRemoval())
             return cam;
     }
     return nullptr;

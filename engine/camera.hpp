@@ -8,7 +8,7 @@
 namespace lv {
 
 class Camera : public Component {
-public:
+  public:
     LV_COMPONENT(Camera)
     float fieldOfView = 60; // vertical, degrees
     // On narrow (portrait) screens the vertical angle grows until at least this horizontal angle

@@ -8,7 +8,7 @@
 namespace lv {
 
 template <class... Args> class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
     int add(Fn fn) {
         listeners_.push_back({nextId_, std::move(fn)});
@@ -24,7 +24,7 @@ public:
         for (auto& l : copy) l.fn(args...);
     }
 
-private:
+  private:
     struct Listener {
         int id;
         Fn fn;

@@ -9,7 +9,9 @@ namespace lv {
 
 // ---- Gestures ------------------------------------------------------------------------------
 
-Gestures::~Gestures() { unregister(); }
+Gestures::~Gestures() {
+    unregister();
+}
 
 void Gestures::awake() {
     if (registeredWith_) return;
@@ -17,7 +19,9 @@ void Gestures::awake() {
     registeredWith_->addSystem(this);
 }
 
-void Gestures::onDestroy() { unregister(); }
+void Gestures::onDestroy() {
+    unregister();
+}
 
 void Gestures::unregister() {
     if (registeredWith_) registeredWith_->removeSystem(this);
@@ -56,9 +60,13 @@ float Gestures::pinchScale(bool ignoreStartedOverInterface) const {
     return now / before;
 }
 
-Vec2 Gestures::pointerPosition() const { return world().input.pointerPosition(); }
+Vec2 Gestures::pointerPosition() const {
+    return world().input.pointerPosition();
+}
 
-float Gestures::scrollWheel() const { return world().input.axis("Mouse ScrollWheel"); }
+float Gestures::scrollWheel() const {
+    return world().input.axis("Mouse ScrollWheel");
+}
 
 void Gestures::earlyUpdate(World& w) {
     if (!isActiveAndEnabled() || find(w) != this) return;
@@ -148,9 +156,13 @@ void Gestures::earlyUpdate(World& w) {
 
 // ---- PinchZoom -----------------------------------------------------------------------------
 
-float PinchZoom::zoom() const { return std::fabs(gameObject().localPosition.z); }
+float PinchZoom::zoom() const {
+    return std::fabs(gameObject().localPosition.z);
+}
 
-float PinchZoom::clampZoom(float z) const { return std::max(min_, std::min(max_, z)); }
+float PinchZoom::clampZoom(float z) const {
+    return std::max(min_, std::min(max_, z));
+}
 
 void PinchZoom::setZoom(float z) {
     z = clampZoom(z);

@@ -49,17 +49,17 @@ struct Finger {
 };
 
 class Gestures : public Component, public FrameSystem {
-public:
+  public:
     LV_COMPONENT(Gestures)
     ~Gestures() override;
 
     float referenceShortSide = 1080;
-    float holdTime = 0.5f;          // seconds
-    float holdMaxDistance = 20;     // reference pixels
-    float tapMaxTime = 0.25f;       // seconds
-    float tapMaxDistance = 20;      // reference pixels
-    float swipeMaxTime = 0.5f;      // seconds
-    float swipeMinDistance = 100;   // reference pixels
+    float holdTime = 0.5f;        // seconds
+    float holdMaxDistance = 20;   // reference pixels
+    float tapMaxTime = 0.25f;     // seconds
+    float tapMaxDistance = 20;    // reference pixels
+    float swipeMaxTime = 0.5f;    // seconds
+    float swipeMinDistance = 100; // reference pixels
 
     Event<const Finger&> onFingerDown;
     Event<const Finger&> onFingerUpdate; // every frame while a finger touches
@@ -91,7 +91,7 @@ public:
     void onDestroy() override;
     void earlyUpdate(World& world) override;
 
-private:
+  private:
     void unregister();
     World* registeredWith_ = nullptr;
     std::vector<Finger> fingers_;
@@ -105,7 +105,7 @@ private:
 // wheelSensitivity > 0 the scroll wheel zooms too: one wheel unit changes the zoom by that
 // fraction. Runs in its update().
 class PinchZoom : public Component {
-public:
+  public:
     LV_COMPONENT(PinchZoom)
     bool ignoreStartedOverInterface = true;
     float wheelSensitivity = 0;
@@ -119,7 +119,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     float clampZoom(float z) const;
     float min_ = 0.1f;
     float max_ = 100;

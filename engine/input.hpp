@@ -23,7 +23,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     struct Pointer {
         int id = 0;
         Vec2 position;
@@ -59,7 +59,7 @@ public:
     // Named axes; "Mouse ScrollWheel" is this frame's scroll delta.
     float axis(std::string_view name) const { return name == "Mouse ScrollWheel" ? scroll_ : 0.f; }
 
-private:
+  private:
     std::vector<Pointer>::const_iterator find(int id) const {
         for (auto it = down_.begin(); it != down_.end(); ++it)
             if (it->id == id) return it;

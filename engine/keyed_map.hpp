@@ -14,7 +14,7 @@
 namespace lv {
 
 template <class K, class V> class KeyedMap {
-public:
+  public:
     using Entry = std::pair<K, V>;
     KeyedMap() = default;
     KeyedMap(std::initializer_list<Entry> init) : entries_(init) {}
@@ -57,8 +57,10 @@ public:
     }
     // Sets an existing key or adds it at the end.
     void set(const K& k, V v) {
-        if (V* cur = find(k)) *cur = std::move(v);
-        else entries_.emplace_back(k, std::move(v));
+        if (V* cur = find(k))
+            *cur = std::move(v);
+        else
+            entries_.emplace_back(k, std::move(v));
     }
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -67,7 +69,7 @@ public:
     auto begin() { return entries_.begin(); }
     auto end() { return entries_.end(); }
 
-private:
+  private:
     Entry* findEntry(const K& k) const {
         for (auto& e : entries_)
             if (e.first == k) return const_cast<Entry*>(&e);

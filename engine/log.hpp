@@ -16,7 +16,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     void info(std::string text) { add(LogLine::Level::Info, std::move(text)); }
     void error(std::string text) { add(LogLine::Level::Error, std::move(text)); }
     const std::vector<LogLine>& lines() const { return lines_; }
@@ -24,7 +24,7 @@ public:
     // Receives every line as it is written.
     std::function<void(const LogLine&)> sink;
 
-private:
+  private:
     void add(LogLine::Level level, std::string text) {
         lines_.push_back({level, std::move(text)});
         if (sink) sink(lines_.back());

@@ -36,8 +36,18 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float sqrLength() const { return x * x + y * y + z * z; }
@@ -49,12 +59,18 @@ struct Vec3 {
     static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 
 struct Color {
@@ -81,8 +97,12 @@ constexpr Quat operator*(Quat a, Quat b) {
 }
 // q v q^-1 for a unit quaternion q.
 Vec3 rotate(Quat q, Vec3 v);
-inline Vec3 operator*(Quat q, Vec3 v) { return rotate(q, v); }
-constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline Vec3 operator*(Quat q, Vec3 v) {
+    return rotate(q, v);
+}
+constexpr float dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 // The turn by `degrees` about the unit `axis`: (axis * sin(a/2), cos(a/2)).
 Quat angleAxis(float degrees, Vec3 axis);
@@ -112,10 +132,16 @@ struct Mat4 {
 Mat4 operator*(const Mat4& a, const Mat4& b);
 
 float clamp(float v, float lo, float hi);
-inline float clamp01(float v) { return clamp(v, 0.f, 1.f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp01(float v) {
+    return clamp(v, 0.f, 1.f);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // An angle read back in [0, 360) taken as negative above 180 (360 subtracted once).
-inline float signedAngle(float degrees) { return degrees > 180.f ? degrees - 360.f : degrees; }
+inline float signedAngle(float degrees) {
+    return degrees > 180.f ? degrees - 360.f : degrees;
+}
 
 // The platform's default text forms, used in log lines: "(1.00, 2.00, 3.00)" for a vector,
 // a float with up to 7 significant digits and no trailing zeros.

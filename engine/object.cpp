@@ -7,11 +7,17 @@
 
 namespace lv {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled && !removing_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled && !removing_ && object_->activeInHierarchy();
+}
 
-RoutineHandle Component::startRoutine(Routine r) { return world().startRoutine(this, std::move(r)); }
+RoutineHandle Component::startRoutine(Routine r) {
+    return world().startRoutine(this, std::move(r));
+}
 
 void Component::stopRoutine(RoutineHandle& h) {
     world().stopRoutine(h);
@@ -22,7 +28,9 @@ void Component::invoke(std::string name, float delaySeconds, std::function<void(
     world().invoke(this, std::move(name), delaySeconds, std::move(fn));
 }
 
-void Component::cancelInvoke(const std::string& name) { world().cancelInvoke(this, name); }
+void Component::cancelInvoke(const std::string& name) {
+    world().cancelInvoke(this, name);
+}
 
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
 
@@ -193,6 +201,8 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     world_->registerPending(raw);
 }
 
-void GameObject::removeComponent(Component* c) { world_->destroy(c); }
+void GameObject::removeComponent(Component* c) {
+    world_->destroy(c);
+}
 
 } // namespace lv

@@ -30,7 +30,7 @@ class World;
 class GameObject;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     virtual const char* typeName() const = 0;
 
@@ -51,7 +51,7 @@ public:
     void invoke(std::string name, float delaySeconds, std::function<void()> fn);
     void cancelInvoke(const std::string& name);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* object_ = nullptr;
@@ -61,14 +61,16 @@ private:
 };
 
 #define LV_COMPONENT(Name)                                                                                   \
-    const char* typeName() const override { return #Name; }
+    const char* typeName() const override {                                                                  \
+        return #Name;                                                                                        \
+    }
 
 // A view of remembered lookup results of type T (GameObject::componentRange,
 // World::objectsOfType), valid until the answer is forgotten.
 template <class T> class TypedRange {
-public:
+  public:
     class iterator {
-    public:
+      public:
         explicit iterator(void* const* p) : p_(p) {}
         T* operator*() const { return static_cast<T*>(*p_); }
         iterator& operator++() {
@@ -78,7 +80,7 @@ public:
         bool operator!=(const iterator& o) const { return p_ != o.p_; }
         bool operator==(const iterator& o) const { return p_ == o.p_; }
 
-    private:
+      private:
         void* const* p_;
     };
     explicit TypedRange(const std::vector<void*>& v) : begin_(v.data()), end_(v.data() + v.size()) {}
@@ -93,13 +95,13 @@ public:
         return out;
     }
 
-private:
+  private:
     void* const* begin_;
     void* const* end_;
 };
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -173,9 +175,7 @@ public:
         const auto& found = componentsOf(typeKey<T>(), &castAll<T>);
         return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
-    template <class T> std::vector<T*> getComponents() const {
-        return componentRange<T>().toVector();
-    }
+    template <class T> std::vector<T*> getComponents() const { return componentRange<T>().toVector(); }
     // The components of type T in component order without a copy. The range is valid until a
     // component is added to or removed from this object; loops that may do so use getComponents.
     template <class T> TypedRange<T> componentRange() const {
@@ -189,7 +189,8 @@ public:
             if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto* t : componentRange<T>()) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
@@ -203,7 +204,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     void removeComponent(Component* c);
 
-private:
+  private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
 

@@ -9,10 +9,14 @@ namespace lv {
 
 const char* Collider::kindName() const {
     switch (kind()) {
-    case Kind::Plane: return "plane";
-    case Kind::Box: return "box";
-    case Kind::Sphere: return "sphere";
-    case Kind::Capsule: return "capsule";
+    case Kind::Plane:
+        return "plane";
+    case Kind::Box:
+        return "box";
+    case Kind::Sphere:
+        return "sphere";
+    case Kind::Capsule:
+        return "capsule";
     }
     return "unknown";
 }

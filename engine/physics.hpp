@@ -20,7 +20,7 @@ struct Ray {
 };
 
 class Collider : public Component {
-public:
+  public:
     enum class Kind { Plane, Box, Sphere, Capsule };
     virtual Kind kind() const = 0;
     const char* kindName() const;
@@ -32,7 +32,7 @@ public:
 // (default: its up axis). Hit from either side. `halfExtents` > 0 bounds it to a rectangle in the
 // plane's local x and z.
 class PlaneCollider : public Collider {
-public:
+  public:
     LV_COMPONENT(PlaneCollider)
     Kind kind() const override { return Kind::Plane; }
     Vec3 normal = Vec3::up();
@@ -41,7 +41,7 @@ public:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     LV_COMPONENT(BoxCollider)
     Kind kind() const override { return Kind::Box; }
     Vec3 center;
@@ -50,7 +50,7 @@ public:
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     LV_COMPONENT(SphereCollider)
     Kind kind() const override { return Kind::Sphere; }
     Vec3 center;
@@ -60,7 +60,7 @@ public:
 
 // A capsule between two local end points with a radius.
 class CapsuleCollider : public Collider {
-public:
+  public:
     LV_COMPONENT(CapsuleCollider)
     Kind kind() const override { return Kind::Capsule; }
     Vec3 pointA{0, -0.5f, 0};

@@ -8,7 +8,7 @@
 namespace lv {
 
 class Random {
-public:
+  public:
     explicit Random(uint32_t seed = 1) : gen_(seed) {}
     void seed(uint32_t s) { gen_.seed(s); }
     // Uniform in the closed range [lo, hi].
@@ -22,7 +22,7 @@ public:
         return lo + int(gen_() % uint32_t(hi - lo));
     }
 
-private:
+  private:
     std::mt19937 gen_;
 };
 

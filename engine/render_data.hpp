@@ -69,8 +69,10 @@ struct Material {
         return it == colors.end() ? Color{} : it->second;
     }
     void setColor(const std::string& prop, Color c) {
-        if (prop == "_Color") color = c;
-        else colors[prop] = c;
+        if (prop == "_Color")
+            color = c;
+        else
+            colors[prop] = c;
     }
     float getFloat(const std::string& prop, float fallback = 0) const {
         auto it = floats.find(prop);
@@ -80,7 +82,7 @@ struct Material {
 };
 
 class MeshRenderer : public Component {
-public:
+  public:
     LV_COMPONENT(MeshRenderer)
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
@@ -106,12 +108,12 @@ public:
         sharedMaterials[slot] = std::move(m);
     }
 
-private:
+  private:
     bool instanced_ = false;
 };
 
 class SkinnedMeshRenderer : public MeshRenderer {
-public:
+  public:
     LV_COMPONENT(SkinnedMeshRenderer)
     float getBlendShapeWeight(size_t i) const { return i < weights_.size() ? weights_[i] : 0.f; }
     void setBlendShapeWeight(size_t i, float w) {
@@ -120,25 +122,25 @@ public:
     }
     const std::vector<float>& blendShapeWeights() const { return weights_; }
 
-private:
+  private:
     std::vector<float> weights_;
 };
 
 class Light : public Component {
-public:
+  public:
     LV_COMPONENT(Light)
     enum class Type { Directional, Point, Spot };
     Type type = Type::Directional;
     Color color{1, 1, 1, 1};
     float intensity = 1;
-    float range = 10;       // point and spot
-    float spotAngle = 30;   // degrees, full cone
+    float range = 10;     // point and spot
+    float spotAngle = 30; // degrees, full cone
 };
 
 // A simple particle emitter: play() starts emitting, clear() removes live particles.
 // Simulated on the frame's clock in update(); the renderer draws `particles()` as soft points.
 class ParticleSystem : public Component {
-public:
+  public:
     LV_COMPONENT(ParticleSystem)
     struct Particle {
         Vec3 position;
@@ -147,13 +149,13 @@ public:
         float lifetime = 1;
         float size = 0.1f;
     };
-    float duration = 1;        // seconds of emission after play()
+    float duration = 1; // seconds of emission after play()
     bool loop = false;
-    float rate = 20;           // particles per second
-    int burst = 0;             // particles emitted at once on play()
+    float rate = 20; // particles per second
+    int burst = 0;   // particles emitted at once on play()
     float lifetime = 1;
     float speed = 1;
-    float spread = 30;         // cone half-angle around forward, degrees
+    float spread = 30; // cone half-angle around forward, degrees
     float size = 0.1f;
     Vec3 gravity{0, 0, 0};
     Color color{1, 1, 1, 1};
@@ -166,7 +168,7 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     void update() override;
 
-private:
+  private:
     std::vector<Particle> particles_;
     bool emitting_ = false;
     double emitStart_ = 0;
@@ -177,7 +179,7 @@ private:
 // A vertical colour gradient drawn behind the 3D scene, filling the screen rectangle of the
 // interface element it sits on (the app's backdrop).
 class Backdrop : public Component {
-public:
+  public:
     LV_COMPONENT(Backdrop)
     Color bottom{0.80f, 0.85f, 0.90f, 1};
     Color top{0.95f, 0.97f, 1.00f, 1};
@@ -185,7 +187,7 @@ public:
 
 // An animation state machine reduced to what the simulator uses: boolean parameters.
 class Animator : public Component {
-public:
+  public:
     LV_COMPONENT(Animator)
     void setBool(const std::string& name, bool v) { bools_[name] = v; }
     bool getBool(const std::string& name) const {
@@ -194,7 +196,7 @@ public:
     }
     const std::map<std::string, bool>& bools() const { return bools_; }
 
-private:
+  private:
     std::map<std::string, bool> bools_;
 };
 

@@ -15,10 +15,12 @@ namespace lv {
 class World;
 
 class Resources {
-public:
+  public:
     using TemplateFn = std::function<GameObject*(World&, GameObject* parent)>;
 
-    void addMaterial(const std::string& name, std::shared_ptr<Material> m) { materials_[name] = std::move(m); }
+    void addMaterial(const std::string& name, std::shared_ptr<Material> m) {
+        materials_[name] = std::move(m);
+    }
     std::shared_ptr<Material> material(const std::string& name) const {
         auto it = materials_.find(name);
         return it == materials_.end() ? nullptr : it->second;
@@ -28,7 +30,7 @@ public:
     // Builds the template under `parent` (a root when null); nullptr for an unknown name.
     GameObject* instantiate(World& world, const std::string& name, GameObject* parent) const;
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<Material>> materials_;
     std::map<std::string, TemplateFn> templates_;
 };

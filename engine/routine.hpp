@@ -22,7 +22,7 @@ class World;
 enum class RoutineWait { None, EndOfFrame, Seconds };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait = RoutineWait::None;
         double waitSeconds = 0;
@@ -53,7 +53,7 @@ public:
     // Hands the coroutine over to the scheduler.
     coro::coroutine_handle<promise_type> release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     coro::coroutine_handle<promise_type> h_;
 };
 

@@ -5,7 +5,9 @@
 namespace lv {
 
 namespace {
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int daysIn(int y, int m) {
     static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : d[m - 1];
@@ -70,7 +72,9 @@ std::optional<LocalDateTime> LocalDateTime::parseIso(const std::string& s) {
     return t;
 }
 
-long LocalDateTime::daysSinceEpoch() const { return daysFromCivil(year, month, day); }
+long LocalDateTime::daysSinceEpoch() const {
+    return daysFromCivil(year, month, day);
+}
 
 LocalDateTime LocalDateTime::plusSeconds(double s) const {
     double total = double(daysSinceEpoch()) * 86400.0 + hour * 3600.0 + minute * 60.0 + second + s;

@@ -30,7 +30,7 @@ struct HttpRequest {
 };
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     virtual std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
                                                const std::string& body = {},
@@ -40,9 +40,9 @@ public:
 };
 
 class ScriptedHttp : public HttpClient {
-public:
-    std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url, const std::string& body,
-                                       const std::string& contentType) override {
+  public:
+    std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
+                                       const std::string& body, const std::string& contentType) override {
         auto r = std::make_shared<HttpRequest>();
         r->id = int(requests.size()) + 1;
         r->method = method;
@@ -56,7 +56,7 @@ public:
 };
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     virtual std::optional<std::string> get(const std::string& key) const = 0;
     // Returns false when the value could not be stored (the caller reports it).
@@ -64,7 +64,7 @@ public:
 };
 
 class MemoryStore : public KeyValueStore {
-public:
+  public:
     std::optional<std::string> get(const std::string& key) const override {
         auto it = values.find(key);
         if (it == values.end()) return std::nullopt;
@@ -78,13 +78,13 @@ public:
 };
 
 class UrlOpener {
-public:
+  public:
     virtual ~UrlOpener() = default;
     virtual void open(const std::string& url) = 0;
 };
 
 class RecordingUrlOpener : public UrlOpener {
-public:
+  public:
     void open(const std::string& url) override { opened.push_back(url); }
     std::vector<std::string> opened;
 };
@@ -107,14 +107,14 @@ struct LocalDateTime {
 };
 
 class LocalClock {
-public:
+  public:
     virtual ~LocalClock() = default;
     virtual LocalDateTime now() const = 0;
 };
 
 // The shells' clock: the operating system's local time.
 class SystemLocalClock : public LocalClock {
-public:
+  public:
     LocalDateTime now() const override;
 };
 

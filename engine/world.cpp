@@ -52,7 +52,8 @@ GameObject* World::require(std::string_view path) const {
     return o;
 }
 
-const std::vector<void*>& World::objectsOf(const void* key, GameObject::CastAll cast, bool includeInactive) const {
+const std::vector<void*>& World::objectsOf(const void* key, GameObject::CastAll cast,
+                                           bool includeInactive) const {
     TypeQuery* q = nullptr;
     for (auto& e : typeQueries_)
         if (e.key == key && e.includeInactive == includeInactive) q = &e;
@@ -192,7 +193,9 @@ void World::addSystem(FrameSystem* s) {
                      [](FrameSystem* a, FrameSystem* b) { return a->order() < b->order(); });
 }
 
-void World::removeSystem(FrameSystem* s) { std::erase(systems_, s); }
+void World::removeSystem(FrameSystem* s) {
+    std::erase(systems_, s);
+}
 
 void World::collectActive(GameObject& o, std::vector<Component*>& out) {
     if (!o.active_ || o.removing_) return;

@@ -29,9 +29,9 @@
 namespace lv {
 
 struct Clock {
-    double time = 0;        // frame time: seconds since the start, at the current frame
-    float deltaTime = 0;    // duration of the current frame
-    long frameCount = 0;    // frames begun so far
+    double time = 0;     // frame time: seconds since the start, at the current frame
+    float deltaTime = 0; // duration of the current frame
+    long frameCount = 0; // frames begun so far
     int targetFrameRate = -1;
     int screenWidth = 1920; // pixels
     int screenHeight = 1080;
@@ -40,14 +40,14 @@ struct Clock {
 // A piece of the engine that runs at the start of every frame, before any component starts
 // (the interface event system, the gesture layer). Lower order runs first.
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     virtual int order() const { return 0; }
     virtual void earlyUpdate(World& world) = 0;
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -133,11 +133,12 @@ public:
     void cancelInvoke(Component* owner, const std::string& name);
     bool isInvoking(Component* owner, const std::string& name) const;
 
-private:
+  private:
     friend class GameObject;
     void registerPending(Component* c) { pendingAwake_.push_back(c); }
     void structureChanged() { ++generation_; }
-    const std::vector<void*>& objectsOf(const void* key, GameObject::CastAll cast, bool includeInactive) const;
+    const std::vector<void*>& objectsOf(const void* key, GameObject::CastAll cast,
+                                        bool includeInactive) const;
     void collectActive(GameObject& o, std::vector<Component*>& out);
     void resumeRoutines();
     void runInvokes();

@@ -60,7 +60,10 @@ const std::vector<Block>& creditBlocks() {
         {Style::Body, "Browser tests"},
         {Style::Note, "Apache License 2.0"},
         {Style::Heading, "Thank you", 36},
-        {Style::Body, "to everyone who builds and\nshares these tools, and to the\nstudents and teachers who\nlearn with Lorvane.", 6},
+        {Style::Body,
+         "to everyone who builds and\nshares these tools, and to the\nstudents and teachers who\nlearn with "
+         "Lorvane.",
+         6},
         {Style::Note, "Copyright the Lorvane team", 36},
     };
     return blocks;
@@ -77,11 +80,16 @@ Look lookOf(Style s) {
     const lv::Color name{0.62f, 0.80f, 1.00f, 1};
     const lv::Color note{0.70f, 0.75f, 0.82f, 1};
     switch (s) {
-    case Style::Title: return {ui::kTitle + 6, true, white};
-    case Style::Heading: return {ui::kHeading + 2, true, white};
-    case Style::Body: return {ui::kBody, false, white};
-    case Style::Name: return {ui::kHeading, true, name};
-    case Style::Note: return {ui::kCaption, false, note};
+    case Style::Title:
+        return {ui::kTitle + 6, true, white};
+    case Style::Heading:
+        return {ui::kHeading + 2, true, white};
+    case Style::Body:
+        return {ui::kBody, false, white};
+    case Style::Name:
+        return {ui::kHeading, true, name};
+    case Style::Note:
+        return {ui::kCaption, false, note};
     }
     return {ui::kBody, false, white};
 }
@@ -142,7 +150,8 @@ void fillCredits(lv::GameObject& canvas) {
     // than what the view shows.
     if (!scroll->getComponent<lv::FadingGroup>()) scroll->addComponent<lv::FadingGroup>();
     auto* roll = scroll->addComponent<app::AutoScrollView>();
-    if (auto* view = scroll->getComponent<lv::RectTransform>()) roll->pixelHeight = int(view->rect().height());
+    if (auto* view = scroll->getComponent<lv::RectTransform>())
+        roll->pixelHeight = int(view->rect().height());
 }
 
 } // namespace scene

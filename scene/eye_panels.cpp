@@ -24,9 +24,9 @@ using app::eyeMuscles;
 constexpr eyeMuscles kPanelMuscles[] = {eyeMuscles::MedialRectus,    eyeMuscles::LateralRectus,
                                         eyeMuscles::SuperiorRectus,  eyeMuscles::InferiorRectus,
                                         eyeMuscles::SuperiorOblique, eyeMuscles::InferiorOblique};
-constexpr cranialNerves kPalsies[] = {cranialNerves::CNIIIFullNoPup,    cranialNerves::CNIIIFullPup,
-                                      cranialNerves::CNIIIPartialNoPup, cranialNerves::CNIIIPartialPup,
-                                      cranialNerves::CNIV,              cranialNerves::CNVI};
+constexpr cranialNerves kPalsies[] = {
+    cranialNerves::CNIIIFullNoPup,  cranialNerves::CNIIIFullPup, cranialNerves::CNIIIPartialNoPup,
+    cranialNerves::CNIIIPartialPup, cranialNerves::CNIV,         cranialNerves::CNVI};
 constexpr cranialNerves kPupilReflexes[] = {cranialNerves::CNII, cranialNerves::CNIIIPartialPup};
 
 constexpr float kPanelWidth = 0.4f; // of Lerp Targets' width; equals the controller's lerpDistance
@@ -41,25 +41,39 @@ constexpr float kGap = 10;
 
 const char* muscleLabel(eyeMuscles m) {
     switch (m) {
-    case eyeMuscles::MedialRectus: return "Medial rectus";
-    case eyeMuscles::LateralRectus: return "Lateral rectus";
-    case eyeMuscles::SuperiorRectus: return "Superior rectus";
-    case eyeMuscles::InferiorRectus: return "Inferior rectus";
-    case eyeMuscles::SuperiorOblique: return "Superior oblique";
-    case eyeMuscles::InferiorOblique: return "Inferior oblique";
-    default: return "Levator";
+    case eyeMuscles::MedialRectus:
+        return "Medial rectus";
+    case eyeMuscles::LateralRectus:
+        return "Lateral rectus";
+    case eyeMuscles::SuperiorRectus:
+        return "Superior rectus";
+    case eyeMuscles::InferiorRectus:
+        return "Inferior rectus";
+    case eyeMuscles::SuperiorOblique:
+        return "Superior oblique";
+    case eyeMuscles::InferiorOblique:
+        return "Inferior oblique";
+    default:
+        return "Levator";
     }
 }
 
 const char* palsyLabel(cranialNerves n) {
     switch (n) {
-    case cranialNerves::CNIIIFullNoPup: return "CN III: complete, pupil spared";
-    case cranialNerves::CNIIIFullPup: return "CN III: complete, pupil involved";
-    case cranialNerves::CNIIIPartialNoPup: return "CN III: partial, pupil spared";
-    case cranialNerves::CNIIIPartialPup: return "CN III: partial, pupil involved";
-    case cranialNerves::CNIV: return "CN IV: trochlear palsy";
-    case cranialNerves::CNVI: return "CN VI: abducens palsy";
-    default: return "CN II";
+    case cranialNerves::CNIIIFullNoPup:
+        return "CN III: complete, pupil spared";
+    case cranialNerves::CNIIIFullPup:
+        return "CN III: complete, pupil involved";
+    case cranialNerves::CNIIIPartialNoPup:
+        return "CN III: partial, pupil spared";
+    case cranialNerves::CNIIIPartialPup:
+        return "CN III: partial, pupil involved";
+    case cranialNerves::CNIV:
+        return "CN IV: trochlear palsy";
+    case cranialNerves::CNVI:
+        return "CN VI: abducens palsy";
+    default:
+        return "CN II";
     }
 }
 
@@ -85,7 +99,9 @@ struct Stack {
 
 // A group container spanning the content; its children are stacked by `stack` in content units,
 // so the group itself stretches over the whole content.
-lv::GameObject* group(lv::GameObject& content, std::string name) { return ui::rect(content, std::move(name), {0, 0}, {1, 1}); }
+lv::GameObject* group(lv::GameObject& content, std::string name) {
+    return ui::rect(content, std::move(name), {0, 0}, {1, 1});
+}
 
 lv::GameObject* addSlider(lv::GameObject& parent, const char* name, float min, float max, float value) {
     lv::GameObject* obj = parent.createChild(name);
@@ -129,22 +145,26 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     const bool offRightEdge = name == "Left Eye Panel";
     p.root = lerpTargets.createChild(name);
     p.root->layer = lerpTargets.layer;
-    if (offRightEdge) ui::placeRect(*p.root, {1, 0}, {1 + kPanelWidth, 1});
-    else ui::placeRect(*p.root, {-kPanelWidth, 0}, {0, 1});
+    if (offRightEdge)
+        ui::placeRect(*p.root, {1, 0}, {1 + kPanelWidth, 1});
+    else
+        ui::placeRect(*p.root, {-kPanelWidth, 0}, {0, 1});
 
     // The sheet and its title.
     lv::GameObject* sheet = ui::rect(*p.root, "Background", {0, 0}, {1, 1}, {kSheetInset, kSheetInset},
                                      {-kSheetInset, -kSheetInset});
     sheet->tag = ui::kIgnoreTag;
     ui::image(*sheet, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    lv::GameObject* title = ui::rect(*p.root, "Title", {0, 1}, {1, 1}, {kSheetInset + kPad, -kSheetInset - kTitleHeight},
-                                     {-kSheetInset - kPad, -kSheetInset});
+    lv::GameObject* title =
+        ui::rect(*p.root, "Title", {0, 1}, {1, 1}, {kSheetInset + kPad, -kSheetInset - kTitleHeight},
+                 {-kSheetInset - kPad, -kSheetInset});
     ui::text(*title, offRightEdge ? "Left eye" : "Right eye", ui::kTitle, ui::kInk, lv::Text::HAlign::Left,
              lv::Text::VAlign::Middle, true);
 
     // The scrolling body.
-    lv::GameObject* scroll = ui::rect(*p.root, "Scroll View", {0, 0}, {1, 1}, {kSheetInset, kSheetInset + kPad},
-                                      {-kSheetInset, -kSheetInset - kTitleHeight});
+    lv::GameObject* scroll =
+        ui::rect(*p.root, "Scroll View", {0, 0}, {1, 1}, {kSheetInset, kSheetInset + kPad},
+                 {-kSheetInset, -kSheetInset - kTitleHeight});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
     ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags

@@ -33,7 +33,8 @@ constexpr float kStarSize = 52;
 constexpr float kStarGap = 6;
 
 // A box inside the card, given by its distance from the card's top and its height.
-lv::GameObject* row(lv::GameObject& parent, std::string name, float fromTop, float height, float inset = kInset) {
+lv::GameObject* row(lv::GameObject& parent, std::string name, float fromTop, float height,
+                    float inset = kInset) {
     return ui::rect(parent, std::move(name), {0, 1}, {1, 1}, {inset, -fromTop - height}, {-inset, -fromTop});
 }
 
@@ -53,8 +54,8 @@ lv::Button* textButton(lv::GameObject& o, const std::string& caption, lv::Color 
 
 void buildStars(lv::GameObject& valid, app::FeedbackPanel& panel) {
     const float width = kStars * kStarSize + (kStars - 1) * kStarGap;
-    lv::GameObject* stars = ui::rect(valid, "Stars", {0.5f, 1}, {0.5f, 1}, {-width / 2, -104 - kStarSize},
-                                     {width / 2, -104});
+    lv::GameObject* stars =
+        ui::rect(valid, "Stars", {0.5f, 1}, {0.5f, 1}, {-width / 2, -104 - kStarSize}, {width / 2, -104});
     panel.starParent = stars;
     for (int i = 1; i <= kStars; ++i) {
         const float x = (i - 1) * (kStarSize + kStarGap);
@@ -81,10 +82,11 @@ void buildCommentField(lv::GameObject& valid, app::FeedbackPanel& panel) {
     input->characterLimit = 1000;
     input->targetGraphic = bg;
     lv::GameObject* text = ui::rect(*field, "Text", {0, 0}, {1, 1}, {12, 10}, {-12, -10});
-    input->textComponent = ui::text(*text, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
+    input->textComponent =
+        ui::text(*text, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
     lv::GameObject* hint = ui::rect(*field, "Placeholder", {0, 0}, {1, 1}, {12, 10}, {-12, -10});
-    input->placeholder = ui::text(*hint, "Tell us what you like, or what we could do better", ui::kBody, ui::kMuted,
-                                  lv::Text::HAlign::Left, lv::Text::VAlign::Top);
+    input->placeholder = ui::text(*hint, "Tell us what you like, or what we could do better", ui::kBody,
+                                  ui::kMuted, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
     input->onValueChanged.add([&panel](const std::string&) { panel.CheckIfCanSubmit(); });
     panel.feedbackField = input;
 }
@@ -113,11 +115,13 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     ui::image(*card, {1, 1, 1, 1}, lv::Image::Shape::RoundedRect, 18, true);
     lv::GameObject* title = row(*card, "Title", 18, 40, kInset);
     title->getComponent<lv::RectTransform>()->offsetMax.x = -64; // leaves room for the close control
-    ui::text(*title, "Your feedback", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
+    ui::text(*title, "Your feedback", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle,
+             true);
     lv::GameObject* close = ui::rect(*card, "Close Button", {1, 1}, {1, 1}, {-62, -62}, {-10, -10});
     lv::Button* closeButton = ui::iconButton(*close, "close", "", {0.93f, 0.95f, 0.97f, 1});
     lv::GameObject* mail = ui::rect(*card, "Mail Button", {0, 0}, {1, 0}, {kInset, 20}, {-kInset, 72});
-    lv::Button* mailButton = textButton(*mail, "Write us an e-mail instead", {0.93f, 0.95f, 0.97f, 1}, ui::kAccent);
+    lv::Button* mailButton =
+        textButton(*mail, "Write us an e-mail instead", {0.93f, 0.95f, 0.97f, 1}, ui::kAccent);
 
     lv::GameObject* valid = cardBox(*root, "Valid");
     lv::GameObject* prompt = row(*valid, "Prompt", 66, 30);
@@ -137,7 +141,8 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     mailButton->onClick.add([panel] { panel->DirectEmail(); });
     sendButton->onClick.add([panel] { panel->SendFeedback(); });
     if (lv::GameObject* opener = canvas.find("Lerp Targets/Top Elements/Feedback Button"))
-        if (auto* b = opener->getComponent<lv::Button>()) b->onClick.add([panel] { panel->OpenFeedbackScreen(); });
+        if (auto* b = opener->getComponent<lv::Button>())
+            b->onClick.add([panel] { panel->OpenFeedbackScreen(); });
 }
 
 } // namespace scene

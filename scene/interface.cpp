@@ -7,12 +7,12 @@
 #include "app/game_manager.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
-#include "engine/ui/fade_when_disabled.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/fade_when_disabled.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -33,13 +33,16 @@ using lv::Vec2;
 constexpr float kReferenceHeight = 844; // layout units from the bottom of the screen to the top
 constexpr float kTopBar = 0.08f;        // of the screen's height
 constexpr float kBottomBar = 0.12f;
-constexpr float kExpandedScale = 1.7f;  // the regular interface's scale while a mode view is up
+constexpr float kExpandedScale = 1.7f; // the regular interface's scale while a mode view is up
 
 // Where a point must sit so that scaling its parent by `s` about the centre brings it to `target`
 // (fractions of the parent).
-float beforeScale(float target, float s) { return 0.5f + (target - 0.5f) / s; }
+float beforeScale(float target, float s) {
+    return 0.5f + (target - 0.5f) / s;
+}
 
-lv::FadingGroup* fadingGroup(lv::GameObject& o, float alpha = 1, bool interactable = true, bool blocks = true) {
+lv::FadingGroup* fadingGroup(lv::GameObject& o, float alpha = 1, bool interactable = true,
+                             bool blocks = true) {
     auto* g = o.addComponent<lv::FadingGroup>();
     g->alpha = alpha;
     g->interactable = interactable;
@@ -81,9 +84,12 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
         const std::string name = it.name;
-        if (name == "Reset Button") r.reset = button;
-        else if (name == "Muscle View Button") r.muscleView = button;
-        else if (name == "Pupil View Button") r.pupilView = button;
+        if (name == "Reset Button")
+            r.reset = button;
+        else if (name == "Muscle View Button")
+            r.muscleView = button;
+        else if (name == "Pupil View Button")
+            r.pupilView = button;
         x += 92;
     }
 }
@@ -92,8 +98,8 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     // The right eye is shown on the screen's left. Each button stays on screen while its own
     // panel is open (the interface then lies shifted by 0.4 of its width).
     const Vec2 size{96, 80};
-    lv::GameObject* right = ui::rect(panel, "Right Eye Button", {0, kBottomBar}, {0, kBottomBar}, {16, 16},
-                                     Vec2{16, 16} + size);
+    lv::GameObject* right =
+        ui::rect(panel, "Right Eye Button", {0, kBottomBar}, {0, kBottomBar}, {16, 16}, Vec2{16, 16} + size);
     r.rightEye = ui::iconButton(*right, "eye", "Right eye");
     lv::GameObject* left = ui::rect(panel, "Left Eye Button", {1, kBottomBar}, {1, kBottomBar},
                                     Vec2{-16, 16} - Vec2{size.x, 0}, Vec2{-16, 16 + size.y});
@@ -101,8 +107,8 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 
     // Recenter lies in the middle fifth, the only part of the interface on screen whichever
     // panel is open. It is invisible and inert while the interface is centred.
-    lv::GameObject* recenter = ui::rect(panel, "Recenter Button", {0.5f, kBottomBar}, {0.5f, kBottomBar}, {-36, 16},
-                                        {36, 16 + size.y});
+    lv::GameObject* recenter = ui::rect(panel, "Recenter Button", {0.5f, kBottomBar}, {0.5f, kBottomBar},
+                                        {-36, 16}, {36, 16 + size.y});
     r.recenter = ui::iconButton(*recenter, "recenter", "Centre");
     r.recenter->interactable = false;
     recenter->addComponent<lv::FadeWhenDisabled>();
@@ -111,9 +117,11 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     // eye's panel (on the screen's right), the left arrow the right eye's. They sit below the
     // eyes (which are at mid-height) so that they never cover the eye being studied.
     constexpr float kBackArrowY = 0.3f;
-    lv::GameObject* rightArrow = ui::rect(panel, "Right Back Arrow", {1, kBackArrowY}, {1, kBackArrowY}, {-48, -32}, {0, 32});
+    lv::GameObject* rightArrow =
+        ui::rect(panel, "Right Back Arrow", {1, kBackArrowY}, {1, kBackArrowY}, {-48, -32}, {0, 32});
     r.rightBack = ui::iconButton(*rightArrow, "chevron-right", "");
-    lv::GameObject* leftArrow = ui::rect(panel, "Left Back Arrow", {0, kBackArrowY}, {0, kBackArrowY}, {0, -32}, {48, 32});
+    lv::GameObject* leftArrow =
+        ui::rect(panel, "Left Back Arrow", {0, kBackArrowY}, {0, kBackArrowY}, {0, -32}, {48, 32});
     r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
 }
 
@@ -124,7 +132,8 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
     lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 0.5f}, {1, 0.5f}, {-64, -24}, {-16, 24});
     r.credits = ui::iconButton(*credits, "info", "");
-    lv::GameObject* feedback = ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
+    lv::GameObject* feedback =
+        ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
     ui::iconButton(*feedback, "feedback", "");
 }
 
@@ -155,7 +164,8 @@ lv::Button* buildPupilPanel(lv::GameObject& canvas) {
 void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     lv::GameObject* panel = ui::rect(canvas, "Muscle View Panel", {0, 0}, {1, 1});
     // The joystick's area is measured from its anchors, so they make a square on this screen.
-    const float w = float(std::max(1, world.clock.screenWidth)), h = float(std::max(1, world.clock.screenHeight));
+    const float w = float(std::max(1, world.clock.screenWidth)),
+                h = float(std::max(1, world.clock.screenHeight));
     const float sidePx = std::min(w, h) * 0.3f;
     const float marginPx = std::min(w, h) * 0.04f;
     const Vec2 min{1 - (marginPx + sidePx) / w, (marginPx + h * kBottomBar * 0.2f) / h};
@@ -163,14 +173,16 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     lv::GameObject* area = ui::rect(*panel, "Joystick", min, max);
     ui::image(*area, {1, 1, 1, 0.35f}, lv::Image::Shape::Circle, 0, true)->color = {1, 1, 1, 0.35f};
     area->tag = ui::kIgnoreTag;
-    lv::GameObject* knob = ui::rect(*area, "Joystick Control", {0.5f, 0.5f}, {0.5f, 0.5f}, {-28, -28}, {28, 28});
+    lv::GameObject* knob =
+        ui::rect(*area, "Joystick Control", {0.5f, 0.5f}, {0.5f, 0.5f}, {-28, -28}, {28, 28});
     // The knob catches the pointer (the joystick asks for its name at a touch-down) and is an
     // interactable control, so a drag of the knob does not also orbit the camera.
     auto* knobImage = ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, true);
     knob->tag = ui::kIgnoreTag;
     knob->addComponent<lv::Button>()->targetGraphic = knobImage;
     lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1 - kTopBar}, {1, 1}, {16, 0}, {-16, 0});
-    ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
+    ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk,
+             lv::Text::HAlign::Center);
     panel->setActive(true); // the controller hides it at start-up
 }
 
@@ -203,12 +215,15 @@ lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     lv::GameObject* blocker = ui::rect(*panel, "Blocker", {0, 0}, {1, 1});
     ui::image(*blocker, {0.06f, 0.09f, 0.14f, 0.6f}, lv::Image::Shape::Rect, 0, true);
     blocker->tag = ui::kIgnoreTag;
-    lv::GameObject* card = ui::rect(*panel, "Update Notice", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -90}, {150, 90});
+    lv::GameObject* card =
+        ui::rect(*panel, "Update Notice", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -90}, {150, 90});
     ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     card->tag = ui::kIgnoreTag;
     lv::GameObject* message = ui::rect(*card, "Message", {0, 0.45f}, {1, 1}, {16, 0}, {-16, -12});
-    ui::text(*message, "A newer version of Lorvane is available.", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
-    lv::GameObject* download = ui::rect(*card, "Download Button", {0.5f, 0}, {0.5f, 0}, {-70, 16}, {70, 16 + ui::kMinTouch});
+    ui::text(*message, "A newer version of Lorvane is available.", ui::kBody, ui::kInk,
+             lv::Text::HAlign::Center);
+    lv::GameObject* download =
+        ui::rect(*card, "Download Button", {0.5f, 0}, {0.5f, 0}, {-70, 16}, {70, 16 + ui::kMinTouch});
     lv::Button* button = ui::iconButton(*download, "arrow-down", "Download");
     panel->setActive(false);
     return button;
@@ -221,7 +236,8 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
     root.getComponentsInChildren<lv::Slider>(sliders, true);
     for (lv::Slider* s : sliders) {
         auto* trigger = s->gameObject().addComponent<lv::PointerTrigger>();
-        trigger->onPointerDownEvent.add([&manager](const lv::PointerEventData&) { manager.StartUsingSlider(); });
+        trigger->onPointerDownEvent.add(
+            [&manager](const lv::PointerEventData&) { manager.StartUsingSlider(); });
         trigger->onPointerUpEvent.add([&manager](const lv::PointerEventData&) { manager.StopUsingSlider(); });
     }
 }

@@ -31,7 +31,7 @@ constexpr float kToastRadius = 24;
 constexpr float kToastFont = 16;
 constexpr float kToastInset = 12;
 
-constexpr float kPupilDepth = 0.1015f;  // the pupil's centre, in front of the eye's centre
+constexpr float kPupilDepth = 0.1015f; // the pupil's centre, in front of the eye's centre
 constexpr float kRegularPupil = 40.f;
 constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
 
@@ -127,7 +127,8 @@ void presentEye(app::Eye& eye, lv::GameObject& regularEyes) {
     if (renderer->blendShapeWeights().empty()) renderer->setBlendShapeWeight(0, kRegularPupil);
     eye.eyeRenderer = renderer;
 
-    lv::GameObject* pupil = eye.pupilPositionRef ? eye.pupilPositionRef : joint.findChild(side + " pupil position");
+    lv::GameObject* pupil =
+        eye.pupilPositionRef ? eye.pupilPositionRef : joint.findChild(side + " pupil position");
     if (!pupil) {
         pupil = joint.createChild(side + " pupil position");
         pupil->localPosition = {0, 0, kPupilDepth};
@@ -195,7 +196,8 @@ void buildPresentation(lv::World& world) {
     presentEye(*manager->leftEye, *regularEyes);
 
     if (!manager->head)
-        if (lv::GameObject* head = world.find("Head Root/Head")) manager->head = componentOrNew<lv::SkinnedMeshRenderer>(*head);
+        if (lv::GameObject* head = world.find("Head Root/Head"))
+            manager->head = componentOrNew<lv::SkinnedMeshRenderer>(*head);
 
     bindBlinkButton(world, canvas, *manager->rightEye);
     bindRaiseEyelid(world, *manager->rightEye);

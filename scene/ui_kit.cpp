@@ -28,7 +28,8 @@ lv::RectTransform* placeBox(lv::GameObject& o, lv::Vec2 at, lv::Vec2 size, lv::V
     return placeRect(o, at, at, shift - half, shift + half);
 }
 
-lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape, float radius, bool catchesPointer) {
+lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape, float radius,
+                 bool catchesPointer) {
     auto* img = o.addComponent<lv::Image>();
     img->color = color;
     img->shape = shape;
@@ -37,7 +38,8 @@ lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape, flo
     return img;
 }
 
-lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color, lv::Vec2 shift) {
+lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color,
+                lv::Vec2 shift) {
     lv::GameObject* o = parent.createChild("Icon");
     o->layer = parent.layer;
     placeBox(*o, {0.5f, 0.5f}, size, shift);
@@ -65,7 +67,8 @@ lv::Text* label(lv::GameObject& parent, std::string name, std::string content, f
     return text(*o, std::move(content), size, color, h, lv::Text::VAlign::Middle, bold);
 }
 
-lv::Button* iconButton(lv::GameObject& o, const std::string& iconName, const std::string& caption, lv::Color surface) {
+lv::Button* iconButton(lv::GameObject& o, const std::string& iconName, const std::string& caption,
+                       lv::Color surface) {
     o.tag = kIgnoreTag;
     lv::Image* bg = image(o, surface, lv::Image::Shape::RoundedRect, kRadius, true);
     auto* b = o.addComponent<lv::Button>();

@@ -25,12 +25,12 @@ class Toggle;
 namespace scene::ui {
 
 // Palette.
-inline constexpr lv::Color kInk{0.11f, 0.15f, 0.21f, 1};        // text on light surfaces
-inline constexpr lv::Color kMuted{0.36f, 0.41f, 0.49f, 1};      // captions
-inline constexpr lv::Color kSurface{1, 1, 1, 0.94f};            // panels and buttons
-inline constexpr lv::Color kAccent{0.13f, 0.42f, 0.76f, 1};     // active state, fills
-inline constexpr lv::Color kTrack{0.80f, 0.85f, 0.91f, 1};      // slider tracks, switched-off boxes
-inline constexpr lv::Color kClear{1, 1, 1, 0};                  // invisible hit areas
+inline constexpr lv::Color kInk{0.11f, 0.15f, 0.21f, 1};    // text on light surfaces
+inline constexpr lv::Color kMuted{0.36f, 0.41f, 0.49f, 1};  // captions
+inline constexpr lv::Color kSurface{1, 1, 1, 0.94f};        // panels and buttons
+inline constexpr lv::Color kAccent{0.13f, 0.42f, 0.76f, 1}; // active state, fills
+inline constexpr lv::Color kTrack{0.80f, 0.85f, 0.91f, 1};  // slider tracks, switched-off boxes
+inline constexpr lv::Color kClear{1, 1, 1, 0};              // invisible hit areas
 inline constexpr lv::Color kBackdropBottom{0.72f, 0.79f, 0.87f, 1};
 inline constexpr lv::Color kBackdropTop{0.93f, 0.95f, 0.98f, 1};
 
@@ -50,14 +50,16 @@ inline constexpr const char* kSliderTag = "Eye Tracking Slider";
 lv::GameObject* rect(lv::GameObject& parent, std::string name, lv::Vec2 anchorMin, lv::Vec2 anchorMax,
                      lv::Vec2 offsetMin = {0, 0}, lv::Vec2 offsetMax = {0, 0}, lv::Vec2 pivot = {0.5f, 0.5f});
 // Gives an existing object a rectangle.
-lv::RectTransform* placeRect(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anchorMax, lv::Vec2 offsetMin = {0, 0},
-                             lv::Vec2 offsetMax = {0, 0}, lv::Vec2 pivot = {0.5f, 0.5f});
+lv::RectTransform* placeRect(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anchorMax,
+                             lv::Vec2 offsetMin = {0, 0}, lv::Vec2 offsetMax = {0, 0},
+                             lv::Vec2 pivot = {0.5f, 0.5f});
 // A box of `size` units centred on the anchor point `at` of the parent, moved by `shift`.
 lv::RectTransform* placeBox(lv::GameObject& o, lv::Vec2 at, lv::Vec2 size, lv::Vec2 shift = {0, 0});
 
 lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape = lv::Image::Shape::Rect,
                  float radius = 0, bool catchesPointer = false);
-lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color, lv::Vec2 shift = {0, 0});
+lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color,
+                lv::Vec2 shift = {0, 0});
 lv::Text* text(lv::GameObject& o, std::string content, float size, lv::Color color,
                lv::Text::HAlign h = lv::Text::HAlign::Left, lv::Text::VAlign v = lv::Text::VAlign::Middle,
                bool bold = false);

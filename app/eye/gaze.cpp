@@ -29,7 +29,9 @@ void Eye::update() {
 }
 
 // The number of fingers on the screen: the pointers that are down, as lv::Gestures counts them.
-int Eye::fingerCount() const { return int(world().input.downPointers().size()); }
+int Eye::fingerCount() const {
+    return int(world().input.downPointers().size());
+}
 
 void Eye::applyMuscleDrags() {
     if (menuScript->currentMode != GameManager::gameMode::MuscleView || GameManager::spoofEyeLooking) return;
@@ -64,7 +66,8 @@ void Eye::FollowMouse() {
         point = GameManager::eyeSpoofPosition;
         camera = raycastCamera;
     } else {
-        if (menuScript->currentMode == GameManager::gameMode::MuscleView || GameManager::overUISelectable) return;
+        if (menuScript->currentMode == GameManager::gameMode::MuscleView || GameManager::overUISelectable)
+            return;
         if (GameManager::overSlider) {
             point = {lastMousePos.x, lastMousePos.y};
         } else {
@@ -113,12 +116,18 @@ void Eye::FollowMouse() {
     const lv::Vec3 desired = mouseTracker->eulerAngles();
     std::array<float, 3> foundCS{0, 0, 0};
     CalculateContractness({desired.x, desired.y, desired.z}, foundCS);
-    if (foundCS[0] < 0) SetMuscleContraction(eyeMuscles::LateralRectus, -foundCS[0]);
-    else SetMuscleContraction(eyeMuscles::MedialRectus, foundCS[0]);
-    if (foundCS[1] > 0) SetMuscleContraction(eyeMuscles::SuperiorRectus, foundCS[1]);
-    else SetMuscleContraction(eyeMuscles::InferiorRectus, -foundCS[1]);
-    if (foundCS[2] > 0) SetMuscleContraction(eyeMuscles::SuperiorOblique, foundCS[2]);
-    else SetMuscleContraction(eyeMuscles::InferiorOblique, -foundCS[2]);
+    if (foundCS[0] < 0)
+        SetMuscleContraction(eyeMuscles::LateralRectus, -foundCS[0]);
+    else
+        SetMuscleContraction(eyeMuscles::MedialRectus, foundCS[0]);
+    if (foundCS[1] > 0)
+        SetMuscleContraction(eyeMuscles::SuperiorRectus, foundCS[1]);
+    else
+        SetMuscleContraction(eyeMuscles::InferiorRectus, -foundCS[1]);
+    if (foundCS[2] > 0)
+        SetMuscleContraction(eyeMuscles::SuperiorOblique, foundCS[2]);
+    else
+        SetMuscleContraction(eyeMuscles::InferiorOblique, -foundCS[2]);
 
     // 10. Only the regular view turns the eyeball here.
     if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();

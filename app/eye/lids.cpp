@@ -24,15 +24,19 @@ constexpr lv::Color kBlinkIconDisabled{1, 1, 1, 40.f / 255.f};
 constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
 constexpr float kToastSeconds = 3.f;
 
-constexpr float kBreathDistance = 0.005f; // scene units
-constexpr float kBreathTime = 8.f;        // seconds, a whole breath
-constexpr float kBreathApproach = 0.25f;  // fraction of the remaining height per second
+constexpr float kBreathDistance = 0.005f;       // scene units
+constexpr float kBreathTime = 8.f;              // seconds, a whole breath
+constexpr float kBreathApproach = 0.25f;        // fraction of the remaining height per second
 constexpr float kMinRest = 4.f, kMaxRest = 6.f; // seconds after each exhale
 } // namespace
 
-float Eye::frameTime() const { return float(world().clock.time); }
+float Eye::frameTime() const {
+    return float(world().clock.time);
+}
 
-void Eye::drawBlinkInterval() { chosenBlinkInterval = world().random.range(minBlinkInterval, maxBlinkInterval); }
+void Eye::drawBlinkInterval() {
+    chosenBlinkInterval = world().random.range(minBlinkInterval, maxBlinkInterval);
+}
 
 // ---- Set-up ------------------------------------------------------------------------------------
 
@@ -43,7 +47,8 @@ void Eye::setUpBlinking() {
         goodReview = good ? good->getComponent<lv::ParticleSystem>() : nullptr;
         badReview = bad ? bad->getComponent<lv::ParticleSystem>() : nullptr;
         if (!goodReview || !badReview)
-            world().log.error("Eye on " + gameObject().path() + ": the review effects Good PS and Bad PS not found");
+            world().log.error("Eye on " + gameObject().path() +
+                              ": the review effects Good PS and Bad PS not found");
     }
     startBlinkTime = blinkTime;
     drawBlinkInterval();
@@ -93,8 +98,10 @@ void Eye::Blink() {
         lv::GameObject* grandparent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
         lv::GameObject* leftObj = grandparent ? grandparent->find("left eye parent/eyeball_left_j") : nullptr;
         Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
-        if (left && left != this && !left->isRightEye) left->Blink();
-        else world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
+        if (left && left != this && !left->isRightEye)
+            left->Blink();
+        else
+            world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
     }
     performWink = false;
     blinkTime = startBlinkTime;
@@ -120,7 +127,8 @@ void Eye::ToggleBlinking() {
     lv::GameObject* button = w.findByName("Blink");
     if (auto* icon = button ? button->getComponent<lv::Image>() : nullptr)
         icon->color = disableBlinking ? kBlinkIconDisabled : kBlinkIconEnabled;
-    else w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
+    else
+        w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
 
     if (ToastManager* toasts = ToastManager::singleton) {
         lv::GameObject* parent = w.findByName("Lerp Targets");
@@ -129,14 +137,18 @@ void Eye::ToggleBlinking() {
             return;
         }
         toasts->NewToast(disableBlinking ? "Blinking disabled" : "Blinking enabled", parent,
-                         ToastManager::toastVerticalPositions::Preserve, ToastManager::toastHorizontalSize::Preserve,
-                         kToastSeconds);
+                         ToastManager::toastVerticalPositions::Preserve,
+                         ToastManager::toastHorizontalSize::Preserve, kToastSeconds);
     }
 }
 
-void Eye::ShouldEyesBlink(bool newValue) { disableBlinking = !newValue; }
+void Eye::ShouldEyesBlink(bool newValue) {
+    disableBlinking = !newValue;
+}
 
-void Eye::ToggleRaisedEyelid() { forceEyelidOpen = !forceEyelidOpen; }
+void Eye::ToggleRaisedEyelid() {
+    forceEyelidOpen = !forceEyelidOpen;
+}
 
 // ---- Routines ----------------------------------------------------------------------------------
 
@@ -188,7 +200,8 @@ lv::Routine Eye::OpenEye() {
 // tested only between halves, so a half under way finishes in the muscle view too.
 lv::Routine Eye::Breathing() {
     lv::World& w = world();
-    lv::GameObject* headParent = menuScript && menuScript->head ? menuScript->head->gameObject().parent() : nullptr;
+    lv::GameObject* headParent =
+        menuScript && menuScript->head ? menuScript->head->gameObject().parent() : nullptr;
     if (!headParent) {
         w.log.error("Eye on " + gameObject().path() + ": no head with a parent object to breathe with");
         co_return;

@@ -30,12 +30,12 @@ struct MuscleRow {
 
 // In blend-shape order.
 constexpr MuscleRow kRows[] = {
-    {M::LateralRectus, 0, 5, false},  {M::MedialRectus, 1, 8, false},   {M::SuperiorOblique, 2, 3, true},
-    {M::InferiorOblique, 3, 7, true}, {M::SuperiorRectus, 4, 4, true},  {M::InferiorRectus, 5, 6, true},
+    {M::LateralRectus, 0, 5, false},  {M::MedialRectus, 1, 8, false},  {M::SuperiorOblique, 2, 3, true},
+    {M::InferiorOblique, 3, 7, true}, {M::SuperiorRectus, 4, 4, true}, {M::InferiorRectus, 5, 6, true},
 };
 
 // The order in which the goals and the darkening are written (the overlays' slot order).
-constexpr M kSlotOrder[] = {M::SuperiorOblique, M::SuperiorRectus, M::LateralRectus,
+constexpr M kSlotOrder[] = {M::SuperiorOblique, M::SuperiorRectus,  M::LateralRectus,
                             M::InferiorRectus,  M::InferiorOblique, M::MedialRectus};
 
 const MuscleRow& rowOf(M m) {
@@ -48,7 +48,9 @@ bool hasShapes(const lv::SkinnedMeshRenderer* r) {
     return r && r->mesh && r->mesh->blendShapes.size() >= kBlendShapes;
 }
 
-bool hasSlots(const lv::SkinnedMeshRenderer* r) { return hasShapes(r) && r->sharedMaterials.size() >= kOverlaySlots; }
+bool hasSlots(const lv::SkinnedMeshRenderer* r) {
+    return hasShapes(r) && r->sharedMaterials.size() >= kOverlaySlots;
+}
 
 void setAlpha(lv::SkinnedMeshRenderer& r, size_t slot, lv::Color tint, float alpha) {
     if (lv::Material* m = r.material(slot)) m->setColor("_Color", {tint.r, tint.g, tint.b, alpha});
@@ -58,19 +60,23 @@ void setAlpha(lv::SkinnedMeshRenderer& r, size_t slot, lv::Color tint, float alp
 
 void Eye::setUpMuscleView() {
     if (hasSlots(detailedModelLightening))
-        if (lv::Material* m = detailedModelLightening->material(kColourSlot)) defaultLightening = m->getColor("_Color");
+        if (lv::Material* m = detailedModelLightening->material(kColourSlot))
+            defaultLightening = m->getColor("_Color");
     if (hasSlots(detailedModelDarkening))
-        if (lv::Material* m = detailedModelDarkening->material(kColourSlot)) defaultDarkening = m->getColor("_Color");
+        if (lv::Material* m = detailedModelDarkening->material(kColourSlot))
+            defaultDarkening = m->getColor("_Color");
 }
 
 // The models need six blend shapes each and the overlays nine material slots; a scene without
 // them gets one log line per eye and no muscle-view drawing.
 bool Eye::muscleModelsReady() {
-    if (hasShapes(detailedModel) && hasSlots(detailedModelLightening) && hasSlots(detailedModelDarkening)) return true;
+    if (hasShapes(detailedModel) && hasSlots(detailedModelLightening) && hasSlots(detailedModelDarkening))
+        return true;
     if (!missingMuscleModelsLogged_)
-        world().log.error("Eye on " + gameObject().path() +
-                          ": the muscle models need 6 blend shapes and the overlays 9 material slots; the muscle view "
-                          "shows them unchanged");
+        world().log.error(
+            "Eye on " + gameObject().path() +
+            ": the muscle models need 6 blend shapes and the overlays 9 material slots; the muscle view "
+            "shows them unchanged");
     missingMuscleModelsLogged_ = true;
     return false;
 }
@@ -93,13 +99,17 @@ void Eye::UpdateBlendShapes() {
 
     for (M m : kSlotOrder) {
         float g = GetMuscleContraction(m);
-        if (m == M::SuperiorOblique || m == M::InferiorOblique) g *= obliqueHighlightingMultiplier;
-        else if (m == M::SuperiorRectus || m == M::InferiorRectus) g *= verticalHighlightingMultiplier;
+        if (m == M::SuperiorOblique || m == M::InferiorOblique)
+            g *= obliqueHighlightingMultiplier;
+        else if (m == M::SuperiorRectus || m == M::InferiorRectus)
+            g *= verticalHighlightingMultiplier;
         muscleHighlightingGoals.set(m, g);
     }
 
     // No multiplier on the darkening: full opacity at a stretch of 1.
-    for (M m : kSlotOrder) setAlpha(*detailedModelDarkening, rowOf(m).slot, defaultDarkening, lv::clamp01(GetMuscleContraction(m)));
+    for (M m : kSlotOrder)
+        setAlpha(*detailedModelDarkening, rowOf(m).slot, defaultDarkening,
+                 lv::clamp01(GetMuscleContraction(m)));
 }
 
 void Eye::FlashHighlighting() {

@@ -8,10 +8,11 @@
 namespace app {
 
 namespace {
-constexpr std::string_view kMuscleNames[] = {"MedialRectus",    "LateralRectus",   "SuperiorRectus", "InferiorRectus",
-                                             "SuperiorOblique", "InferiorOblique", "Levator",        "Null"};
-constexpr std::string_view kNerveNames[] = {"CNII",           "CNIIIFullNoPup", "CNIIIFullPup", "CNIIIPartialNoPup",
-                                            "CNIIIPartialPup", "CNIV",          "CNVI"};
+constexpr std::string_view kMuscleNames[] = {
+    "MedialRectus",    "LateralRectus",   "SuperiorRectus", "InferiorRectus",
+    "SuperiorOblique", "InferiorOblique", "Levator",        "Null"};
+constexpr std::string_view kNerveNames[] = {
+    "CNII", "CNIIIFullNoPup", "CNIIIFullPup", "CNIIIPartialNoPup", "CNIIIPartialPup", "CNIV", "CNVI"};
 
 constexpr eyeMuscles kSixMuscles[] = {eyeMuscles::MedialRectus,    eyeMuscles::LateralRectus,
                                       eyeMuscles::SuperiorRectus,  eyeMuscles::InferiorRectus,
@@ -57,11 +58,15 @@ Eye::Eye() {
     maxOverreaction = {{M::MedialRectus, 0.45f},   {M::LateralRectus, 0.5f},     {M::SuperiorRectus, 0.3f},
                        {M::InferiorRectus, 0.25f}, {M::SuperiorOblique, 0.375f}, {M::InferiorOblique, 0.35f}};
 
-    const lv::KeyedMap<M, float> fullCNIII{{M::MedialRectus, 0.f},    {M::SuperiorRectus, 0.f},
-                                           {M::InferiorRectus, 0.f},  {M::InferiorOblique, 0.f},
+    const lv::KeyedMap<M, float> fullCNIII{{M::MedialRectus, 0.f},
+                                           {M::SuperiorRectus, 0.f},
+                                           {M::InferiorRectus, 0.f},
+                                           {M::InferiorOblique, 0.f},
                                            {M::Levator, 0.f}};
-    const lv::KeyedMap<M, float> partialCNIII{{M::MedialRectus, 0.3f},   {M::SuperiorRectus, 0.3f},
-                                              {M::InferiorRectus, 0.3f}, {M::InferiorOblique, 0.3f},
+    const lv::KeyedMap<M, float> partialCNIII{{M::MedialRectus, 0.3f},
+                                              {M::SuperiorRectus, 0.3f},
+                                              {M::InferiorRectus, 0.3f},
+                                              {M::InferiorOblique, 0.3f},
                                               {M::Levator, 0.7f}};
     nerveConditions.add(cranialNerves::CNIIIFullNoPup, fullCNIII);
     nerveConditions.add(cranialNerves::CNIIIFullPup, fullCNIII);
@@ -83,17 +88,26 @@ float Eye::GetMuscleContraction(eyeMuscles muscle, bool convert) const {
     return convert ? c * 0.5f + 0.5f : c;
 }
 
-float Eye::GetMuscleStrength(eyeMuscles muscle) const { return muscleStrengths.at(muscle); }
+float Eye::GetMuscleStrength(eyeMuscles muscle) const {
+    return muscleStrengths.at(muscle);
+}
 
 eyeMuscles Eye::GetAntagonist(eyeMuscles muscle) {
     switch (muscle) {
-    case eyeMuscles::MedialRectus: return eyeMuscles::LateralRectus;
-    case eyeMuscles::LateralRectus: return eyeMuscles::MedialRectus;
-    case eyeMuscles::SuperiorRectus: return eyeMuscles::InferiorRectus;
-    case eyeMuscles::InferiorRectus: return eyeMuscles::SuperiorRectus;
-    case eyeMuscles::SuperiorOblique: return eyeMuscles::InferiorOblique;
-    case eyeMuscles::InferiorOblique: return eyeMuscles::SuperiorOblique;
-    default: return eyeMuscles::Levator;
+    case eyeMuscles::MedialRectus:
+        return eyeMuscles::LateralRectus;
+    case eyeMuscles::LateralRectus:
+        return eyeMuscles::MedialRectus;
+    case eyeMuscles::SuperiorRectus:
+        return eyeMuscles::InferiorRectus;
+    case eyeMuscles::InferiorRectus:
+        return eyeMuscles::SuperiorRectus;
+    case eyeMuscles::SuperiorOblique:
+        return eyeMuscles::InferiorOblique;
+    case eyeMuscles::InferiorOblique:
+        return eyeMuscles::SuperiorOblique;
+    default:
+        return eyeMuscles::Levator;
     }
 }
 
@@ -131,12 +145,19 @@ void Eye::SetMuscleStrength(eyeMuscles muscle, float value) {
     };
     switch (muscle) {
     case M::MedialRectus:
-    case M::LateralRectus: horizontalOverreaction = offset(M::LateralRectus, M::MedialRectus); break;
+    case M::LateralRectus:
+        horizontalOverreaction = offset(M::LateralRectus, M::MedialRectus);
+        break;
     case M::SuperiorRectus:
-    case M::InferiorRectus: verticalOverreaction = offset(M::SuperiorRectus, M::InferiorRectus); break;
+    case M::InferiorRectus:
+        verticalOverreaction = offset(M::SuperiorRectus, M::InferiorRectus);
+        break;
     case M::SuperiorOblique:
-    case M::InferiorOblique: obliqueOverreaction = offset(M::SuperiorOblique, M::InferiorOblique); break;
-    default: break;
+    case M::InferiorOblique:
+        obliqueOverreaction = offset(M::SuperiorOblique, M::InferiorOblique);
+        break;
+    default:
+        break;
     }
     SetMuscleContraction(muscle, GetMuscleContraction(muscle));
 }

@@ -18,7 +18,9 @@ bool isOculomotor(cranialNerves n) {
     return n == cranialNerves::CNIIIFullNoPup || n == cranialNerves::CNIIIFullPup ||
            n == cranialNerves::CNIIIPartialNoPup || n == cranialNerves::CNIIIPartialPup;
 }
-bool involvesPupil(cranialNerves n) { return n == cranialNerves::CNIIIFullPup || n == cranialNerves::CNIIIPartialPup; }
+bool involvesPupil(cranialNerves n) {
+    return n == cranialNerves::CNIIIFullPup || n == cranialNerves::CNIIIPartialPup;
+}
 } // namespace
 
 void Eye::setStrengthSlider(eyeMuscles muscle, bool interactable, float value) {
@@ -69,8 +71,10 @@ void Eye::ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve) {
     } else {
         for (auto& [muscle, strength] : *table) {
             SetMuscleStrength(muscle, 1.f);
-            if (muscle == eyeMuscles::Levator) SetMuscleContraction(eyeMuscles::Levator, -1.f);
-            else setStrengthSlider(muscle, true, 1.f);
+            if (muscle == eyeMuscles::Levator)
+                SetMuscleContraction(eyeMuscles::Levator, -1.f);
+            else
+                setStrengthSlider(muscle, true, 1.f);
         }
         if (involvesPupil(nerve)) setPupilWeight(kRegularPupil);
         if (raiseEyelid) raiseEyelid->setActive(false);
@@ -83,8 +87,10 @@ void Eye::ResetEyes() {
         lv::GameObject* grandparent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
         lv::GameObject* leftObj = grandparent ? grandparent->find("left eye parent/eyeball_left_j") : nullptr;
         Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
-        if (left && !left->isRightEye) left->ResetEyes();
-        else world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
+        if (left && !left->isRightEye)
+            left->ResetEyes();
+        else
+            world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
         announceEyesReset();
         GameManager::spoofEyeLooking = true;
     }

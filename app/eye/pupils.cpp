@@ -32,14 +32,16 @@ void Eye::attachPupilToggles() {
     }
 }
 
-void Eye::TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve) { pupilNerveStates.set(nerve, toggle->isOn()); }
+void Eye::TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve) {
+    pupilNerveStates.set(nerve, toggle->isOn());
+}
 
 // A switch that the panel lacks counts as off (the reflex works); its absence is logged once.
 bool Eye::pupilSwitch(cranialNerves nerve) {
     if (const bool* on = pupilNerveStates.find(nerve)) return *on;
     if (!missingPupilPartsLogged_)
-        world().log.error("Eye on " + gameObject().path() + ": the pupil panel has no " + std::string(toString(nerve)) +
-                          " toggle");
+        world().log.error("Eye on " + gameObject().path() + ": the pupil panel has no " +
+                          std::string(toString(nerve)) + " toggle");
     missingPupilPartsLogged_ = true;
     return false;
 }
@@ -51,7 +53,8 @@ void Eye::UpdatePupils() {
         return;
     }
     if (!pupilPositionRef) {
-        if (!missingPupilPartsLogged_) world().log.error("Eye on " + gameObject().path() + ": no pupilPositionRef set");
+        if (!missingPupilPartsLogged_)
+            world().log.error("Eye on " + gameObject().path() + ": no pupilPositionRef set");
         missingPupilPartsLogged_ = true;
         return;
     }
@@ -62,7 +65,8 @@ void Eye::UpdatePupils() {
     if (pupilSwitch(cranialNerves::CNII)) return;
 
     // A radius of 0 reaches only a light right at the pupil: the smallest pupil.
-    const float w = flashlightRadius > 0 ? lv::clamp(d / flashlightRadius * kWidePupil, 0.f, kWidePupil) : 0.f;
+    const float w =
+        flashlightRadius > 0 ? lv::clamp(d / flashlightRadius * kWidePupil, 0.f, kWidePupil) : 0.f;
     if (!pupilSwitch(cranialNerves::CNIIIPartialPup)) setPupilWeight(w);
     if (otherEye && !otherEye->pupilSwitch(cranialNerves::CNIIIPartialPup)) otherEye->setPupilWeight(w);
 }

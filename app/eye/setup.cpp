@@ -38,7 +38,8 @@ void Eye::attachSliderListeners() {
         if (!obj) continue;
         if (auto* slider = obj->getComponent<lv::Slider>()) {
             eyeMuscles m = muscle;
-            slider->onValueChanged.add([this, m, slider](float) { SetMuscleContraction(m, slider->value()); });
+            slider->onValueChanged.add(
+                [this, m, slider](float) { SetMuscleContraction(m, slider->value()); });
         }
     }
     for (auto& [muscle, obj] : strengthSliders) {
@@ -59,8 +60,10 @@ void Eye::attachToggleListeners(lv::GameObject* container, ToggleTarget target) 
         if (!toggle) continue;
         toggle->onValueChanged.add([this, toggle, target](bool) {
             const std::string& name = toggle->gameObject().name;
-            if (auto nerve = parseCranialNerve(name)) (this->*target)(toggle, *nerve);
-            else world().log.error("Toggle " + toggle->gameObject().path() + " names no cranial nerve");
+            if (auto nerve = parseCranialNerve(name))
+                (this->*target)(toggle, *nerve);
+            else
+                world().log.error("Toggle " + toggle->gameObject().path() + " names no cranial nerve");
         });
     }
 }

@@ -29,7 +29,8 @@ constexpr float kPolynomialLimit = 0.8f;
 inline void polynomialSinCos(float x, float& s, float& c) {
     const float z = x * x;
     s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * x + x;
-    c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.f;
+    c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z +
+        1.f;
 }
 inline void halfSinCos(float x, float& s, float& c) {
     if (std::abs(x) <= kPolynomialLimit) {

@@ -23,8 +23,10 @@ void GameManager::update() {
         break;
     case gameMode::MuscleView:
         if (animating || overUISelectable) break;
-        if (overDraggableMuscle) dragMuscle();
-        else orbit();
+        if (overDraggableMuscle)
+            dragMuscle();
+        else
+            orbit();
         break;
     }
 }
@@ -75,10 +77,14 @@ void GameManager::orbit() {
 
     const float pitchLimit = 90 - 90 * topDeadzone;
     const float yawLimit = 180 - 180 * sideDeadzone;
-    if (pitch < -pitchLimit) pitch = -pitchLimit;
-    else if (pitch > pitchLimit) pitch = pitchLimit;
-    if (yaw < -yawLimit) yaw = -yawLimit;
-    else if (yaw > yawLimit) yaw = yawLimit;
+    if (pitch < -pitchLimit)
+        pitch = -pitchLimit;
+    else if (pitch > pitchLimit)
+        pitch = pitchLimit;
+    if (yaw < -yawLimit)
+        yaw = -yawLimit;
+    else if (yaw > yawLimit)
+        yaw = yawLimit;
 
     pivot.setEulerAngles({pitch, yaw, 0});
     camera.lookAt(pivot.position());

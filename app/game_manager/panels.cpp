@@ -35,13 +35,17 @@ void place(lv::RectTransform* r, lv::Vec2 min, lv::Vec2 max) {
     r->setOffsets({0, 0}, {0, 0});
 }
 
-void place(lv::RectTransform* r, const GameManager::Anchors& a) { place(r, a.min, a.max); }
+void place(lv::RectTransform* r, const GameManager::Anchors& a) {
+    place(r, a.min, a.max);
+}
 
 GameManager::Anchors lerp(const GameManager::Anchors& from, const GameManager::Anchors& to, float t) {
     return {lv::lerp(from.min, to.min, t), lv::lerp(from.max, to.max, t)};
 }
 
-lv::GameObject* cameraObject(lv::Camera* c) { return c ? &c->gameObject() : nullptr; }
+lv::GameObject* cameraObject(lv::Camera* c) {
+    return c ? &c->gameObject() : nullptr;
+}
 
 } // namespace
 
@@ -50,7 +54,8 @@ GameManager::Anchors GameManager::topBarHidden() const {
 }
 
 GameManager::Anchors GameManager::bottomBarHidden() const {
-    return {{bottomBarStartingMin.x, bottomBarStartingMin.y - bottomBarStartingMax.y}, {bottomBarStartingMax.x, 0}};
+    return {{bottomBarStartingMin.x, bottomBarStartingMin.y - bottomBarStartingMax.y},
+            {bottomBarStartingMax.x, 0}};
 }
 
 // ---- Requests ---------------------------------------------------------------------------------
@@ -76,13 +81,17 @@ void GameManager::RightSwipe() {
 }
 
 void GameManager::ToggleLeftEyeSettings() {
-    if (notCentered) RecenterCamera();
-    else RevealLeftEyeSettings();
+    if (notCentered)
+        RecenterCamera();
+    else
+        RevealLeftEyeSettings();
 }
 
 void GameManager::ToggleRightEyeSettings() {
-    if (notCentered) RecenterCamera();
-    else RevealRightEyeSettings();
+    if (notCentered)
+        RecenterCamera();
+    else
+        RevealRightEyeSettings();
 }
 
 void GameManager::ReturnToCenter() {
@@ -90,9 +99,15 @@ void GameManager::ReturnToCenter() {
     RecenterCamera();
 }
 
-void GameManager::RevealLeftEyeSettings() { startSlide(SlideOut(true)); }
-void GameManager::RevealRightEyeSettings() { startSlide(SlideOut(false)); }
-void GameManager::RecenterCamera() { startSlide(SlideIn()); }
+void GameManager::RevealLeftEyeSettings() {
+    startSlide(SlideOut(true));
+}
+void GameManager::RevealRightEyeSettings() {
+    startSlide(SlideOut(false));
+}
+void GameManager::RecenterCamera() {
+    startSlide(SlideIn());
+}
 
 void GameManager::startSlide(lv::Routine r) {
     if (slideCRT) world().stopRoutine(slideCRT);
@@ -133,8 +148,10 @@ lv::Routine GameManager::SlideOut(bool goingRight) {
         if (cam) cam->setPosition(lv::lerp(C, camEnd, a));
         place(lerpTargets, lv::lerp(M, M + shift, a), lv::lerp(X, X + shift, a));
         if (gradient) {
-            if (goingRight) gradient->anchorMax = lv::lerp(lv::Vec2{1, 1}, lv::Vec2{1 - lerpDistance, 1}, a);
-            else gradient->anchorMin = lv::lerp(lv::Vec2{0, 0}, lv::Vec2{lerpDistance, 0}, a);
+            if (goingRight)
+                gradient->anchorMax = lv::lerp(lv::Vec2{1, 1}, lv::Vec2{1 - lerpDistance, 1}, a);
+            else
+                gradient->anchorMin = lv::lerp(lv::Vec2{0, 0}, lv::Vec2{lerpDistance, 0}, a);
             gradient->setOffsets({0, 0}, {0, 0});
         }
         place(topBar, lerp(topShown, topHidden, a));
@@ -146,8 +163,10 @@ lv::Routine GameManager::SlideOut(bool goingRight) {
     if (cam) cam->setPosition(camEnd);
     place(lerpTargets, M + shift, X + shift);
     if (gradient) {
-        if (goingRight) gradient->anchorMax = {1 - lerpDistance, 1};
-        else gradient->anchorMin = {lerpDistance, 0};
+        if (goingRight)
+            gradient->anchorMax = {1 - lerpDistance, 1};
+        else
+            gradient->anchorMin = {lerpDistance, 0};
         gradient->setOffsets({0, 0}, {0, 0});
     }
     place(topBar, topHidden);

@@ -29,7 +29,8 @@ template <class T> T* requireComponent(lv::GameObject* from, std::string_view pa
 void GameManager::awake() {
     if (muscleHighlightingMaterials.empty() && muscleDarkeningMaterials.empty()) return;
     if (!eyeMaterial) {
-        world().log.error("GameManager: eyeMaterial is not set; the muscle overlays keep their render queues");
+        world().log.error(
+            "GameManager: eyeMaterial is not set; the muscle overlays keep their render queues");
         return;
     }
     const int queue = eyeMaterial->renderQueue - 1;
@@ -107,6 +108,8 @@ lv::Vec2 GameManager::screenCentre() const {
     return {float(c.screenWidth) * 0.5f, float(c.screenHeight) * 0.5f};
 }
 
-lv::Camera* GameManager::mainCamera() const { return lv::Camera::main(world()); }
+lv::Camera* GameManager::mainCamera() const {
+    return lv::Camera::main(world());
+}
 
 } // namespace app

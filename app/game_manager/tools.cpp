@@ -25,9 +25,13 @@ void GameManager::ToggleFlashlight() {
     SpawnFlashlight();
 }
 
-void GameManager::SpawnFlashlight() { spawnTool("Flashlight", flashlightStartingPos); }
+void GameManager::SpawnFlashlight() {
+    spawnTool("Flashlight", flashlightStartingPos);
+}
 
-void GameManager::SpawnPaddle() { spawnTool("Paddle", paddleStartingPos); }
+void GameManager::SpawnPaddle() {
+    spawnTool("Paddle", paddleStartingPos);
+}
 
 // A tool already present is not removed: the reference moves to the new copy.
 void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
@@ -66,11 +70,16 @@ void GameManager::JoystickTracking(const lv::Finger& finger) {
     // An area of no size (a scene fault) would map every finger onto infinities.
     if (joystickWidth <= 0 || joystickHeight <= 0 || !joystick) return;
     lv::Vec2 p = finger.screenPosition;
-    if (p.x < joystickMin.x) p.x = joystickMin.x;
-    else if (p.x > joystickMax.x) p.x = joystickMax.x;
-    if (p.y < joystickMin.y) p.y = joystickMin.y;
-    else if (p.y > joystickMax.y) p.y = joystickMax.y;
-    const lv::Vec2 n{(p.x - joystickMin.x) / float(joystickWidth), (p.y - joystickMin.y) / float(joystickHeight)};
+    if (p.x < joystickMin.x)
+        p.x = joystickMin.x;
+    else if (p.x > joystickMax.x)
+        p.x = joystickMax.x;
+    if (p.y < joystickMin.y)
+        p.y = joystickMin.y;
+    else if (p.y > joystickMax.y)
+        p.y = joystickMax.y;
+    const lv::Vec2 n{(p.x - joystickMin.x) / float(joystickWidth),
+                     (p.y - joystickMin.y) / float(joystickHeight)};
     joystick->setAnchors(n, n);
     joystick->setAnchoredPosition({0, 0});
     const lv::Clock& c = world().clock;

@@ -63,15 +63,23 @@ void GameManager::OnFingerSwipe(const lv::Finger& finger) {
     yVelocity += finger.screenDelta.y;
 }
 
-void GameManager::FingerHoldStart(const lv::Finger&) { holdingFinger = true; }
-void GameManager::FingerHoldStop(const lv::Finger&) { holdingFinger = false; }
+void GameManager::FingerHoldStart(const lv::Finger&) {
+    holdingFinger = true;
+}
+void GameManager::FingerHoldStop(const lv::Finger&) {
+    holdingFinger = false;
+}
 
-void GameManager::StartUsingSlider() { usingSlider = true; }
+void GameManager::StartUsingSlider() {
+    usingSlider = true;
+}
 
 void GameManager::StopUsingSlider() {
     invoke("DelayedSliderStop", kSliderReleaseDelay, [this] { DelayedSliderStop(); });
 }
 
-void GameManager::DelayedSliderStop() { usingSlider = false; }
+void GameManager::DelayedSliderStop() {
+    usingSlider = false;
+}
 
 } // namespace app

@@ -21,7 +21,9 @@ constexpr const char* kAndroidPath = "/lorvane-mobile/android/";
 constexpr const char* kAndroidPackage = "lorvane.apk";
 constexpr const char* kIosPath = "/lorvane-mobile/ios";
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The whole text as one decimal number, white space around it allowed.
 std::optional<float> parseVersion(const std::string& text) {
@@ -34,10 +36,14 @@ std::optional<float> parseVersion(const std::string& text) {
     bool digit = false, point = false;
     for (size_t i = 0; i < body.size(); ++i) {
         const char c = body[i];
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c == '.' && !point) point = true;
-        else if ((c == '-' || c == '+') && i == 0) continue;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else if ((c == '-' || c == '+') && i == 0)
+            continue;
+        else
+            return std::nullopt;
     }
     if (!digit) return std::nullopt;
     errno = 0;
@@ -57,8 +63,8 @@ std::string serverBase(const std::string& setting) {
     const std::string host = base.substr(scheme.size());
     if (host.empty()) return {};
     for (char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-' || c == ':';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == ':';
         if (!ok) return {};
     }
     return base;
@@ -75,20 +81,26 @@ std::string GameManager::PackageUrl(lv::PlatformKind platform) const {
     const std::string base = serverBase(distributionServer);
     if (base.empty()) return {};
     switch (platform) {
-    case lv::PlatformKind::Android: return base + kAndroidPath + kAndroidPackage;
-    case lv::PlatformKind::IOS: return base + kIosPath;
-    case lv::PlatformKind::Other: break;
+    case lv::PlatformKind::Android:
+        return base + kAndroidPath + kAndroidPackage;
+    case lv::PlatformKind::IOS:
+        return base + kIosPath;
+    case lv::PlatformKind::Other:
+        break;
     }
     return {};
 }
 
-void GameManager::StartVersionCheck() { startRoutine(VersionCheck()); }
+void GameManager::StartVersionCheck() {
+    startRoutine(VersionCheck());
+}
 
 lv::Routine GameManager::VersionCheck() {
     lv::World& w = world();
     const std::string url = VersionFileUrl();
     if (url.empty()) {
-        w.log.error("Version check: the distribution server \"" + distributionServer + "\" is not an https address");
+        w.log.error("Version check: the distribution server \"" + distributionServer +
+                    "\" is not an https address");
         co_return;
     }
     std::shared_ptr<lv::HttpRequest> request = w.services.http->start("GET", url);
@@ -123,7 +135,8 @@ void GameManager::Download() {
     if (platform == lv::PlatformKind::Other) return;
     const std::string url = PackageUrl(platform);
     if (url.empty()) {
-        w.log.error("Download: the distribution server \"" + distributionServer + "\" is not an https address");
+        w.log.error("Download: the distribution server \"" + distributionServer +
+                    "\" is not an https address");
         return;
     }
     w.services.urls->open(url);

@@ -28,16 +28,18 @@ namespace app {
 
 namespace {
 
-constexpr float kExpandedScale = 1.7f;     // "Lerp Targets" while a mode view is up
-constexpr float kMusclePanelOut = 2.5f;    // the muscle panel's scale out of view
-constexpr float kPupilPanelOut = 1.7f;     // the pupil panel's scale out of view
-constexpr float kGradientWidth = 2.4f;     // the backdrop's x scale in every view
-constexpr float kGradientStretch = 1.4f;   // added to its y scale in the muscle and pupil views
+constexpr float kExpandedScale = 1.7f;   // "Lerp Targets" while a mode view is up
+constexpr float kMusclePanelOut = 2.5f;  // the muscle panel's scale out of view
+constexpr float kPupilPanelOut = 1.7f;   // the pupil panel's scale out of view
+constexpr float kGradientWidth = 2.4f;   // the backdrop's x scale in every view
+constexpr float kGradientStretch = 1.4f; // added to its y scale in the muscle and pupil views
 constexpr float kRegularPupil = 40.f;
 constexpr float kPupilViewPupil = 80.f;
 const lv::Vec3 kMuscleViewOrbit{-5, 25, 0}; // pivot Euler angles reached in the muscle view
 
-lv::Vec3 flatScale(float s) { return {s, s, 0}; }
+lv::Vec3 flatScale(float s) {
+    return {s, s, 0};
+}
 
 void setScale(lv::GameObject* o, lv::Vec3 s) {
     if (o) o->localScale = s;
@@ -52,15 +54,21 @@ void setGroupInteractable(lv::RectTransform* r, bool on) {
     if (auto* g = r->gameObject().getComponent<lv::FadingGroup>()) g->interactable = on;
 }
 
-lv::GameObject* objectOf(lv::RectTransform* r) { return r ? &r->gameObject() : nullptr; }
+lv::GameObject* objectOf(lv::RectTransform* r) {
+    return r ? &r->gameObject() : nullptr;
+}
 
 } // namespace
 
 // ---- Requests and credits -----------------------------------------------------------------------
 
-void GameManager::HideGUI() { startRoutine(ExpandGUI(gameMode::Regular)); }
+void GameManager::HideGUI() {
+    startRoutine(ExpandGUI(gameMode::Regular));
+}
 
-void GameManager::ShowGUI() { startRoutine(ContractGUI()); }
+void GameManager::ShowGUI() {
+    startRoutine(ContractGUI());
+}
 
 void GameManager::ChangeToMuscleView() {
     startRoutine(TransitionToMuscleView());
@@ -80,8 +88,10 @@ void GameManager::OpenCreditsScreen() {
     creditsScreen->blocksRaycasts = true;
     lv::GameObject* scroll = creditsScreen->gameObject().require("Scroll View");
     if (!scroll) return;
-    if (auto* roll = scroll->getComponent<AutoScrollView>()) roll->ResetScollView();
-    else world().log.error(scroll->path() + " has no AutoScrollView");
+    if (auto* roll = scroll->getComponent<AutoScrollView>())
+        roll->ResetScollView();
+    else
+        world().log.error(scroll->path() + " has no AutoScrollView");
 }
 
 void GameManager::CloseCreditsScreen() {
@@ -95,8 +105,10 @@ void GameManager::CloseCreditsScreen() {
 }
 
 void GameManager::lerpLights(const std::string& from, const std::string& to) {
-    if (LightLerper::singleton) LightLerper::singleton->LerpBetweenGroups(from, to, false);
-    else world().log.error("GameManager: no LightLerper; the lights stay as they are");
+    if (LightLerper::singleton)
+        LightLerper::singleton->LerpBetweenGroups(from, to, false);
+    else
+        world().log.error("GameManager: no LightLerper; the lights stay as they are");
 }
 
 // ---- Interface animation ------------------------------------------------------------------------
@@ -104,8 +116,10 @@ void GameManager::lerpLights(const std::string& from, const std::string& to) {
 lv::Routine GameManager::ExpandGUI(gameMode mode) {
     lv::World& w = world();
     setGroupInteractable(bottomBar, false);
-    if (mode == gameMode::Pupils) lerpLights("Default", "Pupils");
-    else if (mode == gameMode::MuscleView) lerpLights("Default", "Muscle View");
+    if (mode == gameMode::Pupils)
+        lerpLights("Default", "Pupils");
+    else if (mode == gameMode::MuscleView)
+        lerpLights("Default", "Muscle View");
     double start = w.clock.time;
     double end = start + slideTime;
     lv::GameObject* targets = objectOf(lerpTargets);
@@ -159,8 +173,10 @@ lv::Routine GameManager::ContractGUI() {
             co_await lv::EndOfFrame{};
         }
         // The muscle panel keeps the scale of the last step; the pupil panel gets its exact one.
-        if (mode == gameMode::MuscleView) setActive(musclePanel, false);
-        else setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
+        if (mode == gameMode::MuscleView)
+            setActive(musclePanel, false);
+        else
+            setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
         start = w.clock.time;
         end = start + slideTime;
     }
@@ -329,7 +345,9 @@ lv::Routine GameManager::TransitionFromMuscleView() {
             setActive(muscleViewParent, false);
             setHeadMaterial("Materials/Opaque Skin");
         }
-        if (t > 0.5f) setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
+        if (t > 0.5f)
+            setGradientScale(
+                {kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
         setOrbit(lv::lerp(from, lv::Vec3{0, 0, 0}, lv::clamp01(t)));
         if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, defaultZoom, lv::clamp01(t)));
         previousTime = t;
@@ -391,7 +409,8 @@ lv::Routine GameManager::TransitionFromPupilView() {
     const double start = w.clock.time;
     const double end = start + transitionTime;
     // Both eyes start from the right eye's size.
-    const float startPupil = rightEye && rightEye->eyeRenderer ? rightEye->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
+    const float startPupil =
+        rightEye && rightEye->eyeRenderer ? rightEye->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
 
     while (w.clock.time <= end) {
         const float a = lv::clamp01(transitionFraction(start));

@@ -16,7 +16,7 @@
 namespace lv {
 
 class Canvas : public Component {
-public:
+  public:
     LV_COMPONENT(Canvas)
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;

@@ -10,7 +10,9 @@ namespace lv {
 
 // ---- Selectable ----------------------------------------------------------------------------
 
-bool Selectable::isInteractable() const { return interactable && groupStateOf(gameObject()).interactable; }
+bool Selectable::isInteractable() const {
+    return interactable && groupStateOf(gameObject()).interactable;
+}
 
 Color Selectable::tint(bool interactableNow) const {
     if (!interactableNow) return colors.disabled;
@@ -29,10 +31,18 @@ void addId(std::vector<int>& ids, int id) {
 }
 } // namespace
 
-void Selectable::onPointerDown(const PointerEventData& e) { addId(pressedBy_, e.pointerId); }
-void Selectable::onPointerUp(const PointerEventData& e) { std::erase(pressedBy_, e.pointerId); }
-void Selectable::onPointerEnter(const PointerEventData& e) { addId(hoveredBy_, e.pointerId); }
-void Selectable::onPointerExit(const PointerEventData& e) { std::erase(hoveredBy_, e.pointerId); }
+void Selectable::onPointerDown(const PointerEventData& e) {
+    addId(pressedBy_, e.pointerId);
+}
+void Selectable::onPointerUp(const PointerEventData& e) {
+    std::erase(pressedBy_, e.pointerId);
+}
+void Selectable::onPointerEnter(const PointerEventData& e) {
+    addId(hoveredBy_, e.pointerId);
+}
+void Selectable::onPointerExit(const PointerEventData& e) {
+    std::erase(hoveredBy_, e.pointerId);
+}
 
 void Selectable::refreshVisuals(bool groupsInteractable) {
     if (targetGraphic) targetGraphic->stateTint = tint(interactable && groupsInteractable);
@@ -143,7 +153,9 @@ void Slider::refreshVisuals(bool groupsInteractable) {
 
 // ---- Toggle and ToggleGroup ----------------------------------------------------------------
 
-Toggle::~Toggle() { setGroup(nullptr); }
+Toggle::~Toggle() {
+    setGroup(nullptr);
+}
 
 void Toggle::setGroup(ToggleGroup* g) {
     if (g == group_) return;

@@ -27,7 +27,7 @@ namespace lv {
 class RectTransform;
 
 class Selectable : public Component, public PointerHandler {
-public:
+  public:
     bool interactable = true;
     // The graphic that shows the control's state by its tint (usually the Image on this object).
     Graphic* targetGraphic = nullptr;
@@ -49,7 +49,9 @@ public:
     // The selectable control on `o`, else on the nearest parent that has one; nullptr if none.
     static Selectable* findOnOrAbove(const GameObject* o);
 
-    unsigned pointerEvents() const override { return kPointerDown | kPointerUp | kPointerEnter | kPointerExit; }
+    unsigned pointerEvents() const override {
+        return kPointerDown | kPointerUp | kPointerEnter | kPointerExit;
+    }
     void onPointerDown(const PointerEventData& e) override;
     void onPointerUp(const PointerEventData& e) override;
     void onPointerEnter(const PointerEventData& e) override;
@@ -61,12 +63,12 @@ public:
     virtual void onSelect() {}
     virtual void onDeselect() {}
 
-private:
+  private:
     std::vector<int> pressedBy_, hoveredBy_;
 };
 
 class Button : public Selectable {
-public:
+  public:
     LV_COMPONENT(Button)
     Event<> onClick;
     unsigned pointerEvents() const override { return Selectable::pointerEvents() | kPointerClick; }
@@ -74,7 +76,7 @@ public:
 };
 
 class Slider : public Selectable {
-public:
+  public:
     LV_COMPONENT(Slider)
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     float minValue = 0;
@@ -108,10 +110,14 @@ public:
     void onDrag(const PointerEventData& e) override;
     void refreshVisuals(bool groupsInteractable) override;
 
-private:
+  private:
     float constrain(float v) const;
-    bool vertical() const { return direction == Direction::BottomToTop || direction == Direction::TopToBottom; }
-    bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool vertical() const {
+        return direction == Direction::BottomToTop || direction == Direction::TopToBottom;
+    }
+    bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     RectTransform* area() const;
     void followPointer(Vec2 screen);
     void updateParts();
@@ -122,7 +128,7 @@ private:
 class ToggleGroup;
 
 class Toggle : public Selectable {
-public:
+  public:
     LV_COMPONENT(Toggle)
     ~Toggle() override;
     // The check mark: drawn while the toggle is on (its controlAlpha follows isOn).
@@ -144,7 +150,7 @@ public:
     void onPointerClick(const PointerEventData& e) override;
     void refreshVisuals(bool groupsInteractable) override;
 
-private:
+  private:
     friend class ToggleGroup;
     void set(bool on, bool notify);
     bool isOn_ = false;
@@ -153,14 +159,14 @@ private:
 
 // Radio behaviour for the toggles that name it as their group.
 class ToggleGroup : public Component {
-public:
+  public:
     LV_COMPONENT(ToggleGroup)
     ~ToggleGroup() override;
     bool allowSwitchOff = false;
     const std::vector<Toggle*>& toggles() const { return toggles_; }
     bool anyTogglesOn() const;
 
-private:
+  private:
     friend class Toggle;
     std::vector<Toggle*> toggles_;
 };

@@ -12,7 +12,8 @@ std::vector<Canvas*> canvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> out;
     for (Canvas* c : world.objectsOfType<Canvas>())
         if (c->enabled) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -62,7 +63,8 @@ GameObject* hitTestInterface(const World& world, Vec2 screen) {
         if (!n.group.blocksRaycasts) return false;
         if (n.clip && !n.clip->contains(screen)) return true;
         bool target = false;
-        for (Graphic* g : n.object->componentRange<Graphic>()) target = target || (g->enabled && g->raycastTarget);
+        for (Graphic* g : n.object->componentRange<Graphic>())
+            target = target || (g->enabled && g->raycastTarget);
         if (target && n.placement.screenRect().contains(screen)) top = n.object;
         return true;
     });

@@ -29,8 +29,8 @@ struct InterfaceNode {
     GameObject* object = nullptr;
     const Canvas* canvas = nullptr;
     Placement placement;
-    GroupState group;          // fading groups on this object and above
-    std::optional<Rect> clip;  // screen pixels; from the masks above this object
+    GroupState group;         // fading groups on this object and above
+    std::optional<Rect> clip; // screen pixels; from the masks above this object
 };
 
 // Enabled canvases on active objects, in drawing order.
@@ -46,7 +46,7 @@ struct DrawItem {
     // graphic colour x stateTint, with alpha also x controlAlpha x the fading groups' alpha.
     Color color;
     float groupAlpha = 1;
-    float scaleFactor = 1;            // the canvas' pixels per layout unit
+    float scaleFactor = 1; // the canvas' pixels per layout unit
     std::optional<Rect> clip;
 };
 

@@ -8,7 +8,9 @@
 
 namespace lv {
 
-bool isInScene(const World& world, const GameObject* o) { return world.contains(o); }
+bool isInScene(const World& world, const GameObject* o) {
+    return world.contains(o);
+}
 
 namespace {
 
@@ -37,15 +39,32 @@ void send(GameObject* target, unsigned kind, const PointerEventData& d) {
     bool closing = kind == kPointerUp || kind == kPointerExit || kind == kEndDrag;
     for (PointerHandler* h : handlersOn(target, kind, closing)) {
         switch (kind) {
-        case kPointerDown: h->onPointerDown(d); break;
-        case kPointerUp: h->onPointerUp(d); break;
-        case kPointerClick: h->onPointerClick(d); break;
-        case kPointerEnter: h->onPointerEnter(d); break;
-        case kPointerExit: h->onPointerExit(d); break;
-        case kBeginDrag: h->onBeginDrag(d); break;
-        case kDrag: h->onDrag(d); break;
-        case kEndDrag: h->onEndDrag(d); break;
-        default: break;
+        case kPointerDown:
+            h->onPointerDown(d);
+            break;
+        case kPointerUp:
+            h->onPointerUp(d);
+            break;
+        case kPointerClick:
+            h->onPointerClick(d);
+            break;
+        case kPointerEnter:
+            h->onPointerEnter(d);
+            break;
+        case kPointerExit:
+            h->onPointerExit(d);
+            break;
+        case kBeginDrag:
+            h->onBeginDrag(d);
+            break;
+        case kDrag:
+            h->onDrag(d);
+            break;
+        case kEndDrag:
+            h->onEndDrag(d);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -99,7 +118,9 @@ void PointerInputModule::processEvent(EventSystem& system, const PointerEvent& e
         d.delta = {};
         press(system, d);
         break;
-    case PointerEvent::Phase::Move: move(system, d); break;
+    case PointerEvent::Phase::Move:
+        move(system, d);
+        break;
     case PointerEvent::Phase::Up:
         if (d.isDown) release(system, d);
         break;
@@ -136,7 +157,8 @@ void PointerInputModule::press(EventSystem& system, PointerEventData& d) {
     d.pressTime = world().clock.time;
     GameObject* hit = d.objectUnder;
     hover(d, hit);
-    if (Selectable* sel = system.selected(); sel && sel != Selectable::findOnOrAbove(hit)) system.setSelected(nullptr);
+    if (Selectable* sel = system.selected(); sel && sel != Selectable::findOnOrAbove(hit))
+        system.setSelected(nullptr);
     d.pressTarget = targetFor(hit, kPointerDown);
     d.dragTarget = targetFor(hit, kBeginDrag | kDrag | kEndDrag);
     if (d.pressTarget) {
@@ -189,7 +211,9 @@ void PointerInputModule::release(EventSystem&, PointerEventData& d) {
 
 // ---- EventSystem ---------------------------------------------------------------------------
 
-EventSystem::~EventSystem() { unregister(); }
+EventSystem::~EventSystem() {
+    unregister();
+}
 
 void EventSystem::awake() {
     if (registeredWith_) return;
@@ -197,7 +221,9 @@ void EventSystem::awake() {
     registeredWith_->addSystem(this);
 }
 
-void EventSystem::onDestroy() { unregister(); }
+void EventSystem::onDestroy() {
+    unregister();
+}
 
 void EventSystem::unregister() {
     if (registeredWith_) registeredWith_->removeSystem(this);
@@ -233,11 +259,17 @@ void EventSystem::earlyUpdate(World& w) {
     if (PointerInputModule* m = currentInputModule()) m->process(*this, w.input.frameEvents());
 }
 
-GameObject* EventSystem::raycast(Vec2 screen) const { return hitTestInterface(world(), screen); }
+GameObject* EventSystem::raycast(Vec2 screen) const {
+    return hitTestInterface(world(), screen);
+}
 
-Selectable* EventSystem::selected() const { return selected_; }
+Selectable* EventSystem::selected() const {
+    return selected_;
+}
 
-TextInput* EventSystem::focusedTextInput() const { return dynamic_cast<TextInput*>(selected_); }
+TextInput* EventSystem::focusedTextInput() const {
+    return dynamic_cast<TextInput*>(selected_);
+}
 
 void EventSystem::setSelected(Selectable* s) {
     if (s == selected_) return;

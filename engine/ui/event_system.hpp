@@ -32,7 +32,7 @@ class Selectable;
 class TextInput;
 
 class PointerInputModule : public Component {
-public:
+  public:
     LV_COMPONENT(PointerInputModule)
     // Dispatches one frame's pointer events.
     virtual void process(EventSystem& system, const std::vector<PointerEvent>& events);
@@ -44,10 +44,10 @@ public:
     // The id of the pointer whose event came last; kMousePointerId before any event.
     int lastPointerId() const { return lastPointerId_; }
 
-protected:
+  protected:
     void processEvent(EventSystem& system, const PointerEvent& e);
 
-private:
+  private:
     void press(EventSystem& system, PointerEventData& d);
     void move(EventSystem& system, PointerEventData& d);
     void release(EventSystem& system, PointerEventData& d);
@@ -59,7 +59,7 @@ private:
 };
 
 class EventSystem : public Component, public FrameSystem {
-public:
+  public:
     LV_COMPONENT(EventSystem)
     ~EventSystem() override;
     // A move of this many screen pixels from the press begins a drag.
@@ -84,7 +84,7 @@ public:
     // The focused text field, to which the shell sends typed characters; nullptr if none.
     TextInput* focusedTextInput() const;
 
-private:
+  private:
     void unregister();
     World* registeredWith_ = nullptr;
     GameObject* selectedObject_ = nullptr;

@@ -11,7 +11,7 @@
 namespace lv {
 
 class FadeWhenDisabled : public Component {
-public:
+  public:
     LV_COMPONENT(FadeWhenDisabled)
     float fadeTime = 0.2f;
 
@@ -31,7 +31,7 @@ public:
         group_->blocksRaycasts = selectable_->interactable;
     }
 
-private:
+  private:
     FadingGroup* group_ = nullptr;
     Selectable* selectable_ = nullptr;
 };

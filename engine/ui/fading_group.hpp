@@ -12,7 +12,7 @@
 namespace lv {
 
 class FadingGroup : public Component {
-public:
+  public:
     LV_COMPONENT(FadingGroup)
     float alpha = 1;
     bool interactable = true;

@@ -17,7 +17,7 @@
 namespace lv {
 
 class Graphic : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
     // Written by the control that owns this graphic; the scene leaves them alone.
@@ -26,7 +26,7 @@ public:
 };
 
 class Image : public Graphic {
-public:
+  public:
     LV_COMPONENT(Image)
     enum class Shape { Rect, RoundedRect, Circle, Icon };
     Shape shape = Shape::Rect;
@@ -35,23 +35,23 @@ public:
 };
 
 class Text : public Graphic {
-public:
+  public:
     LV_COMPONENT(Text)
     enum class HAlign { Left, Center, Right };
     enum class VAlign { Top, Middle, Bottom };
-    std::string text;       // UTF-8; "\n" breaks a line
-    float fontSize = 36;    // layout units
+    std::string text;    // UTF-8; "\n" breaks a line
+    float fontSize = 36; // layout units
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool bold = false;
-    bool wrap = true;       // break lines at the rectangle's width
-    float lineSpacing = 1;  // multiple of the font's line height
+    bool wrap = true;      // break lines at the rectangle's width
+    float lineSpacing = 1; // multiple of the font's line height
     Text() { raycastTarget = false; }
 };
 
 // Clips the drawing and the hit tests of everything below its object to its object's rectangle.
 class RectMask : public Component {
-public:
+  public:
     LV_COMPONENT(RectMask)
 };
 

@@ -50,7 +50,7 @@ struct PointerEventData {
 };
 
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     // A mask of PointerEventKind.
     virtual unsigned pointerEvents() const = 0;

@@ -12,7 +12,7 @@
 namespace lv {
 
 class PointerTrigger : public Component, public PointerHandler {
-public:
+  public:
     LV_COMPONENT(PointerTrigger)
     Event<const PointerEventData&> onPointerDownEvent;
     Event<const PointerEventData&> onPointerUpEvent;

@@ -10,9 +10,15 @@
 namespace lv {
 
 // Component-wise product and quotient of two 2D vectors.
-constexpr Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
-constexpr Vec2 div(Vec2 a, Vec2 b) { return {a.x / b.x, a.y / b.y}; }
-inline Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+constexpr Vec2 mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+constexpr Vec2 div(Vec2 a, Vec2 b) {
+    return {a.x / b.x, a.y / b.y};
+}
+inline Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 struct Rect {
     Vec2 min; // lower left
@@ -24,11 +30,14 @@ struct Rect {
     constexpr Vec2 size() const { return max - min; }
     constexpr Vec2 center() const { return (min + max) * 0.5f; }
     // Edges included.
-    constexpr bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
     constexpr bool operator==(const Rect&) const = default;
     // The overlap of two rectangles; empty when they do not overlap.
     std::optional<Rect> intersect(const Rect& o) const {
-        Rect r{{std::max(min.x, o.min.x), std::max(min.y, o.min.y)}, {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
+        Rect r{{std::max(min.x, o.min.x), std::max(min.y, o.min.y)},
+               {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
         if (r.min.x > r.max.x || r.min.y > r.max.y) return std::nullopt;
         return r;
     }
@@ -41,7 +50,9 @@ struct Affine2 {
     constexpr Vec2 apply(Vec2 p) const { return mul(p, scale) + offset; }
     constexpr Vec2 applyInverse(Vec2 p) const { return div(p - offset, scale); }
     // This after `inner`: (this * inner)(p) = this(inner(p)).
-    constexpr Affine2 operator*(const Affine2& inner) const { return {mul(scale, inner.scale), apply(inner.offset)}; }
+    constexpr Affine2 operator*(const Affine2& inner) const {
+        return {mul(scale, inner.scale), apply(inner.offset)};
+    }
     // The image of a rectangle, with min and max sorted again when a scale is negative.
     Rect apply(const Rect& r) const {
         Vec2 a = apply(r.min), b = apply(r.max);

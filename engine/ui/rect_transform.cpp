@@ -17,9 +17,13 @@ void RectTransform::setAnchoredPosition(Vec2 p) {
     offsetMax = offsetMin + size;
 }
 
-Placement RectTransform::placement() const { return placementOf(gameObject()); }
+Placement RectTransform::placement() const {
+    return placementOf(gameObject());
+}
 
-Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().getComponentInParent<Canvas>();
+}
 
 Placement RectTransform::screenPlacement(const World& world) {
     return {Rect{{0, 0}, {float(world.clock.screenWidth), float(world.clock.screenHeight)}}, Affine2{}};

@@ -34,7 +34,7 @@ struct Placement {
 };
 
 class RectTransform : public Component {
-public:
+  public:
     LV_COMPONENT(RectTransform)
     Vec2 anchorMin{0, 0};
     Vec2 anchorMax{1, 1};

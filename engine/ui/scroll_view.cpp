@@ -4,7 +4,9 @@
 
 namespace lv {
 
-RectTransform* ScrollView::view() const { return viewport ? viewport : gameObject().getComponent<RectTransform>(); }
+RectTransform* ScrollView::view() const {
+    return viewport ? viewport : gameObject().getComponent<RectTransform>();
+}
 
 void ScrollView::setNormalizedPosition(Vec2 p) {
     Vec2 c{clamp01(p.x), clamp01(p.y)};

@@ -24,7 +24,7 @@ namespace lv {
 class RectTransform;
 
 class ScrollView : public Component, public PointerHandler {
-public:
+  public:
     LV_COMPONENT(ScrollView)
     RectTransform* content = nullptr;
     RectTransform* viewport = nullptr;
@@ -48,7 +48,7 @@ public:
     void onBeginDrag(const PointerEventData& e) override;
     void onDrag(const PointerEventData& e) override;
 
-private:
+  private:
     RectTransform* view() const;
     Vec2 position_{0, 1};
     Vec2 dragStartPointer_, dragStartPosition_;

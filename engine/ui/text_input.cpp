@@ -5,7 +5,9 @@
 namespace lv {
 
 namespace {
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte length of the first `n` code points of `s`.
 size_t prefixBytes(std::string_view s, size_t n) {
@@ -48,8 +50,12 @@ void TextInput::store(std::string t, bool notify) {
     }
 }
 
-void TextInput::setText(std::string_view t) { store(constrain(t), true); }
-void TextInput::setTextWithoutNotify(std::string_view t) { store(constrain(t), false); }
+void TextInput::setText(std::string_view t) {
+    store(constrain(t), true);
+}
+void TextInput::setTextWithoutNotify(std::string_view t) {
+    store(constrain(t), false);
+}
 
 void TextInput::insertText(std::string_view utf8) {
     if (!isActiveAndEnabled() || !isInteractable()) return;

@@ -24,7 +24,7 @@
 namespace lv {
 
 class TextInput : public Selectable {
-public:
+  public:
     LV_COMPONENT(TextInput)
     enum class LineType { SingleLine, MultiLine };
     LineType lineType = LineType::SingleLine;
@@ -56,7 +56,7 @@ public:
     void onDeselect() override;
     void refreshVisuals(bool groupsInteractable) override;
 
-private:
+  private:
     std::string constrain(std::string_view t) const;
     void store(std::string t, bool notify);
     void updateLabels();

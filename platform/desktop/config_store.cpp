@@ -9,9 +9,12 @@ namespace desktop {
 
 std::optional<std::string> storeFilePath(const char* xdg, const char* home) {
     std::string base;
-    if (xdg && xdg[0] == '/') base = xdg;
-    else if (home && home[0] == '/') base = std::string(home) + "/.config";
-    else return std::nullopt;
+    if (xdg && xdg[0] == '/')
+        base = xdg;
+    else if (home && home[0] == '/')
+        base = std::string(home) + "/.config";
+    else
+        return std::nullopt;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     return base + "/lorvane/store.txt";
 }

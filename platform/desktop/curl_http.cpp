@@ -75,7 +75,8 @@ std::shared_ptr<lv::HttpRequest> CurlHttp::start(const std::string& method, cons
     if (method == "POST") {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str());
-        std::string type = "Content-Type: " + (contentType.empty() ? "application/x-www-form-urlencoded" : contentType);
+        std::string type =
+            "Content-Type: " + (contentType.empty() ? "application/x-www-form-urlencoded" : contentType);
         t->headers = curl_slist_append(t->headers, type.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     }
@@ -97,8 +98,10 @@ void CurlHttp::finish(Transfer& t, int result) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = int(status);
     r.response = std::move(t.received);
-    if (result != CURLE_OK) r.error = curl_easy_strerror(CURLcode(result));
-    else if (status >= 400) r.error = "HTTP error " + std::to_string(status);
+    if (result != CURLE_OK)
+        r.error = curl_easy_strerror(CURLcode(result));
+    else if (status >= 400)
+        r.error = "HTTP error " + std::to_string(status);
     r.done = true;
 }
 

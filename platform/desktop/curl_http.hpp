@@ -17,20 +17,21 @@
 namespace desktop {
 
 class CurlHttp : public lv::HttpClient {
-public:
+  public:
     CurlHttp();
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
     std::shared_ptr<lv::HttpRequest> start(const std::string& method, const std::string& url,
-                                           const std::string& body = {}, const std::string& contentType = {}) override;
+                                           const std::string& body = {},
+                                           const std::string& contentType = {}) override;
     void poll() override;
     size_t activeTransfers() const { return transfers_.size(); }
 
     long timeoutSeconds = 30;
 
-private:
+  private:
     struct Transfer;
     void finish(Transfer& t, int curlResult);
     void* multi_ = nullptr;

@@ -11,7 +11,7 @@
 namespace desktop {
 
 class LineReader {
-public:
+  public:
     explicit LineReader(int fd);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -22,7 +22,7 @@ public:
     // True when the input has ended and every line was handed out.
     bool ended() const;
 
-private:
+  private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };

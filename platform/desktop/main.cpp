@@ -23,8 +23,8 @@
 #include "scene/scene.hpp"
 
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -61,13 +61,18 @@ struct Shell {
     void drawFrame() { renderer.draw(world, fbWidth, fbHeight); }
 };
 
-Shell& shellOf(GLFWwindow* w) { return *static_cast<Shell*>(glfwGetWindowUserPointer(w)); }
+Shell& shellOf(GLFWwindow* w) {
+    return *static_cast<Shell*>(glfwGetWindowUserPointer(w));
+}
 
 std::string utf8(unsigned cp) {
     std::string s;
-    if (cp < 0x80) s += char(cp);
-    else if (cp < 0x800) s += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-    else if (cp < 0x10000) s += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    if (cp < 0x80)
+        s += char(cp);
+    else if (cp < 0x800)
+        s += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    else if (cp < 0x10000)
+        s += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
     else
         s += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
               char(0x80 | (cp & 0x3F))};
@@ -97,7 +102,9 @@ void onCursor(GLFWwindow* w, double, double) {
     s.world.input.queue({lv::PointerEvent::Phase::Move, 0, s.cursorInFramebuffer()});
 }
 
-void onScroll(GLFWwindow* w, double, double dy) { shellOf(w).world.input.queueScroll(float(dy) * 0.1f); }
+void onScroll(GLFWwindow* w, double, double dy) {
+    shellOf(w).world.input.queueScroll(float(dy) * 0.1f);
+}
 
 void onChar(GLFWwindow* w, unsigned cp) {
     if (auto* field = shellOf(w).focusedField()) field->insertText(utf8(cp));
@@ -107,9 +114,12 @@ void onKey(GLFWwindow* w, int key, int, int action, int) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
     auto* field = shellOf(w).focusedField();
     if (!field) return;
-    if (key == GLFW_KEY_BACKSPACE) field->backspace();
-    else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) field->submit();
-    else if (key == GLFW_KEY_ESCAPE) field->deactivate();
+    if (key == GLFW_KEY_BACKSPACE)
+        field->backspace();
+    else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)
+        field->submit();
+    else if (key == GLFW_KEY_ESCAPE)
+        field->deactivate();
 }
 
 void setUpServices(lv::World& world) {
@@ -164,8 +174,10 @@ int main(int argc, char** argv) {
     bool automation = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--automation") automation = true;
-        else if (a == "--help" || a == "-h") return usage(argv[0], 0);
+        if (a == "--automation")
+            automation = true;
+        else if (a == "--help" || a == "-h")
+            return usage(argv[0], 0);
         else if (a == "--size" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
                 std::fprintf(stderr, "lorvane: --size needs WxH with positive numbers (got %s)\n", argv[i]);
@@ -227,7 +239,9 @@ int main(int argc, char** argv) {
     if (automation) {
         shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{false});
         shell->driver->drawHook = [s = shell.get()](lv::World&) { s->drawFrame(); };
-        shell->driver->screenshotHook = [s = shell.get()](const std::string& file) { return screenshot(*s, file); };
+        shell->driver->screenshotHook = [s = shell.get()](const std::string& file) {
+            return screenshot(*s, file);
+        };
         commands = std::make_unique<desktop::LineReader>(0);
     }
 
@@ -263,7 +277,8 @@ int main(int argc, char** argv) {
         shell->drawFrame();
         world.endFrame();
         glfwSwapBuffers(window);
-        const auto due = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        const auto due = frameStart + std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(kFrameSeconds));
         std::this_thread::sleep_until(due);
     }
 

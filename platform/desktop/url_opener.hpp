@@ -17,11 +17,12 @@ namespace desktop {
 bool isOpenableUrl(const std::string& url);
 
 class SystemUrlOpener : public lv::UrlOpener {
-public:
-    explicit SystemUrlOpener(lv::Log& log, std::string program = "xdg-open") : log_(log), program_(std::move(program)) {}
+  public:
+    explicit SystemUrlOpener(lv::Log& log, std::string program = "xdg-open")
+        : log_(log), program_(std::move(program)) {}
     void open(const std::string& url) override;
 
-private:
+  private:
     lv::Log& log_;
     std::string program_;
 };

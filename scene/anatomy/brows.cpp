@@ -17,10 +17,14 @@ constexpr float kInnerX = 0.105f, kTailX = 0.6f;
 constexpr int kTexW = 384, kTexH = 96;
 
 // The ribbon's height in front view along the brow: the texture's v runs across it.
-float bandHeight(float s) { return lv::lerp(0.1f, 0.05f, s); }
+float bandHeight(float s) {
+    return lv::lerp(0.1f, 0.05f, s);
+}
 
 // The brow itself inside the ribbon: centre and half thickness as fractions of the band.
-float browMiddle(float s) { return 0.5f - 0.06f * s; }
+float browMiddle(float s) {
+    return 0.5f - 0.06f * s;
+}
 // The ribbon runs a little past the brow at both ends, so that no hair is cut off there.
 constexpr float kBrowStart = 0.03f, kBrowEnd = 0.88f;
 float browHalf(float s) {
@@ -45,12 +49,15 @@ float skinDepth(float x, float y) {
 struct Canvas {
     int w, h;
     std::vector<float> alpha, r, g, b; // r, g, b weighted by the coverage they came with
-    Canvas(int w_, int h_) : w(w_), h(h_), alpha(size_t(w_) * h_), r(alpha.size()), g(alpha.size()), b(alpha.size()) {}
+    Canvas(int w_, int h_)
+        : w(w_), h(h_), alpha(size_t(w_) * h_), r(alpha.size()), g(alpha.size()), b(alpha.size()) {}
     // A tapered stroke from p0 (width w0) to p1 (width w1), in pixels.
     void stroke(Vec2 p0, Vec2 p1, float w0, float w1, float opacity, Color c) {
         float pad = std::max(w0, w1) * 0.5f + 1.f;
-        int x0 = std::max(0, int(std::floor(std::min(p0.x, p1.x) - pad))), x1 = std::min(w - 1, int(std::ceil(std::max(p0.x, p1.x) + pad)));
-        int y0 = std::max(0, int(std::floor(std::min(p0.y, p1.y) - pad))), y1 = std::min(h - 1, int(std::ceil(std::max(p0.y, p1.y) + pad)));
+        int x0 = std::max(0, int(std::floor(std::min(p0.x, p1.x) - pad))),
+            x1 = std::min(w - 1, int(std::ceil(std::max(p0.x, p1.x) + pad)));
+        int y0 = std::max(0, int(std::floor(std::min(p0.y, p1.y) - pad))),
+            y1 = std::min(h - 1, int(std::ceil(std::max(p0.y, p1.y) + pad)));
         float dx = p1.x - p0.x, dy = p1.y - p0.y, len2 = std::max(dx * dx + dy * dy, 1e-6f);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
@@ -116,7 +123,8 @@ std::shared_ptr<lv::Texture> makeBrowTexture() {
         float shade = 0.8f + 0.35f * U(rng) + 0.25f * s;
         Color c = scaled(Color{0.12f, 0.085f, 0.065f, 1}, shade);
         // The very start of the brow is softer: a few paler hairs rather than an edge.
-        float opacity = lv::lerp(0.95f, 0.7f, b) * (0.75f + 0.25f * U(rng)) * lv::lerp(0.45f, 1.f, smoothstep(0.f, 0.16f, b));
+        float opacity = lv::lerp(0.95f, 0.7f, b) * (0.75f + 0.25f * U(rng)) *
+                        lv::lerp(0.45f, 1.f, smoothstep(0.f, 0.16f, b));
         float width = lv::lerp(3.f, 2.2f, s);
         // A gently curved, tapering hair in a few segments, in ribbon units (front view).
         float X = s * length, Y = root.v * H;
@@ -129,7 +137,8 @@ std::shared_ptr<lv::Texture> makeBrowTexture() {
             X += std::cos(a) * len / segs;
             Y += std::sin(a) * len / segs;
             Vec2 next = toPixel(X, Y);
-            cv.stroke(prev, next, width * (1.f - 0.8f * (t - 1.f / segs)), width * (1.f - 0.8f * t), opacity, c);
+            cv.stroke(prev, next, width * (1.f - 0.8f * (t - 1.f / segs)), width * (1.f - 0.8f * t), opacity,
+                      c);
             prev = next;
         }
     }
@@ -141,7 +150,9 @@ std::shared_ptr<lv::Texture> makeBrowTexture() {
         uint8_t* px = &t->rgba[i * 4];
         // Where no hair falls the colour is the hair's, so that filtering shows no fringe.
         float k = a > 1e-4f ? 1.f / a : 0.f;
-        Color c = a > 1e-4f ? mix(ground, Color{cv.r[i] * k, cv.g[i] * k, cv.b[i] * k, 1}, std::min(1.f, a * 4.f)) : ground;
+        Color c = a > 1e-4f
+                      ? mix(ground, Color{cv.r[i] * k, cv.g[i] * k, cv.b[i] * k, 1}, std::min(1.f, a * 4.f))
+                      : ground;
         // Clear borders: the sampler wraps, and the ribbon's edges must not pick up hair.
         int x = int(i % kTexW), y = int(i / kTexW);
         int edge = std::min({x, y, kTexW - 1 - x, kTexH - 1 - y});
@@ -179,7 +190,8 @@ std::shared_ptr<lv::Mesh> makeBrowMesh() {
     lv::Mesh left = *mesh;
     mirrorX(left);
     const uint32_t base = uint32_t(mesh->positions.size());
-    for (size_t i = 0; i < left.positions.size(); ++i) b.vertex(left.positions[i], left.normals[i], left.uvs[i], white);
+    for (size_t i = 0; i < left.positions.size(); ++i)
+        b.vertex(left.positions[i], left.normals[i], left.uvs[i], white);
     auto& ix = mesh->submeshes[0].indices;
     for (uint32_t i : left.submeshes[0].indices) ix.push_back(base + i);
     return mesh;

@@ -41,8 +41,8 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
     const int s = right ? 0 : 1;
     const std::string side = right ? "Right" : "Left";
     const lv::Vec3 centre{right ? kEyeCentreX : -kEyeCentreX, 0, 0};
-    lv::GameObject* joint =
-        world.require(right ? "Head Root/Eyes/right eye parent/eyeball_right_j" : "Head Root/Eyes/left eye parent/eyeball_left_j");
+    lv::GameObject* joint = world.require(right ? "Head Root/Eyes/right eye parent/eyeball_right_j"
+                                                : "Head Root/Eyes/left eye parent/eyeball_left_j");
 
     if (regular) {
         lv::GameObject* model = findOrCreate(*regular, side + " Eyeball Model");
@@ -87,7 +87,8 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         out.detailedModel = add(root, mats.model);
         out.highlight = add(findOrCreate(*root, "Highlight"), mats.highlight);
         out.darkening = add(findOrCreate(*root, "Darkening"), mats.darkening);
-        lv::GameObject* colliders = findOrCreate(*root, right ? "Screen Left Muscle Colliders" : "Screen Right Muscle Colliders");
+        lv::GameObject* colliders =
+            findOrCreate(*root, right ? "Screen Left Muscle Colliders" : "Screen Right Muscle Colliders");
         for (const MuscleCollider& c : model.colliders) {
             lv::GameObject* o = findOrCreate(*colliders, c.name);
             o->tag = "Eye Muscle Collider";
@@ -144,7 +145,8 @@ Dressing dress(lv::World& world, const DressOptions& options) {
     parts.eyeMats = makeEyeballMaterials();
     parts.skin = opaque;
     parts.lashes = makeLashMaterial();
-    parts.globe = makeGlobeTexture(*parts.eyeMats[EyeballSlots::Sclera]->texture, *parts.eyeMats[EyeballSlots::Iris]->texture);
+    parts.globe = makeGlobeTexture(*parts.eyeMats[EyeballSlots::Sclera]->texture,
+                                   *parts.eyeMats[EyeballSlots::Iris]->texture);
     parts.upperLid[0] = makeLid(Lid::Upper, false);
     parts.lowerLid[0] = makeLid(Lid::Lower, false);
     parts.upperLid[1] = mirrored(parts.upperLid[0]);

@@ -41,7 +41,7 @@ struct EyeDressing {
     lv::SkinnedMeshRenderer* eyeball = nullptr; // blend shape 0: pupil
     lv::GameObject* upperLid = nullptr;         // the eye's `eyelid`
     lv::GameObject* lowerLid = nullptr;
-    lv::GameObject* pupilCentre = nullptr;      // pupilPositionRef
+    lv::GameObject* pupilCentre = nullptr; // pupilPositionRef
     lv::SkinnedMeshRenderer* detailedModel = nullptr;
     lv::SkinnedMeshRenderer* highlight = nullptr; // detailedModelLightening
     lv::SkinnedMeshRenderer* darkening = nullptr; // detailedModelDarkening

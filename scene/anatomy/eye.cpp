@@ -9,12 +9,14 @@ namespace scene::anatomy {
 
 namespace {
 constexpr float kPi = 3.14159265f;
-constexpr int kSegments = 72;        // around the optical axis
+constexpr int kSegments = 72;           // around the optical axis
 constexpr float kLimbusTheta = 0.5236f; // asin(iris radius / eye radius): 30 degrees
 
 // Depth of the iris surface as a function of u (0 at the pupil edge, 1 at the limbus): a shallow
 // cone whose pupil margin sits a little forward, as the lens pushes it.
-float irisZ(float u) { return 0.0985f + 0.003f * (1.f - u) * (1.f - u); }
+float irisZ(float u) {
+    return 0.0985f + 0.003f * (1.f - u) * (1.f - u);
+}
 
 Vec3 onSphere(float r, float theta, float phi) {
     return {r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)};
@@ -121,7 +123,8 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
             }
             for (int j = 0; j < kSegments; ++j) {
                 int k = (j + 1) % kSegments;
-                if (prev.empty()) b.triangleFacing(EyeballSlots::Cornea, apex, row[j], row[k], Vec3::forward());
+                if (prev.empty())
+                    b.triangleFacing(EyeballSlots::Cornea, apex, row[j], row[k], Vec3::forward());
                 else
                     b.quadFacing(EyeballSlots::Cornea, prev[j], prev[k], row[k], row[j],
                                  b.mesh().positions[row[j]] - c);
@@ -310,7 +313,8 @@ void paintSclera(lv::Texture& t) {
         float v = (j + 0.5f) / t.height, theta = v * kPi;
         Color base = mix(front, back, smoothstep(0.8f, 2.2f, theta));
         float pinkness = 0.35f * smoothstep(0.7f, 1.3f, theta);
-        Color towardsPink{(pink.r - base.r) * pinkness, (pink.g - base.g) * pinkness, (pink.b - base.b) * pinkness, 0};
+        Color towardsPink{(pink.r - base.r) * pinkness, (pink.g - base.g) * pinkness,
+                          (pink.b - base.b) * pinkness, 0};
         float limbal = 1.f - smoothstep(kLimbusTheta * 0.98f, kLimbusTheta * 1.12f, theta);
         float gy = v * gh;
         int y0 = std::min(int(gy), gh);

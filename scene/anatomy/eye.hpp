@@ -15,15 +15,17 @@
 
 namespace scene::anatomy {
 
-inline constexpr float kEyeRadius = 0.12f;      // 12 mm
-inline constexpr float kIrisRadius = 0.06f;     // at the limbus
-inline constexpr float kCorneaApexZ = 0.127f;   // the cornea bulges 0.7 mm beyond the globe
-inline constexpr float kPupilRadiusMin = 0.011f;            // weight 0
-inline constexpr float kPupilRadiusPerWeight = 0.0002875f;  // 40: 0.0225, 80: 0.034
+inline constexpr float kEyeRadius = 0.12f;                 // 12 mm
+inline constexpr float kIrisRadius = 0.06f;                // at the limbus
+inline constexpr float kCorneaApexZ = 0.127f;              // the cornea bulges 0.7 mm beyond the globe
+inline constexpr float kPupilRadiusMin = 0.011f;           // weight 0
+inline constexpr float kPupilRadiusPerWeight = 0.0002875f; // 40: 0.0225, 80: 0.034
 // The centre of the pupil in the eye's local space (the place for pupilPositionRef).
 inline constexpr lv::Vec3 kPupilCentre{0.f, 0.f, 0.1015f};
 
-inline float pupilRadius(float weight) { return kPupilRadiusMin + kPupilRadiusPerWeight * weight; }
+inline float pupilRadius(float weight) {
+    return kPupilRadiusMin + kPupilRadiusPerWeight * weight;
+}
 
 struct EyeballSlots {
     enum : size_t { Sclera = 0, Iris = 1, Pupil = 2, Cornea = 3, Count = 4 };

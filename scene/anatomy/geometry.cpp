@@ -112,8 +112,12 @@ uint32_t hash(int x, int y, int z, uint32_t seed) {
     h ^= h >> 15;
     return h;
 }
-float lattice(int x, int y, int z, uint32_t seed) { return float(hash(x, y, z, seed) & 0xFFFFFFu) / 8388607.5f - 1.f; }
-float fade(float t) { return t * t * (3 - 2 * t); }
+float lattice(int x, int y, int z, uint32_t seed) {
+    return float(hash(x, y, z, seed) & 0xFFFFFFu) / 8388607.5f - 1.f;
+}
+float fade(float t) {
+    return t * t * (3 - 2 * t);
+}
 } // namespace
 
 float valueNoise(float x, float y, float z, uint32_t seed) {

@@ -21,7 +21,7 @@ using lv::Vec3;
 // Appends vertices and triangles to a mesh; blend shapes are added afterwards with
 // addBlendShape(), which sizes them to the final vertex count.
 class MeshBuilder {
-public:
+  public:
     explicit MeshBuilder(lv::Mesh& mesh, size_t slots = 1) : mesh_(mesh) {
         if (mesh_.submeshes.size() < slots) mesh_.submeshes.resize(slots);
     }
@@ -36,7 +36,7 @@ public:
     uint32_t vertexCount() const { return uint32_t(mesh_.positions.size()); }
     lv::Mesh& mesh() { return mesh_; }
 
-private:
+  private:
     lv::Mesh& mesh_;
 };
 
@@ -65,7 +65,7 @@ float periodicNoise(float x, float y, int period, uint32_t seed);
 // periodicNoise() on a lattice computed once: the same values for 0 <= y <= rows, without the
 // hashing, for textures that sample it at every pixel.
 class NoiseTable {
-public:
+  public:
     NoiseTable(int period, int rows, uint32_t seed);
     float operator()(float x, float y) const {
         int ix = floorInt(x), iy = floorInt(y);
@@ -81,7 +81,7 @@ public:
         return a + (b - a) * fy;
     }
 
-private:
+  private:
     static int floorInt(float v) {
         int i = int(v);
         return i - (v < float(i));
@@ -97,15 +97,21 @@ std::shared_ptr<lv::Texture> makeTexture(std::string name, int w, int h,
                                          const std::function<Color(float u, float v)>& f);
 
 // Inline here because the textures call them per pixel.
-inline float saturate(float v) { return v < 0.f ? 0.f : v > 1.f ? 1.f : v; }
+inline float saturate(float v) {
+    return v < 0.f ? 0.f : v > 1.f ? 1.f : v;
+}
 inline Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-inline Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
+inline Color scaled(Color c, float s) {
+    return {c.r * s, c.g * s, c.b * s, c.a};
+}
 inline float smoothstep(float e0, float e1, float x) {
     float t = saturate((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-inline uint8_t toByte(float c) { return uint8_t(saturate(c) * 255.f + 0.5f); }
+inline uint8_t toByte(float c) {
+    return uint8_t(saturate(c) * 255.f + 0.5f);
+}
 
 } // namespace scene::anatomy

@@ -35,7 +35,9 @@ float socketOpening(float lateral, float up) {
 namespace {
 
 // The lips and the chin live on the dental arch: bend z by the distance from the midline.
-Vec3 archBend(Vec3 q, float k) { return {q.x, q.y, q.z + k * q.x * q.x}; }
+Vec3 archBend(Vec3 q, float k) {
+    return {q.x, q.y, q.z + k * q.x * q.x};
+}
 
 float nose(Vec3 q) {
     // Bridge: a narrow ridge from the nasion to the supratip.
@@ -87,8 +89,7 @@ float ear(Vec3 q) {
 } // namespace
 
 // Smooth piecewise-linear interpolation through (x, y) knots.
-template <size_t N>
-float knots(const float (&xs)[N], const float (&ys)[N], float x) {
+template <size_t N> float knots(const float (&xs)[N], const float (&ys)[N], float x) {
     if (x <= xs[0]) return ys[0];
     for (size_t i = 1; i < N; ++i)
         if (x < xs[i]) {
@@ -170,8 +171,10 @@ float hairlineHeight(Vec3 p) {
     // the ear and down the back to the nape.
     float x = std::abs(p.x), z = p.z + 0.6f;
     float az = std::atan2(x, z);
-    static const float xs[] = {0.f, 0.35f, 0.7f, 0.95f, 1.18f, 1.3f, 1.42f, 1.56f, 1.86f, 2.18f, 2.45f, 3.1416f};
-    static const float ys[] = {0.76f, 0.72f, 0.6f, 0.46f, 0.3f, 0.02f, -0.05f, 0.3f, 0.34f, 0.2f, -0.3f, -0.62f};
+    static const float xs[] = {0.f,   0.35f, 0.7f,  0.95f, 1.18f, 1.3f,
+                               1.42f, 1.56f, 1.86f, 2.18f, 2.45f, 3.1416f};
+    static const float ys[] = {0.76f,  0.72f, 0.6f,  0.46f, 0.3f,  0.02f,
+                               -0.05f, 0.3f,  0.34f, 0.2f,  -0.3f, -0.62f};
     return lv::lerp(0.2f, knots(xs, ys, az), smoothstep(0.1f, 0.4f, length2(x, z)));
 }
 
@@ -182,7 +185,7 @@ float closedSkinDistance(Vec3 p) {
 
 float hairDistance(Vec3 p) {
     float skin = bodyDistance(p);
-    if (skin > 0.3f) return skin - 0.12f; // far outside: a safe underestimate
+    if (skin > 0.3f) return skin - 0.12f;  // far outside: a safe underestimate
     float above = p.y - hairlineHeight(p); // positive inside the hair's area
     // Short and neat: fuller on the top, close at the sides and the nape, thinning to nothing
     // at the hairline.
@@ -241,8 +244,12 @@ std::shared_ptr<lv::Mesh> makeHeadMesh(HeadMeshStats* stats) {
     return mesh;
 }
 
-std::shared_ptr<lv::Mesh> makeHairMesh() { return decodePart(HeadPart::Hair, "Hair", hairColor); }
-std::shared_ptr<lv::Mesh> makeTopMesh() { return decodePart(HeadPart::Top, "Top", topColor); }
+std::shared_ptr<lv::Mesh> makeHairMesh() {
+    return decodePart(HeadPart::Hair, "Hair", hairColor);
+}
+std::shared_ptr<lv::Mesh> makeTopMesh() {
+    return decodePart(HeadPart::Top, "Top", topColor);
+}
 
 lv::Color hairColor(Vec3 p) {
     Vec3 q{std::abs(p.x), p.y, p.z};

@@ -39,7 +39,9 @@ const PartSculpt& partSculpt(HeadPart part) {
     return parts[size_t(part)];
 }
 
-RawMesh meshHeadSurface(float cell, size_t* evaluations) { return meshSurface(partSculpt(HeadPart::Skin), cell, evaluations); }
+RawMesh meshHeadSurface(float cell, size_t* evaluations) {
+    return meshSurface(partSculpt(HeadPart::Skin), cell, evaluations);
+}
 
 RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations) {
     const DistanceFn& headDistance = part.distance;
@@ -50,7 +52,9 @@ RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations) {
     const int nz = int(std::ceil((kBoundsMax.z - kBoundsMin.z) / cell)) + 1;
     // Centre the grid on x = 0 so that the mesh is as symmetric as the sculpt.
     const float x0 = -cell * float(nx - 1) * 0.5f;
-    auto node = [&](int i, int j, int k) { return Vec3{x0 + i * cell, kBoundsMin.y + j * cell, kBoundsMin.z + k * cell}; };
+    auto node = [&](int i, int j, int k) {
+        return Vec3{x0 + i * cell, kBoundsMin.y + j * cell, kBoundsMin.z + k * cell};
+    };
     auto index = [&](int i, int j, int k) { return (size_t(k) * ny + j) * nx + i; };
     size_t evals = 0;
     std::vector<float> value(size_t(nx) * ny * nz, 0.f);
@@ -63,7 +67,8 @@ RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations) {
         for (int bj = 0; bj < byN; ++bj)
             for (int bi = 0; bi < bxN; ++bi) {
                 int i0 = bi * kBlock, j0 = bj * kBlock, k0 = bk * kBlock;
-                int i1 = std::min(i0 + kBlock, nx - 1), j1 = std::min(j0 + kBlock, ny - 1), k1 = std::min(k0 + kBlock, nz - 1);
+                int i1 = std::min(i0 + kBlock, nx - 1), j1 = std::min(j0 + kBlock, ny - 1),
+                    k1 = std::min(k0 + kBlock, nz - 1);
                 float d = headDistance((node(i0, j0, k0) + node(i1, j1, k1)) * 0.5f);
                 ++evals;
                 bool near = std::abs(d) < 1.5f * blockRadius + cell;
@@ -159,13 +164,17 @@ RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations) {
                 // The four cells around each edge, in a cycle that faces down the edge's axis;
                 // turned round when the inside is at the edge's start.
                 if (in0 != (value[index(i + 1, j, k)] < 0))
-                    emitQuad(cellAt(i, j, k), cellAt(i, j, k - 1), cellAt(i, j - 1, k - 1), cellAt(i, j - 1, k), in0);
+                    emitQuad(cellAt(i, j, k), cellAt(i, j, k - 1), cellAt(i, j - 1, k - 1),
+                             cellAt(i, j - 1, k), in0);
                 if (in0 != (value[index(i, j + 1, k)] < 0))
-                    emitQuad(cellAt(i, j, k), cellAt(i - 1, j, k), cellAt(i - 1, j, k - 1), cellAt(i, j, k - 1), in0);
+                    emitQuad(cellAt(i, j, k), cellAt(i - 1, j, k), cellAt(i - 1, j, k - 1),
+                             cellAt(i, j, k - 1), in0);
                 if (in0 != (value[index(i, j, k + 1)] < 0))
-                    emitQuad(cellAt(i, j, k), cellAt(i, j - 1, k), cellAt(i - 1, j - 1, k), cellAt(i - 1, j, k), in0);
+                    emitQuad(cellAt(i, j, k), cellAt(i, j - 1, k), cellAt(i - 1, j - 1, k),
+                             cellAt(i - 1, j, k), in0);
             }
-    if (missing) std::fprintf(stderr, "%s: %zu quads left out next to cells without a vertex\n", part.name, missing);
+    if (missing)
+        std::fprintf(stderr, "%s: %zu quads left out next to cells without a vertex\n", part.name, missing);
     if (evaluations) *evaluations = evals;
     return out;
 }
@@ -191,8 +200,8 @@ struct Quadric {
     }
     double error(const Vec3& v) const {
         double x = v.x, y = v.y, z = v.z;
-        return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y + 2 * q[5] * y * z +
-               2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+        return q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+               2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
     }
     bool optimum(Vec3& out) const {
         double a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];
@@ -213,14 +222,14 @@ float importance(HeadPart part, Vec3 p) {
         if (std::abs(p.y - hairlineHeight(p)) < 0.06f) return 12.f;
         return q.y < 0.85f && q.z > -0.9f ? 3.f : 1.f;
     }
-    if (part == HeadPart::Top) return q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f;  // the collar
+    if (part == HeadPart::Top) return q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f; // the collar
 
     float eye = (q - Vec3{kEyeCentreX, 0.f, 0.05f}).length();
     if (eye < 0.23f) return 40.f;
-    if (q.z > 0.1f && q.y < -0.55f && q.y > -0.85f && q.x < 0.3f) return 25.f; // lips
-    if (q.z > 0.15f && q.y < 0.1f && q.y > -0.55f && q.x < 0.2f) return 20.f;  // nose
+    if (q.z > 0.1f && q.y < -0.55f && q.y > -0.85f && q.x < 0.3f) return 25.f;               // lips
+    if (q.z > 0.15f && q.y < 0.1f && q.y > -0.55f && q.x < 0.2f) return 20.f;                // nose
     if (q.x > 0.6f && q.y > -0.55f && q.y < 0.3f && q.z < -0.5f && q.z > -1.1f) return 10.f; // ears
-    if (q.z > -0.25f && q.y > -1.15f && q.y < 0.6f) return 6.f; // the face
+    if (q.z > -0.25f && q.y > -1.15f && q.y < 0.6f) return 6.f;                              // the face
     if (q.y < -2.0f) return 0.3f; // shoulders, mostly out of view
     return 1.f;
 }
@@ -277,8 +286,10 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part) {
     };
     for (auto& f : F)
         for (int e = 0; e < 3; ++e)
-            if (f[e] < f[(e + 1) % 3]) consider(f[e], f[(e + 1) % 3]);
-            else consider(f[(e + 1) % 3], f[e]);
+            if (f[e] < f[(e + 1) % 3])
+                consider(f[e], f[(e + 1) % 3]);
+            else
+                consider(f[(e + 1) % 3], f[e]);
 
     size_t faces = F.size();
     std::vector<uint32_t> mark(nv, 0);
@@ -349,7 +360,8 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part) {
         ++version[c.a];
         // Keep a's face list short.
         auto& list = vf[c.a];
-        list.erase(std::remove_if(list.begin(), list.end(), [&](uint32_t f) { return !faceAlive[f]; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [&](uint32_t f) { return !faceAlive[f]; }),
+                   list.end());
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
         neighbours(c.a, na);
@@ -400,8 +412,12 @@ void putVarint(std::vector<uint8_t>& out, uint32_t v) {
     }
     out.push_back(uint8_t(v));
 }
-uint32_t zigzag(int32_t v) { return (uint32_t(v) << 1) ^ uint32_t(v >> 31); }
-int32_t unzigzag(uint32_t v) { return int32_t(v >> 1) ^ -int32_t(v & 1); }
+uint32_t zigzag(int32_t v) {
+    return (uint32_t(v) << 1) ^ uint32_t(v >> 31);
+}
+int32_t unzigzag(uint32_t v) {
+    return int32_t(v >> 1) ^ -int32_t(v & 1);
+}
 
 struct Reader {
     const uint8_t* p;
@@ -477,7 +493,9 @@ Vec3 octDequantise(std::array<int32_t, 2> c, int bits) {
 }
 
 using Cell = std::array<int32_t, 3>;
-Vec3 dequantise(const Cell& c, float quantum) { return {float(c[0]) * quantum, float(c[1]) * quantum, float(c[2]) * quantum}; }
+Vec3 dequantise(const Cell& c, float quantum) {
+    return {float(c[0]) * quantum, float(c[1]) * quantum, float(c[2]) * quantum};
+}
 
 // The normals the triangles give: the area-weighted mean of the faces round each vertex. The
 // coder and the decoder both predict with this, on the same decoded positions.
@@ -549,7 +567,8 @@ void sculptNormals(RawMesh& mesh, const PartSculpt& part) {
 }
 
 std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBits) {
-    if (normalBits < 0 || normalBits > 16) throw std::invalid_argument("encodeMesh: normal precision out of range");
+    if (normalBits < 0 || normalBits > 16)
+        throw std::invalid_argument("encodeMesh: normal precision out of range");
     std::vector<Cell> cellOf(mesh.positions.size());
     for (size_t v = 0; v < mesh.positions.size(); ++v) {
         const Vec3& p = mesh.positions[v];
@@ -564,8 +583,11 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
     for (uint32_t i = 0; i < mesh.triangles.size(); ++i) {
         auto& t = mesh.triangles[i];
         const Cell &a = cellOf[t[0]], &b = cellOf[t[1]], &c = cellOf[t[2]];
-        int64_t u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        if (u[1] * w[2] - u[2] * w[1] == 0 && u[2] * w[0] - u[0] * w[2] == 0 && u[0] * w[1] - u[1] * w[0] == 0) continue;
+        int64_t u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        if (u[1] * w[2] - u[2] * w[1] == 0 && u[2] * w[0] - u[0] * w[2] == 0 &&
+            u[0] * w[1] - u[1] * w[0] == 0)
+            continue;
         order.push_back(i);
         key[i] = morton((mesh.positions[t[0]] + mesh.positions[t[1]] + mesh.positions[t[2]]) / 3.f);
     }
@@ -657,7 +679,8 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
         for (size_t v = 0; v < cells.size(); ++v) P[v] = dequantise(cells[v], quantum);
         std::vector<Vec3> guess = faceNormals(P, coded);
         for (size_t v = 0; v < source.size(); ++v) {
-            auto g = octQuantise(guess[v], normalBits), n = octQuantise(mesh.normals[source[v]].normalized(), normalBits);
+            auto g = octQuantise(guess[v], normalBits),
+                 n = octQuantise(mesh.normals[source[v]].normalized(), normalBits);
             for (int k = 0; k < 2; ++k) putVarint(nrm, zigzag(n[k] - g[k]));
         }
     }
@@ -712,17 +735,22 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
                 uint32_t code = far.varint();
                 v = code == 0 ? fresh({}) : farVertex(code);
             }
-            if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) throw std::runtime_error("head data: bad triangle");
+            if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
+                throw std::runtime_error("head data: bad triangle");
             recent.afterTriangle(t[0], t[1], t[2], true);
             continue;
         }
         const Edge e = recent.edges[slot];
         if (e.a == kNoVertex) throw std::runtime_error("head data: bad edge");
         uint32_t c;
-        if (low == 0) c = fresh({e.a, e.b, e.opposite});
-        else if (low == kFarVertex) c = farVertex(far.varint());
-        else if (recent.vertices[low - 1] != kNoVertex) c = recent.vertices[low - 1];
-        else throw std::runtime_error("head data: bad vertex");
+        if (low == 0)
+            c = fresh({e.a, e.b, e.opposite});
+        else if (low == kFarVertex)
+            c = farVertex(far.varint());
+        else if (recent.vertices[low - 1] != kNoVertex)
+            c = recent.vertices[low - 1];
+        else
+            throw std::runtime_error("head data: bad vertex");
         if (c == e.a || c == e.b) throw std::runtime_error("head data: bad triangle");
         t = {e.b, e.a, c};
         recent.afterTriangle(t[0], t[1], t[2], false);

@@ -21,7 +21,7 @@ namespace scene::anatomy {
 
 struct RawMesh {
     std::vector<lv::Vec3> positions;
-    std::vector<lv::Vec3> normals; // per position, or empty
+    std::vector<lv::Vec3> normals;                  // per position, or empty
     std::vector<std::array<uint32_t, 3>> triangles; // facing cross(b - a, c - a)
 };
 

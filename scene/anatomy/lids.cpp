@@ -16,8 +16,12 @@ constexpr float kMedialX = -0.158f, kMedialY = -0.004f;
 constexpr float kLateralX = 0.153f, kLateralY = 0.013f;
 constexpr float kUpperHeight = 0.045f, kLowerHeight = 0.056f;
 
-float across(float lateral) { return (lateral - 0.5f * (kMedialX + kLateralX)) / (0.5f * (kLateralX - kMedialX)); }
-float lateralAt(float s) { return 0.5f * (kMedialX + kLateralX) + s * 0.5f * (kLateralX - kMedialX); }
+float across(float lateral) {
+    return (lateral - 0.5f * (kMedialX + kLateralX)) / (0.5f * (kLateralX - kMedialX));
+}
+float lateralAt(float s) {
+    return 0.5f * (kMedialX + kLateralX) + s * 0.5f * (kLateralX - kMedialX);
+}
 
 float margin(Lid which, float s) {
     float canthal = lv::lerp(kMedialY, kLateralY, 0.5f * (s + 1.f));
@@ -33,10 +37,14 @@ float shellRadius(float base, float x) {
     return base * std::sqrt(std::max(0.02f, 1.f - t * t));
 }
 
-Vec3 onShell(float x, float r, float phi) { return {x, r * std::sin(phi), r * std::cos(phi)}; }
+Vec3 onShell(float x, float r, float phi) {
+    return {x, r * std::sin(phi), r * std::cos(phi)};
+}
 } // namespace
 
-float lidMarginHeight(Lid which, float lateral) { return margin(which, across(lateral)); }
+float lidMarginHeight(Lid which, float lateral) {
+    return margin(which, across(lateral));
+}
 
 std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
     auto mesh = std::make_shared<lv::Mesh>();
@@ -67,7 +75,8 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
         float lo = r0 + thickness(0), hi = r0 + 0.045f;
         auto outside = [&](float r) { return closedSkinDistance(centre + onShell(x, r, phi)) > 0; };
         float skin = hi;
-        if (outside(lo)) skin = lo;
+        if (outside(lo))
+            skin = lo;
         else if (outside(hi)) {
             float a = lo, b = hi;
             for (int i = 0; i < 18; ++i) {
@@ -77,7 +86,8 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
             skin = a;
         }
         float target = std::max(lo, skin - 0.0015f);
-        return lv::lerp(r0 + thickness(t), std::min(target, r0 + thickness(t) + 0.03f), smoothstep(0.f, 0.35f, t));
+        return lv::lerp(r0 + thickness(t), std::min(target, r0 + thickness(t) + 0.03f),
+                        smoothstep(0.f, 0.35f, t));
     };
     for (int i = surfaceRows; i >= 1; --i) rows.push_back({std::pow(float(i) / surfaceRows, 1.6f)});
     for (int i = 0; i <= roundRows; ++i) rows.push_back({0, kPi * float(i) / roundRows});
@@ -101,17 +111,21 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
                 phi = phiM - dir * half / r0 * std::sin(row.round);
                 r = r0 + half * (1.f + std::cos(row.round));
                 Vec3 towardsOpening = Vec3{0, std::cos(phi), -std::sin(phi)} * -dir;
-                n = Vec3{0, std::sin(phi), std::cos(phi)} * std::cos(row.round) + towardsOpening * std::sin(row.round);
+                n = Vec3{0, std::sin(phi), std::cos(phi)} * std::cos(row.round) +
+                    towardsOpening * std::sin(row.round);
             } else {
-                n = row.inner ? Vec3{0, -std::sin(phi), -std::cos(phi)} : Vec3{0, std::sin(phi), std::cos(phi)};
+                n = row.inner ? Vec3{0, -std::sin(phi), -std::cos(phi)}
+                              : Vec3{0, std::sin(phi), std::cos(phi)};
             }
             if (!row.inner && row.round < 0) r = outerRadius(x, r0, phi, row.t);
             Vec3 p = onShell(x, r, phi);
             // Colour of the skin just outside the socket, at the same place on the face.
             Color col = skinColor(eyeCentre + p.normalized() * std::max(p.length(), kSocketRadius + 0.005f));
             // The margin and the inside of the lid carry the pink of the conjunctiva.
-            if (row.inner) col = mix(col, Color{0.78f, 0.46f, 0.44f, 1}, 0.8f);
-            else if (row.round >= 0) col = mix(col, Color{0.8f, 0.52f, 0.48f, 1}, 0.25f + 0.5f * row.round / kPi);
+            if (row.inner)
+                col = mix(col, Color{0.78f, 0.46f, 0.44f, 1}, 0.8f);
+            else if (row.round >= 0)
+                col = mix(col, Color{0.8f, 0.52f, 0.48f, 1}, 0.25f + 0.5f * row.round / kPi);
             grid[c].push_back(b.vertex(p, n, {float(c) / columns, float(k) / (rows.size() - 1)}, col));
         }
     }
@@ -182,12 +196,13 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
             float w = (upper ? 0.011f : 0.0035f) * std::sqrt(std::max(0.05f, 1.f - s * s));
             Vec3 root = onShell(x, r0 + thickness(0) * 0.75f, phiM - dir * 0.004f);
             Color dark = upper ? Color{0.1f, 0.075f, 0.06f, 1} : Color{0.3f, 0.21f, 0.18f, 1};
-            strip.push_back({b.vertex(root, nrm, {float(k) / n, 0}, dark),
-                             b.vertex(root + nrm * (w * 0.8f) + up * (w * 0.6f), nrm, {float(k) / n, 1}, dark)});
+            strip.push_back(
+                {b.vertex(root, nrm, {float(k) / n, 0}, dark),
+                 b.vertex(root + nrm * (w * 0.8f) + up * (w * 0.6f), nrm, {float(k) / n, 1}, dark)});
         }
         for (int k = 0; k < n; ++k)
-            b.quadFacing(LidSlots::Lashes, strip[k].first, strip[k + 1].first, strip[k + 1].second, strip[k].second,
-                         mesh->normals[strip[k].first]);
+            b.quadFacing(LidSlots::Lashes, strip[k].first, strip[k + 1].first, strip[k + 1].second,
+                         strip[k].second, mesh->normals[strip[k].first]);
     }
     if (leftEye) mirrorX(*mesh);
     return mesh;

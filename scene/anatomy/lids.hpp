@@ -23,7 +23,7 @@ inline constexpr float kLidClosedAngle = 30.f;
 inline constexpr float kLowerLidFollow = 0.6f;
 inline constexpr float kUpperLidRadius = 0.1335f; // inner surface, on the vertical midline
 inline constexpr float kLowerLidRadius = 0.1345f;
-inline constexpr float kLidWidthRadius = 0.165f;  // the shells' half-width along x
+inline constexpr float kLidWidthRadius = 0.165f; // the shells' half-width along x
 
 enum class Lid { Upper, Lower };
 struct LidSlots {
@@ -39,7 +39,7 @@ float lidMarginHeight(Lid which, float lateral);
 // Turns the lower lid up with the upper lid during a blink. Runs after the eyes' frame steps
 // (lateUpdate), reads the upper lid's local x angle and sets the lower lid's.
 class LowerLidFollower : public lv::Component {
-public:
+  public:
     LV_COMPONENT(LowerLidFollower)
     lv::GameObject* upperLid = nullptr;
     float follow = kLowerLidFollow;

@@ -128,7 +128,8 @@ Section sectionAt(const MuscleSpec& m, float u, float bellyStart) {
 std::vector<MuscleSpec> rightEyeMuscles() {
     const float wrap = kEyeRadius + 0.003f;
     std::vector<MuscleSpec> out;
-    auto rectus = [&](const char* name, float mm, float dx, float dy, Vec3 origin, float tendonMm, float width) {
+    auto rectus = [&](const char* name, float mm, float dx, float dy, Vec3 origin, float tendonMm,
+                      float width) {
         std::vector<Vec3> path;
         wrapToward(path, rectusInsertion(mm, dx, dy), origin, wrap);
         straightTo(path, origin);
@@ -186,7 +187,8 @@ void addTube(MeshBuilder& b, size_t slot, const MuscleSpec& m, MusclePart& part,
                           std::vector<Vec3>& nrm, Section& sec) {
         sec = sectionAt(m, u, bellyStart);
         float fleshy = 1 - sec.tendon;
-        float w = sec.width * lv::lerp(1.f, scaleW, fleshy), t = sec.thickness * lv::lerp(1.f, scaleT, fleshy);
+        float w = sec.width * lv::lerp(1.f, scaleW, fleshy),
+              t = sec.thickness * lv::lerp(1.f, scaleT, fleshy);
         Vec3 c = m.curve.at(u), T = m.curve.tangent(u);
         Vec3 radial = c.normalized();
         Vec3 N = (radial - T * lv::dot(radial, T)).normalized();
@@ -199,7 +201,8 @@ void addTube(MeshBuilder& b, size_t slot, const MuscleSpec& m, MusclePart& part,
             float a = 2 * kPi * k / around;
             float cw = std::cos(a), sw = std::sin(a);
             // A flattened, slightly squarish section.
-            float ex = std::copysign(std::pow(std::abs(cw), 0.8f), cw), ey = std::copysign(std::pow(std::abs(sw), 0.8f), sw);
+            float ex = std::copysign(std::pow(std::abs(cw), 0.8f), cw),
+                  ey = std::copysign(std::pow(std::abs(sw), 0.8f), sw);
             pts.push_back(centre + B * (ex * w * 0.5f) + N * (ey * t * 0.5f));
             nrm.push_back((B * (cw / std::max(w, 1e-4f)) + N * (sw / std::max(t, 1e-4f))).normalized());
         }
@@ -212,8 +215,10 @@ void addTube(MeshBuilder& b, size_t slot, const MuscleSpec& m, MusclePart& part,
         ringPoints(u, m.bellyStart, 1, 1, pts, nrm, sec);
         // Where the ring goes when the muscle pulls.
         float u2;
-        if (u < m.bellyStart) u2 = u * contractedStart / m.bellyStart;
-        else u2 = contractedStart + (u - m.bellyStart) * (1 - contractedStart) / (1 - m.bellyStart);
+        if (u < m.bellyStart)
+            u2 = u * contractedStart / m.bellyStart;
+        else
+            u2 = contractedStart + (u - m.bellyStart) * (1 - contractedStart) / (1 - m.bellyStart);
         Section sec2;
         ringPoints(u2, contractedStart, kWiden, kThicken, pts2, nrm2, sec2);
         std::vector<uint32_t> row;
@@ -244,7 +249,8 @@ void addTube(MeshBuilder& b, size_t slot, const MuscleSpec& m, MusclePart& part,
         c = c / float(around);
         Vec3 out = m.curve.tangent(end == 0 ? 0.f : 1.f) * (end == 0 ? -1.f : 1.f);
         uint32_t centre = b.vertex(c, out, {0.5f, float(end) / rings}, b.mesh().colors[grid[end][0]]);
-        for (int k = 0; k < around; ++k) b.triangleFacing(slot, centre, grid[end][k], grid[end][(k + 1) % around], out);
+        for (int k = 0; k < around; ++k)
+            b.triangleFacing(slot, centre, grid[end][k], grid[end][(k + 1) % around], out);
         shape.deltaPositions.push_back(Vec3{});
     }
 }
@@ -269,7 +275,8 @@ void addTorus(MeshBuilder& b, size_t slot, Vec3 centre, Vec3 axis, float major, 
     }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) {
-            uint32_t p0 = grid[i][j], p1 = grid[(i + 1) % n][j], p2 = grid[(i + 1) % n][(j + 1) % m], p3 = grid[i][(j + 1) % m];
+            uint32_t p0 = grid[i][j], p1 = grid[(i + 1) % n][j], p2 = grid[(i + 1) % n][(j + 1) % m],
+                     p3 = grid[i][(j + 1) % m];
             b.quadFacing(slot, p0, p1, p2, p3, b.mesh().normals[p0] + b.mesh().normals[p2]);
         }
 }
@@ -353,8 +360,10 @@ MuscleModel makeMuscleModel(bool leftEye) {
             }
             for (int j = 0; j < seg; ++j) {
                 int k = (j + 1) % seg;
-                if (prev.empty()) b.triangleFacing(1, apex, row[j], row[k], Vec3::forward());
-                else b.quadFacing(1, prev[j], prev[k], row[k], row[j], mesh.positions[row[j]] - c);
+                if (prev.empty())
+                    b.triangleFacing(1, apex, row[j], row[k], Vec3::forward());
+                else
+                    b.quadFacing(1, prev[j], prev[k], row[k], row[j], mesh.positions[row[j]] - c);
             }
             prev = row;
         }
@@ -367,7 +376,8 @@ MuscleModel makeMuscleModel(bool leftEye) {
         // A gentle S, as the nerve has slack for the eye's turns.
         for (int i = 1; i <= 16; ++i) {
             float t = float(i) / 16;
-            Vec3 p = lv::lerp(path[0], kApex, t) + Vec3{0.012f * std::sin(t * 2 * kPi), 0.006f * std::sin(t * kPi), 0};
+            Vec3 p = lv::lerp(path[0], kApex, t) +
+                     Vec3{0.012f * std::sin(t * 2 * kPi), 0.006f * std::sin(t * kPi), 0};
             path.push_back(p);
         }
         Curve c(path);
@@ -409,7 +419,8 @@ MuscleModel makeMuscleModel(bool leftEye) {
         // Place this muscle's deltas at its vertices in its own blend shape.
         auto& s = shapes[shapeIndex];
         s.deltaPositions.resize(b.vertexCount(), Vec3{});
-        for (size_t k = 0; k < local.deltaPositions.size(); ++k) s.deltaPositions[first + k] = local.deltaPositions[k];
+        for (size_t k = 0; k < local.deltaPositions.size(); ++k)
+            s.deltaPositions[first + k] = local.deltaPositions[k];
         model.parts.push_back(std::move(part));
 
         // The touch target: a capsule along the belly.
@@ -421,7 +432,9 @@ MuscleModel makeMuscleModel(bool leftEye) {
         }
         Vec3 pa = m.curve.at(a + 0.1f * (z - a)), pb = m.curve.at(z - 0.05f * (z - a));
         model.colliders.push_back({m.name, pa, pb, radius * 0.8f + 0.01f});
-        if (m.pulley >= 0) addTorus(b, 2, kTrochlea, m.curve.tangent(m.pulley), 0.016f, 0.0055f, Color{0.9f, 0.86f, 0.78f, 1});
+        if (m.pulley >= 0)
+            addTorus(b, 2, kTrochlea, m.curve.tangent(m.pulley), 0.016f, 0.0055f,
+                     Color{0.9f, 0.86f, 0.78f, 1});
     }
     for (auto& s : shapes) {
         s.deltaPositions.resize(mesh.positions.size(), Vec3{});

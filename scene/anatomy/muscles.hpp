@@ -27,10 +27,12 @@ namespace scene::anatomy {
 
 inline constexpr size_t kMuscleSlotCount = 9;
 // Muscle names in blend-shape order, and their material slots.
-inline constexpr std::array<const char*, 6> kMuscleBlendShapeOrder{
-    "LateralRectus", "MedialRectus", "SuperiorOblique", "InferiorOblique", "SuperiorRectus", "InferiorRectus"};
-inline constexpr std::array<const char*, 6> kMuscleSlotOrder{
-    "SuperiorOblique", "SuperiorRectus", "LateralRectus", "InferiorRectus", "InferiorOblique", "MedialRectus"};
+inline constexpr std::array<const char*, 6> kMuscleBlendShapeOrder{"LateralRectus",   "MedialRectus",
+                                                                   "SuperiorOblique", "InferiorOblique",
+                                                                   "SuperiorRectus",  "InferiorRectus"};
+inline constexpr std::array<const char*, 6> kMuscleSlotOrder{"SuperiorOblique", "SuperiorRectus",
+                                                             "LateralRectus",   "InferiorRectus",
+                                                             "InferiorOblique", "MedialRectus"};
 size_t muscleSlot(const std::string& muscle);       // 3..8
 size_t muscleBlendShape(const std::string& muscle); // 0..5
 
@@ -60,10 +62,10 @@ MuscleModel makeMuscleModel(bool leftEye);
 MuscleModel mirroredMuscleModel(const MuscleModel& right);
 
 struct MuscleMaterials {
-    std::vector<std::shared_ptr<lv::Material>> model;      // the muscle model's nine slots
-    std::vector<std::shared_ptr<lv::Material>> highlight;  // additive overlay; slot 3 holds the flash colour
-    std::vector<std::shared_ptr<lv::Material>> darkening;  // dark transparent overlay
-    std::shared_ptr<lv::Material> eyeMaterial;             // the globe's cornea: reference render queue
+    std::vector<std::shared_ptr<lv::Material>> model;     // the muscle model's nine slots
+    std::vector<std::shared_ptr<lv::Material>> highlight; // additive overlay; slot 3 holds the flash colour
+    std::vector<std::shared_ptr<lv::Material>> darkening; // dark transparent overlay
+    std::shared_ptr<lv::Material> eyeMaterial;            // the globe's cornea: reference render queue
 };
 // One eye's materials (each eye gets its own, so they colour independently); the globe's
 // texture (makeGlobeTexture) may be shared.

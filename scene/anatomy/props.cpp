@@ -26,7 +26,8 @@ void lathe(MeshBuilder& b, size_t slot, const std::vector<std::pair<float, float
             Vec3 radial{std::cos(a), std::sin(a), 0};
             Vec3 n = (radial * dz - Vec3{0, 0, 1} * dr).normalized();
             if (n.sqrLength() == 0) n = radial;
-            row.push_back(b.vertex(offset + radial * r + Vec3{0, 0, z}, n, {float(j) / segments, float(i)}, colors[i]));
+            row.push_back(
+                b.vertex(offset + radial * r + Vec3{0, 0, z}, n, {float(j) / segments, float(i)}, colors[i]));
         }
         rows.push_back(row);
     }
@@ -76,11 +77,22 @@ std::shared_ptr<lv::Mesh> torchMesh() {
     // Slot 0 barrel (anodised blue), 1 metal (head, tail cap, clip), 2 lens (glowing).
     const Color white{1, 1, 1, 1};
     lathe(b, 0,
-          {{0.0f, -1.3f}, {0.045f, -1.3f}, {0.056f, -1.285f}, {0.058f, -1.2f}, {0.058f, -0.35f}, {0.06f, -0.3f}},
+          {{0.0f, -1.3f},
+           {0.045f, -1.3f},
+           {0.056f, -1.285f},
+           {0.058f, -1.2f},
+           {0.058f, -0.35f},
+           {0.06f, -0.3f}},
           std::vector<Color>(6, white), 28);
     lathe(b, 1,
-          {{0.06f, -0.3f}, {0.064f, -0.27f}, {0.064f, -0.2f}, {0.07f, -0.12f}, {0.072f, -0.03f}, {0.068f, 0.f},
-           {0.052f, 0.f}, {0.05f, -0.01f}},
+          {{0.06f, -0.3f},
+           {0.064f, -0.27f},
+           {0.064f, -0.2f},
+           {0.07f, -0.12f},
+           {0.072f, -0.03f},
+           {0.068f, 0.f},
+           {0.052f, 0.f},
+           {0.05f, -0.01f}},
           std::vector<Color>(8, white), 28);
     lathe(b, 2, {{0.05f, -0.01f}, {0.03f, -0.004f}, {0.0f, 0.f}}, std::vector<Color>(3, white), 28);
     // The pocket clip along the top of the barrel.
@@ -111,7 +123,8 @@ std::shared_ptr<lv::Mesh> beamMesh() {
             for (int j = 0; j <= seg; ++j) {
                 float a = 2 * kPi * j / seg;
                 Vec3 radial{std::cos(a), std::sin(a), 0};
-                row.push_back(b.vertex(radial * r + Vec3{0, 0, z}, radial, {float(j) / seg, t}, {1, 1, 1, fade}));
+                row.push_back(
+                    b.vertex(radial * r + Vec3{0, 0, z}, radial, {float(j) / seg, t}, {1, 1, 1, fade}));
             }
             rows.push_back(row);
         }
@@ -131,19 +144,32 @@ std::shared_ptr<lv::Mesh> paddleMesh() {
     // Slot 0: the blade, a thick rounded disc facing +z; slot 1: the handle.
     const float r = 0.3f, t = 0.025f;
     lathe(b, 0,
-          {{0.f, -t}, {r - 0.02f, -t}, {r - 0.004f, -t * 0.7f}, {r, 0.f}, {r - 0.004f, t * 0.7f}, {r - 0.02f, t}, {0.f, t}},
+          {{0.f, -t},
+           {r - 0.02f, -t},
+           {r - 0.004f, -t * 0.7f},
+           {r, 0.f},
+           {r - 0.004f, t * 0.7f},
+           {r - 0.02f, t},
+           {0.f, t}},
           std::vector<Color>(7, white), 40);
     // The handle hangs down from the blade: a lathe about z, turned to run along -y.
     lv::Mesh handle;
     MeshBuilder hb(handle, 1);
     lathe(hb, 0,
-          {{0.f, 0.f}, {0.035f, 0.f}, {0.045f, 0.05f}, {0.045f, 0.9f}, {0.05f, 0.95f}, {0.05f, 1.05f}, {0.035f, 1.1f},
+          {{0.f, 0.f},
+           {0.035f, 0.f},
+           {0.045f, 0.05f},
+           {0.045f, 0.9f},
+           {0.05f, 0.95f},
+           {0.05f, 1.05f},
+           {0.035f, 1.1f},
            {0.f, 1.11f}},
           std::vector<Color>(8, white), 18);
     lv::Quat turn = lv::angleAxis(90, Vec3::right()); // +z to -y
     uint32_t base = b.vertexCount();
     for (size_t i = 0; i < handle.positions.size(); ++i)
-        b.vertex(turn * handle.positions[i] + Vec3{0, -r + 0.04f, 0}, turn * handle.normals[i], handle.uvs[i], white);
+        b.vertex(turn * handle.positions[i] + Vec3{0, -r + 0.04f, 0}, turn * handle.normals[i], handle.uvs[i],
+                 white);
     for (size_t i = 0; i < handle.submeshes[0].indices.size(); i += 3)
         b.triangle(1, base + handle.submeshes[0].indices[i], base + handle.submeshes[0].indices[i + 1],
                    base + handle.submeshes[0].indices[i + 2]);

@@ -11,7 +11,9 @@ namespace scene::anatomy::sdf {
 
 using lv::Vec3;
 
-inline float length2(float x, float y) { return std::sqrt(x * x + y * y); }
+inline float length2(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 inline float ellipsoid(Vec3 p, Vec3 r) {
     float k0 = Vec3{p.x / r.x, p.y / r.y, p.z / r.z}.length();
@@ -19,7 +21,9 @@ inline float ellipsoid(Vec3 p, Vec3 r) {
     return k1 > 0 ? k0 * (k0 - 1.f) / k1 : -std::min(r.x, std::min(r.y, r.z));
 }
 
-inline float sphere(Vec3 p, float r) { return p.length() - r; }
+inline float sphere(Vec3 p, float r) {
+    return p.length() - r;
+}
 
 inline float capsule(Vec3 p, Vec3 a, Vec3 b, float r) {
     Vec3 pa = p - a, ba = b - a;
@@ -52,9 +56,13 @@ inline float smin(float a, float b, float k) {
     float h = std::max(k - std::abs(a - b), 0.f) / k;
     return std::min(a, b) - h * h * k * 0.25f;
 }
-inline float smax(float a, float b, float k) { return -smin(-a, -b, k); }
+inline float smax(float a, float b, float k) {
+    return -smin(-a, -b, k);
+}
 
 // Distance from p to the sphere around c of radius r, minus nothing: a cheap bound for culling.
-inline float boundDistance(Vec3 p, Vec3 c, float r) { return (p - c).length() - r; }
+inline float boundDistance(Vec3 p, Vec3 c, float r) {
+    return (p - c).length() - r;
+}
 
 } // namespace scene::anatomy::sdf

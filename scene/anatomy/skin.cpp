@@ -32,7 +32,8 @@ lv::Color skinColor(lv::Vec3 p) {
     // the throat a little shadowed.
     c = mix(c, Color{0.76f, 0.6f, 0.52f, 1}, 0.35f * smoothstep(-1.0f, -1.5f, q.y));
     // Around the eyes the skin is thinner and a little darker and pinker.
-    c = mix(c, Color{0.78f, 0.56f, 0.50f, 1}, 0.3f * gauss(q - Vec3{kEyeCentreX, -0.02f, 0.1f}, {0.17f, 0.12f, 0.12f}));
+    c = mix(c, Color{0.78f, 0.56f, 0.50f, 1},
+            0.3f * gauss(q - Vec3{kEyeCentreX, -0.02f, 0.1f}, {0.17f, 0.12f, 0.12f}));
 
     // Lips: the vermilion, with a soft border.
     if (q.z > 0.12f) {
@@ -48,7 +49,8 @@ lv::Color skinColor(lv::Vec3 p) {
     // roots show through.
     {
         float x = q.x - kEyeCentreX;
-        float browY = 0.205f + 0.03f * std::cos(lv::clamp(x / 0.2f, -1.5f, 1.5f)) - 0.04f * std::max(0.f, x - 0.1f) * 4;
+        float browY =
+            0.205f + 0.03f * std::cos(lv::clamp(x / 0.2f, -1.5f, 1.5f)) - 0.04f * std::max(0.f, x - 0.1f) * 4;
         float along = lv::clamp01(1.f - std::abs(x + 0.01f) / 0.24f);
         float width = 0.022f + 0.014f * (1.f - lv::clamp01((x + 0.15f) / 0.3f));
         float by = (q.y - browY) / width;
@@ -61,8 +63,10 @@ lv::Color skinColor(lv::Vec3 p) {
     float socket = (q - Vec3{kEyeCentreX, 0, 0}).length();
     // The walls of the opening, between the skin and the lids, lie in shadow.
     float wall = 1.f - smoothstep(-0.004f, 0.004f, socketOpening(q.x - kEyeCentreX, q.y));
-    c = mix(c, Color{0.55f, 0.36f, 0.32f, 1}, 0.7f * wall * smoothstep(kSocketRadius - 0.004f, kSocketRadius + 0.004f, socket));
-    c = mix(c, Color{0.80f, 0.45f, 0.42f, 1}, 1.f - smoothstep(kSocketRadius - 0.006f, kSocketRadius - 0.001f, socket));
+    c = mix(c, Color{0.55f, 0.36f, 0.32f, 1},
+            0.7f * wall * smoothstep(kSocketRadius - 0.004f, kSocketRadius + 0.004f, socket));
+    c = mix(c, Color{0.80f, 0.45f, 0.42f, 1},
+            1.f - smoothstep(kSocketRadius - 0.006f, kSocketRadius - 0.001f, socket));
     return c;
 }
 

@@ -24,12 +24,12 @@ std::shared_ptr<lv::Material> makeTransparentSkin();
 // transparent copies whose alpha is the skin's times their own, drawn just after the skin;
 // otherwise the part shows its own materials. Runs in lateUpdate, after the frame's fades.
 class SkinFadeFollower : public lv::Component {
-public:
+  public:
     LV_COMPONENT(SkinFadeFollower)
     lv::MeshRenderer* skin = nullptr;
     void lateUpdate() override;
 
-private:
+  private:
     std::vector<std::shared_ptr<lv::Material>> own_, faded_;
     bool captured_ = false;
 };

@@ -84,7 +84,8 @@ TEST(Dress, PutsTheAnatomyOnTheRig) {
     auto* g = d.gradient->getComponent<lv::MeshRenderer>();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->sharedMaterials[0]->shader, "backdrop");
-    for (auto& line : world.log.lines()) EXPECT_EQ(line.text.find("not found"), std::string::npos) << line.text;
+    for (auto& line : world.log.lines())
+        EXPECT_EQ(line.text.find("not found"), std::string::npos) << line.text;
 }
 
 TEST(Dress, HairTopAndBrowsFadeWithTheSkin) {

@@ -47,7 +47,7 @@ TEST(Eyeball, PupilBlendShapeScalesTheRoundCentredPupil) {
         centre = centre / float(layout.pupilRim.size());
         EXPECT_NEAR(minR, c.radius, 2e-5f) << "weight " << c.weight;
         EXPECT_NEAR(maxR, c.radius, 2e-5f) << "weight " << c.weight; // round
-        EXPECT_NEAR(centre.x, 0, 1e-5f);                              // centred
+        EXPECT_NEAR(centre.x, 0, 1e-5f);                             // centred
         EXPECT_NEAR(centre.y, 0, 1e-5f);
         EXPECT_NEAR(pupilRadius(c.weight), c.radius, 1e-6f);
     }
@@ -68,7 +68,8 @@ TEST(Eyeball, MaterialsAndTexturesArePainted) {
         ASSERT_EQ(t.rgba.size(), size_t(t.width) * t.height * 4);
         // Not a flat fill: the texture has structure (vessels, fibres).
         uint8_t lo = 255, hi = 0;
-        for (size_t i = 0; i < t.rgba.size(); i += 4) lo = std::min(lo, t.rgba[i]), hi = std::max(hi, t.rgba[i]);
+        for (size_t i = 0; i < t.rgba.size(); i += 4)
+            lo = std::min(lo, t.rgba[i]), hi = std::max(hi, t.rgba[i]);
         EXPECT_GT(hi - lo, 40) << t.name;
     }
 }

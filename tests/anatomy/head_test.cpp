@@ -72,10 +72,10 @@ TEST(Head, HairCoversTheScalpAndTheTopTheChest) {
     // Crown, back of the head and temple carry hair; forehead, cheek and throat are bare skin;
     // the chest and the shoulders are clothed.
     const Probe probes[] = {
-        {{0, 2.5f, -0.5f}, {0, -1, 0}, true, false},   {{0, 0.4f, -2.5f}, {0, 0, 1}, true, false},
+        {{0, 2.5f, -0.5f}, {0, -1, 0}, true, false},     {{0, 0.4f, -2.5f}, {0, 0, 1}, true, false},
         {{2.f, 0.45f, -0.55f}, {-1, 0, 0}, true, false}, {{0, 0.45f, 2.f}, {0, 0, -1}, false, false},
-        {{2.f, -0.3f, 0.f}, {-1, 0, 0}, false, false},  {{0, -1.45f, 2.f}, {0, 0, -1}, false, false},
-        {{0, -2.6f, 2.f}, {0, 0, -1}, false, true},     {{1.4f, -1.f, -0.6f}, {0, -1, 0}, false, true},
+        {{2.f, -0.3f, 0.f}, {-1, 0, 0}, false, false},   {{0, -1.45f, 2.f}, {0, 0, -1}, false, false},
+        {{0, -2.6f, 2.f}, {0, 0, -1}, false, true},      {{1.4f, -1.f, -0.6f}, {0, -1, 0}, false, true},
     };
     for (const Probe& pr : probes) {
         // March to the first surface of any part and see which part it is.
@@ -83,9 +83,12 @@ TEST(Head, HairCoversTheScalpAndTheTopTheChest) {
         int hit = -1;
         for (int i = 0; i < 4000 && hit < 0; ++i, t += 0.002f) {
             lv::Vec3 p = pr.from + pr.towards * t;
-            if (hairDistance(p) < 0) hit = 1;
-            else if (topDistance(p) < 0) hit = 2;
-            else if (headDistance(p) < 0) hit = 0;
+            if (hairDistance(p) < 0)
+                hit = 1;
+            else if (topDistance(p) < 0)
+                hit = 2;
+            else if (headDistance(p) < 0)
+                hit = 0;
         }
         ASSERT_GE(hit, 0);
         EXPECT_EQ(hit == 1, pr.hair) << pr.from.x << " " << pr.from.y << " " << pr.from.z;
@@ -173,7 +176,8 @@ TEST(Head, CodingRoundTripsWithinTheSteps) {
             // The same triangles, corner for corner, with no vertex left over.
             auto decoded = cellTriangles(back, kStep), source = cellTriangles(m, kStep);
             EXPECT_EQ(decoded.size(), back.triangles.size());
-            EXPECT_TRUE(decoded == source) << decoded.size() << " triangles decoded, " << source.size() << " coded";
+            EXPECT_TRUE(decoded == source)
+                << decoded.size() << " triangles decoded, " << source.size() << " coded";
             std::vector<int> used(back.positions.size(), 0);
             for (auto& t : back.triangles)
                 for (uint32_t v : t) used.at(v) = 1;
@@ -186,7 +190,8 @@ TEST(Head, CodingRoundTripsWithinTheSteps) {
             for (size_t i = 0; i < back.positions.size(); ++i) {
                 size_t best = 0;
                 for (size_t j = 1; j < m.positions.size(); ++j)
-                    if ((m.positions[j] - back.positions[i]).sqrLength() < (m.positions[best] - back.positions[i]).sqrLength())
+                    if ((m.positions[j] - back.positions[i]).sqrLength() <
+                        (m.positions[best] - back.positions[i]).sqrLength())
                         best = j;
                 lv::Vec3 d = back.positions[i] - m.positions[best];
                 worstPosition = std::max({worstPosition, std::abs(d.x), std::abs(d.y), std::abs(d.z)});

@@ -34,8 +34,8 @@ TEST(Lids, MeshesAreWellFormedForBothEyes) {
             ASSERT_EQ(mesh->submeshes.size(), size_t(LidSlots::Count));
             EXPECT_GT(mesh->submeshes[LidSlots::Lashes].indices.size(), 0u);
             EXPECT_GT(anatomy_test::windingAgreement(*mesh, LidSlots::Skin), 0.97);
-            std::printf("%s %s lid: %zu triangles\n", left ? "left" : "right", which == Lid::Upper ? "upper" : "lower",
-                        mesh->triangleCount());
+            std::printf("%s %s lid: %zu triangles\n", left ? "left" : "right",
+                        which == Lid::Upper ? "upper" : "lower", mesh->triangleCount());
         }
 }
 
@@ -80,7 +80,8 @@ TEST(Lids, HiddenUnderTheSkinAwayFromTheOpening) {
             if (socketOpening(p.x, p.y) < 0.01f) continue; // seen through the opening
             ++checked;
             // Inside the socket's hollow it is hidden behind the skin around the opening too.
-            outside += headDistance(p + lv::Vec3{kEyeCentreX, 0, 0}) > 0.002f && p.length() > kSocketRadius + 0.002f;
+            outside +=
+                headDistance(p + lv::Vec3{kEyeCentreX, 0, 0}) > 0.002f && p.length() > kSocketRadius + 0.002f;
         }
         EXPECT_GT(checked, 100);
         EXPECT_LT(outside, checked / 50) << (which == Lid::Upper ? "upper" : "lower");

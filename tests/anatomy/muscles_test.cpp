@@ -26,7 +26,8 @@ BellySize belly(const lv::Mesh& m, const MusclePart& part, size_t shape, float w
         lv::Vec3 twice{};
         const auto& ring = part.rings[r];
         for (size_t k = 0; k < ring.size(); ++k)
-            twice += lv::cross(blended(m, ring[k], shape, weight) - c, blended(m, ring[(k + 1) % ring.size()], shape, weight) - c);
+            twice += lv::cross(blended(m, ring[k], shape, weight) - c,
+                               blended(m, ring[(k + 1) % ring.size()], shape, weight) - c);
         float area = twice.length() * 0.5f;
         if (!part.belly[r]) continue;
         if (!any) first = c;
@@ -66,14 +67,16 @@ TEST(Muscles, EachShapePullsOnlyItsOwnMuscle) {
         size_t shape = muscleBlendShape(part.name);
         BellySize rest = belly(m, part, shape, 0), pulled = belly(m, part, shape, 100);
         EXPECT_LT(pulled.length, rest.length * 0.9f) << part.name;       // shortened
-        EXPECT_GT(pulled.thickness, rest.thickness * 1.3f) << part.name;  // thickened
+        EXPECT_GT(pulled.thickness, rest.thickness * 1.3f) << part.name; // thickened
         // The insertion stays on the globe.
-        for (uint32_t v : part.rings.front()) EXPECT_LT(m.blendShapes[shape].deltaPositions[v].length(), 1e-4f);
+        for (uint32_t v : part.rings.front())
+            EXPECT_LT(m.blendShapes[shape].deltaPositions[v].length(), 1e-4f);
         // Other shapes leave this muscle alone.
         for (size_t other = 0; other < 6; ++other)
             if (other != shape) {
                 for (auto& ring : part.rings)
-                    for (uint32_t v : ring) ASSERT_EQ(m.blendShapes[other].deltaPositions[v], lv::Vec3{}) << part.name;
+                    for (uint32_t v : ring)
+                        ASSERT_EQ(m.blendShapes[other].deltaPositions[v], lv::Vec3{}) << part.name;
             }
     }
 }

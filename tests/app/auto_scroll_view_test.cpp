@@ -109,7 +109,8 @@ TEST(AutoScrollView, ShortContentWaitsUntilItGrows) {
     r.setHeight(501);
     r.step();
     EXPECT_TRUE(r.roll->bigEnoughToScroll);
-    EXPECT_EQ(r.roll->currentState, State::Scrolling) << "the delay has long passed: scrolling starts in that frame";
+    EXPECT_EQ(r.roll->currentState, State::Scrolling)
+        << "the delay has long passed: scrolling starts in that frame";
 }
 
 TEST(AutoScrollView, PauseFreezesEverything) {

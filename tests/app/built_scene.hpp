@@ -56,7 +56,9 @@ struct BuiltScene {
         lv::Vec3 s = cam->worldToScreenPoint({x, y, 3});
         return {s.x, s.y};
     }
-    void pointer(lv::PointerEvent::Phase phase, lv::Vec2 at, int id = 0) { world.input.queue({phase, id, at}); }
+    void pointer(lv::PointerEvent::Phase phase, lv::Vec2 at, int id = 0) {
+        world.input.queue({phase, id, at});
+    }
 };
 
 // Angle in degrees between two directions.
@@ -67,7 +69,11 @@ inline float angleBetweenDirections(lv::Vec3 a, lv::Vec3 b) {
 }
 
 // Horizontal angle of a direction from straight ahead, positive towards +x; vertical, positive up.
-inline float yawOf(lv::Vec3 d) { return std::atan2(d.x, d.z) * lv::kRad2Deg; }
-inline float pitchOf(lv::Vec3 d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * lv::kRad2Deg; }
+inline float yawOf(lv::Vec3 d) {
+    return std::atan2(d.x, d.z) * lv::kRad2Deg;
+}
+inline float pitchOf(lv::Vec3 d) {
+    return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * lv::kRad2Deg;
+}
 
 } // namespace testing_support

@@ -11,8 +11,12 @@ using testing_support::pitchOf;
 using testing_support::yawOf;
 
 namespace {
-float trackerYaw(const Eye& e) { return lv::signedAngle(e.mouseTracker->eulerAngles().y); }
-float trackerPitch(const Eye& e) { return lv::signedAngle(e.mouseTracker->eulerAngles().x); }
+float trackerYaw(const Eye& e) {
+    return lv::signedAngle(e.mouseTracker->eulerAngles().y);
+}
+float trackerPitch(const Eye& e) {
+    return lv::signedAngle(e.mouseTracker->eulerAngles().x);
+}
 // Euler angles set on an object and read back agree to rounding.
 void expectSameEuler(lv::Vec3 a, lv::Vec3 b) {
     EXPECT_LT(lv::angleBetween(lv::fromEuler(a), lv::fromEuler(b)), 1e-3f);
@@ -51,8 +55,8 @@ TEST(EyeGaze, TargetOnThePlusXSideTurnsBothEyesParallel) {
 TEST(EyeGaze, GazeIsHeldWithinItsEllipse) {
     struct Case {
         const char* what;
-        float x, y;          // target on the gaze plane
-        float yaw, pitch;    // expected tracker angles of the leading eye
+        float x, y;       // target on the gaze plane
+        float yaw, pitch; // expected tracker angles of the leading eye
     };
     const Case cases[] = {
         {"far to the side, level", 40, 0, 35, 0},
@@ -153,7 +157,9 @@ TEST(EyeGaze, Handshake) {
         lv::Vec3 leaderGaze = s.left->mouseTracker->eulerAngles();
         ASSERT_TRUE(Eye::syncedRotation.has_value());
         EXPECT_EQ(*Eye::syncedRotation, leaderGaze);
-        EXPECT_GT(lv::angleBetween(lv::fromEuler(s.right->mouseTracker->eulerAngles()), lv::fromEuler(leaderGaze)), 1)
+        EXPECT_GT(
+            lv::angleBetween(lv::fromEuler(s.right->mouseTracker->eulerAngles()), lv::fromEuler(leaderGaze)),
+            1)
             << "its own, unshifted aim";
         s.step();
         expectSameEuler(s.right->mouseTracker->eulerAngles(), leaderGaze);

@@ -17,8 +17,12 @@ using testing_support::kFrame;
 
 namespace {
 
-float levator(const Eye& e) { return e.GetMuscleContraction(M::Levator); }
-float lidAngle(const Eye& e) { return lv::signedAngle(e.eyelid->eulerAngles().x); }
+float levator(const Eye& e) {
+    return e.GetMuscleContraction(M::Levator);
+}
+float lidAngle(const Eye& e) {
+    return lv::signedAngle(e.eyelid->eulerAngles().x);
+}
 
 // Steps until `done` holds or `seconds` have passed; returns whether it held.
 bool stepUntil(BuiltScene& s, float seconds, const std::function<bool()>& done) {
@@ -44,11 +48,12 @@ TEST(EyeLid, PoseFollowsTheLevatorAndTheForcedOpenFlag) {
         float angle;
     };
     const Case cases[] = {
-        {1, -1, false, 0},   {1, 0, false, 30},   {1, -0.5f, false, 15}, {0.5f, -1, false, 15},
+        {1, -1, false, 0},    {1, 0, false, 30},  {1, -0.5f, false, 15}, {0.5f, -1, false, 15},
         {0.7f, -1, false, 9}, {0, -1, false, 30}, {0, -1, true, 0},      {1, 0, true, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "s " << c.strength << ", c " << c.contraction << ", forced " << c.forceOpen);
+        SCOPED_TRACE(testing::Message()
+                     << "s " << c.strength << ", c " << c.contraction << ", forced " << c.forceOpen);
         BuiltScene s;
         s.right->ShouldEyesBlink(false); // the clock must not blink in between
         for (Eye* e : {s.right, s.left}) {

@@ -14,17 +14,26 @@ namespace {
 // Overlay slots by muscle.
 size_t slotOf(M m) {
     switch (m) {
-    case M::SuperiorOblique: return 3;
-    case M::SuperiorRectus: return 4;
-    case M::LateralRectus: return 5;
-    case M::InferiorRectus: return 6;
-    case M::InferiorOblique: return 7;
-    case M::MedialRectus: return 8;
-    default: return 0;
+    case M::SuperiorOblique:
+        return 3;
+    case M::SuperiorRectus:
+        return 4;
+    case M::LateralRectus:
+        return 5;
+    case M::InferiorRectus:
+        return 6;
+    case M::InferiorOblique:
+        return 7;
+    case M::MedialRectus:
+        return 8;
+    default:
+        return 0;
     }
 }
 
-float alphaOf(lv::SkinnedMeshRenderer* r, M m) { return r->material(slotOf(m))->getColor("_Color").a; }
+float alphaOf(lv::SkinnedMeshRenderer* r, M m) {
+    return r->material(slotOf(m))->getColor("_Color").a;
+}
 
 // The muscle view without a transition: no finger and no simulated target, so the contractions
 // stay as the test sets them. Frames last 0.25 s, so that flash fractions are exact.
@@ -36,7 +45,8 @@ struct MuscleScene : BuiltScene {
         GameManager::spoofEyeLooking = false;
         for (Eye* e : {right, left}) {
             // The first frame's gaze left the pairs a hair off rest.
-            for (M m : {M::MedialRectus, M::SuperiorRectus, M::SuperiorOblique}) e->SetMuscleContraction(m, 0);
+            for (M m : {M::MedialRectus, M::SuperiorRectus, M::SuperiorOblique})
+                e->SetMuscleContraction(m, 0);
             e->startFlashTime = float(world.clock.time);
             e->brighten = true;
         }
@@ -85,7 +95,8 @@ TEST(EyeMuscleView, BlendShapesGoalsAndDarkeningFollowTheContractions) {
         ASSERT_FLOAT_EQ(e.GetMuscleContraction(antagonist), -c.c);
         s.frame();
 
-        for (lv::SkinnedMeshRenderer* r : {e.detailedModel, e.detailedModelLightening, e.detailedModelDarkening}) {
+        for (lv::SkinnedMeshRenderer* r :
+             {e.detailedModel, e.detailedModelLightening, e.detailedModelDarkening}) {
             EXPECT_NEAR(r->getBlendShapeWeight(c.shape), c.weight, 1e-3f);
             EXPECT_FLOAT_EQ(r->getBlendShapeWeight(c.otherShape), 0);
         }
@@ -105,24 +116,25 @@ TEST(EyeMuscleView, AtRestNothingIsShapedDarkenedOrFlashed) {
     MuscleScene s;
     Eye& e = *s.right;
     std::vector<float> before;
-    for (M m : {M::SuperiorOblique, M::SuperiorRectus, M::LateralRectus, M::InferiorRectus, M::InferiorOblique,
-                M::MedialRectus})
+    for (M m : {M::SuperiorOblique, M::SuperiorRectus, M::LateralRectus, M::InferiorRectus,
+                M::InferiorOblique, M::MedialRectus})
         before.push_back(alphaOf(e.detailedModelLightening, m));
     s.step(3, MuscleScene::kDt);
     for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(e.detailedModel->getBlendShapeWeight(i), 0);
     size_t i = 0;
-    for (M m : {M::SuperiorOblique, M::SuperiorRectus, M::LateralRectus, M::InferiorRectus, M::InferiorOblique,
-                M::MedialRectus}) {
+    for (M m : {M::SuperiorOblique, M::SuperiorRectus, M::LateralRectus, M::InferiorRectus,
+                M::InferiorOblique, M::MedialRectus}) {
         EXPECT_FLOAT_EQ(alphaOf(e.detailedModelDarkening, m), 0);
         EXPECT_FLOAT_EQ(e.muscleHighlightingGoals.at(m), 0);
-        EXPECT_FLOAT_EQ(alphaOf(e.detailedModelLightening, m), before[i++]) << "a muscle at rest is not written";
+        EXPECT_FLOAT_EQ(alphaOf(e.detailedModelLightening, m), before[i++])
+            << "a muscle at rest is not written";
     }
 }
 
 TEST(EyeMuscleView, PullingMusclesFlashInATriangleWaveAndStretchedOnesDoNot) {
     MuscleScene s;
     Eye& e = *s.right;
-    e.SetMuscleContraction(M::LateralRectus, -1);   // goal -1
+    e.SetMuscleContraction(M::LateralRectus, -1);      // goal -1
     e.SetMuscleContraction(M::SuperiorOblique, -0.9f); // goal -1.8: above 1 at the peak
     const float stretchedBefore = alphaOf(e.detailedModelLightening, M::MedialRectus);
     // Frame times after the start: 0.25 ... 2.25 s; the half-cycle flips on the frame where

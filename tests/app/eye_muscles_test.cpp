@@ -33,10 +33,14 @@ TEST(EyeVocabulary, NamesRoundTripAndMatchExactly) {
 
 TEST(EyeVocabulary, Antagonists) {
     const std::pair<M, M> cases[] = {
-        {M::MedialRectus, M::LateralRectus},     {M::LateralRectus, M::MedialRectus},
-        {M::SuperiorRectus, M::InferiorRectus},  {M::InferiorRectus, M::SuperiorRectus},
-        {M::SuperiorOblique, M::InferiorOblique}, {M::InferiorOblique, M::SuperiorOblique},
-        {M::Levator, M::Levator},                {M::Null, M::Levator},
+        {M::MedialRectus, M::LateralRectus},
+        {M::LateralRectus, M::MedialRectus},
+        {M::SuperiorRectus, M::InferiorRectus},
+        {M::InferiorRectus, M::SuperiorRectus},
+        {M::SuperiorOblique, M::InferiorOblique},
+        {M::InferiorOblique, M::SuperiorOblique},
+        {M::Levator, M::Levator},
+        {M::Null, M::Levator},
     };
     for (auto [m, a] : cases) EXPECT_EQ(Eye::GetAntagonist(m), a) << app::toString(m);
 }
@@ -46,9 +50,9 @@ TEST(EyeDefaults, ConstructionValues) {
     const Eye& e = *l.eye;
     EXPECT_TRUE(e.isRightEye);
     EXPECT_FALSE(e.useSyncedRotation);
-    EXPECT_EQ(e.contractions.keys(), (std::vector<M>{M::MedialRectus, M::LateralRectus, M::SuperiorRectus,
-                                                      M::InferiorRectus, M::SuperiorOblique, M::InferiorOblique,
-                                                      M::Levator}));
+    EXPECT_EQ(e.contractions.keys(),
+              (std::vector<M>{M::MedialRectus, M::LateralRectus, M::SuperiorRectus, M::InferiorRectus,
+                              M::SuperiorOblique, M::InferiorOblique, M::Levator}));
     for (auto& [m, c] : e.contractions) EXPECT_EQ(c, 0.f);
     for (auto& [m, s] : e.muscleStrengths) EXPECT_EQ(s, 1.f);
     EXPECT_EQ(e.maxOverreaction.values(), (std::vector<float>{0.45f, 0.5f, 0.3f, 0.25f, 0.375f, 0.35f}));
@@ -108,8 +112,10 @@ TEST(EyeAccessors, LevatorHasNoAntagonistAndMovesNoSlider) {
     EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::Levator), -0.7f);
     size_t i = 0;
     for (auto& [m, c] : e.contractions)
-        if (m != M::Levator) EXPECT_EQ(c, before[i++]) << app::toString(m);
-        else ++i;
+        if (m != M::Levator)
+            EXPECT_EQ(c, before[i++]) << app::toString(m);
+        else
+            ++i;
 }
 
 TEST(EyeAccessors, ConvertedContraction) {
@@ -127,11 +133,13 @@ TEST(EyeAccessors, StrengthIsClampedAndSetsThePairsOffset) {
         float horizontal, vertical, oblique;
     };
     const Case cases[] = {
-        {{{M::LateralRectus, 0}}, -0.45f, 0, 0},                         // abducens palsy
-        {{{M::SuperiorOblique, 0}}, 0, 0, -0.35f},                       // trochlear palsy
+        {{{M::LateralRectus, 0}}, -0.45f, 0, 0},   // abducens palsy
+        {{{M::SuperiorOblique, 0}}, 0, 0, -0.35f}, // trochlear palsy
         {{{M::MedialRectus, 0}, {M::SuperiorRectus, 0}, {M::InferiorRectus, 0}, {M::InferiorOblique, 0}},
-         0.5f, 0, 0.375f},                                               // complete oculomotor palsy
-        {{{M::InferiorRectus, 0.5f}}, 0, 0.5f * 0.3f, 0},                // superior rectus overacts
+         0.5f,
+         0,
+         0.375f},                                                           // complete oculomotor palsy
+        {{{M::InferiorRectus, 0.5f}}, 0, 0.5f * 0.3f, 0},                   // superior rectus overacts
         {{{M::MedialRectus, -0.2f}, {M::LateralRectus, 1.3f}}, 0.5f, 0, 0}, // clamped to 0 and 1
     };
     for (const Case& c : cases) {
@@ -183,8 +191,10 @@ TEST(EyeSliders, APairSettlesWithinBothMusclesStrengths) {
     // Set from code and through the slider: the same end state.
     for (bool viaSlider : {false, true}) {
         e.SetMuscleContraction(M::MedialRectus, 0);
-        if (viaSlider) BuiltScene::contractionSlider(e, M::MedialRectus)->setValue(0.8f);
-        else e.SetMuscleContraction(M::MedialRectus, 0.8f);
+        if (viaSlider)
+            BuiltScene::contractionSlider(e, M::MedialRectus)->setValue(0.8f);
+        else
+            e.SetMuscleContraction(M::MedialRectus, 0.8f);
         EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::MedialRectus), 0.5f);
         EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::LateralRectus), -0.5f);
         EXPECT_FLOAT_EQ(BuiltScene::contractionSlider(e, M::MedialRectus)->value(), 0.5f);

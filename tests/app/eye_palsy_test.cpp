@@ -32,14 +32,19 @@ TEST(EyePalsy, RestingDeviationSigns) {
         int xSign, ySign; // of the palsied eye's line of sight; 0: within 5 degrees of straight
     };
     const Case cases[] = {
-        {true, N::CNVI, -1, 0},          {false, N::CNVI, +1, 0},          // inwards
-        {true, N::CNIV, 0, +1},          {false, N::CNIV, 0, +1},          // upwards
-        {true, N::CNIIIFullNoPup, +1, -1}, {false, N::CNIIIFullPup, -1, -1}, // down and out
+        {true, N::CNVI, -1, 0},
+        {false, N::CNVI, +1, 0}, // inwards
+        {true, N::CNIV, 0, +1},
+        {false, N::CNIV, 0, +1}, // upwards
+        {true, N::CNIIIFullNoPup, +1, -1},
+        {false, N::CNIIIFullPup, -1, -1}, // down and out
         {true, N::CNIIIPartialNoPup, +1, -1},
     };
     auto check = [](float degrees, int sign, const char* what) {
-        if (sign == 0) EXPECT_NEAR(degrees, 0, 5) << what;
-        else EXPECT_GT(degrees * sign, 10) << what;
+        if (sign == 0)
+            EXPECT_NEAR(degrees, 0, 5) << what;
+        else
+            EXPECT_GT(degrees * sign, 10) << what;
     };
     for (const Case& c : cases) {
         BuiltScene s;

@@ -11,7 +11,9 @@ using testing_support::BuiltScene;
 
 namespace {
 
-float pupil(const Eye& e) { return e.eyeRenderer->getBlendShapeWeight(0); }
+float pupil(const Eye& e) {
+    return e.eyeRenderer->getBlendShapeWeight(0);
+}
 
 lv::Toggle* reflexToggle(Eye& e, N n) {
     return e.pupilNerveParent->findChild(app::toString(n))->getComponent<lv::Toggle>();
@@ -68,12 +70,17 @@ TEST(EyePupils, DistanceSetsBothPupilsLinearly) {
         float weight;
     };
     const Case cases[] = {
-        {true, 0, 0, 1, 0},      {true, 0, 0, -4, 0}, // at the pupil, whatever the depth
-        {false, 0, 0, 2.5f, 0},  {true, 0, 0.25f, 1, 40},
-        {false, 0.1f, 0, 1, 16}, {true, 0.1f, -0.1f, 1, 22.627f}, {false, 0.1f, 0.4f, 1, 65.970f},
+        {true, 0, 0, 1, 0},
+        {true, 0, 0, -4, 0}, // at the pupil, whatever the depth
+        {false, 0, 0, 2.5f, 0},
+        {true, 0, 0.25f, 1, 40},
+        {false, 0.1f, 0, 1, 16},
+        {true, 0.1f, -0.1f, 1, 22.627f},
+        {false, 0.1f, 0.4f, 1, 65.970f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.rightLit ? "right" : "left") << " lit at (" << c.dx << ", " << c.dy << ")");
+        SCOPED_TRACE(testing::Message()
+                     << (c.rightLit ? "right" : "left") << " lit at (" << c.dx << ", " << c.dy << ")");
         PupilScene s;
         Eye& lit = c.rightLit ? *s.right : *s.left;
         // Away from the other eye, so that only the lit eye reaches.

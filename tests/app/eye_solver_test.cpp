@@ -10,12 +10,17 @@ using testing_support::angleBetweenDirections;
 using testing_support::BuiltScene;
 
 namespace {
-lv::Vec3 upOf(Eye& e, M m) { return e.musclesObjs.at(m)->up(); }
-lv::Vec3 rightOf(Eye& e, M m) { return e.musclesObjs.at(m)->right(); }
+lv::Vec3 upOf(Eye& e, M m) {
+    return e.musclesObjs.at(m)->up();
+}
+lv::Vec3 rightOf(Eye& e, M m) {
+    return e.musclesObjs.at(m)->right();
+}
 
 void expectSameRotation(lv::Quat a, lv::Quat b, float degrees = 1e-3f) {
-    EXPECT_LT(lv::angleBetween(a, b), degrees) << "(" << a.x << "," << a.y << "," << a.z << "," << a.w << ") vs ("
-                                               << b.x << "," << b.y << "," << b.z << "," << b.w << ")";
+    EXPECT_LT(lv::angleBetween(a, b), degrees)
+        << "(" << a.x << "," << a.y << "," << a.z << "," << a.w << ") vs (" << b.x << "," << b.y << "," << b.z
+        << "," << b.w << ")";
 }
 } // namespace
 
@@ -55,7 +60,8 @@ TEST(EyeSolver, HorizontalTable) {
         const float side = right ? 1.f : -1.f;
         EXPECT_EQ(e.precalcedRotations[0][500], lv::Quat::identity());
         expectSameRotation(e.precalcedRotations[0][0], lv::angleAxis(side * -90, upOf(e, M::MedialRectus)));
-        expectSameRotation(e.precalcedRotations[0][1000], lv::angleAxis(side * 90, upOf(e, M::LateralRectus)));
+        expectSameRotation(e.precalcedRotations[0][1000],
+                           lv::angleAxis(side * 90, upOf(e, M::LateralRectus)));
         expectSameRotation(e.precalcedRotations[0][750], e.RotatePartially(0, 0.5f));
         EXPECT_EQ(e.precalcedRotations[1][500], (lv::Quat{0, 0, 0, 0}));
     }
@@ -68,9 +74,17 @@ TEST(EyeSolver, UsageSplitByHorizontalAngle) {
         float angle, k1, k2;
     };
     const Case cases[] = {
-        {23, 1, 0},       {23.05f, 1, 0},    {22.95f, 1, 0},   // along the superior rectus
-        {68, 0.5f, 0.5f}, {-22, 0.5f, 0.5f},                   // halfway to either edge
-        {113, 0, 1},      {112.95f, 0, 1},   {-67, 0, 1},  {-66.95f, 0, 1}, {-150, 0, 1}, {170, 0, 1},
+        {23, 1, 0},
+        {23.05f, 1, 0},
+        {22.95f, 1, 0}, // along the superior rectus
+        {68, 0.5f, 0.5f},
+        {-22, 0.5f, 0.5f}, // halfway to either edge
+        {113, 0, 1},
+        {112.95f, 0, 1},
+        {-67, 0, 1},
+        {-66.95f, 0, 1},
+        {-150, 0, 1},
+        {170, 0, 1},
         {0, 67.f * 67 / (67 * 67 + 23 * 23), 23.f * 23 / (67 * 67 + 23 * 23)},
     };
     for (const Case& c : cases) {
@@ -137,8 +151,8 @@ TEST(EyeSolver, SearchMatchesTheStatedAlgorithm) {
         Eye& e = s.eye(right);
         for (float pitch : {-20.f, -8.f, 0.f, 12.f, 25.f}) {
             for (float yaw : {-35.f, -15.f, 0.f, 7.5f, 20.f, 35.f}) {
-                SCOPED_TRACE(std::string(right ? "right" : "left") + " pitch " + std::to_string(pitch) + " yaw " +
-                             std::to_string(yaw));
+                SCOPED_TRACE(std::string(right ? "right" : "left") + " pitch " + std::to_string(pitch) +
+                             " yaw " + std::to_string(yaw));
                 lv::Vec3 desired{pitch < 0 ? pitch + 360 : pitch, yaw < 0 ? yaw + 360 : yaw, 0};
                 std::array<float, 3> cs{};
                 e.CalculateContractness({desired.x, desired.y, desired.z}, cs);
@@ -158,12 +172,14 @@ TEST(EyeSolver, SearchReachesGazesAlongTheAxes) {
     BuiltScene s;
     for (bool right : {true, false}) {
         Eye& e = s.eye(right);
-        for (auto [pitch, yaw] : {std::pair{0.f, -30.f}, {0.f, 12.f}, {0.f, 35.f}, {-20.f, 0.f}, {15.f, 0.f}}) {
+        for (auto [pitch, yaw] :
+             {std::pair{0.f, -30.f}, {0.f, 12.f}, {0.f, 35.f}, {-20.f, 0.f}, {15.f, 0.f}}) {
             lv::Vec3 desired{pitch < 0 ? pitch + 360 : pitch, yaw < 0 ? yaw + 360 : yaw, 0};
             lv::Vec3 target = lv::fromEuler(desired) * e.eyeVector;
             std::array<float, 3> cs{};
             e.CalculateContractness({desired.x, desired.y, desired.z}, cs);
-            lv::Quat searched = e.RotatePartially(1, cs[1]) * e.RotatePartially(2, cs[2]) * e.RotatePartially(0, cs[0]);
+            lv::Quat searched =
+                e.RotatePartially(1, cs[1]) * e.RotatePartially(2, cs[2]) * e.RotatePartially(0, cs[0]);
             EXPECT_LT(angleBetweenDirections(searched * e.eyeVector, target), 0.5f)
                 << (right ? "right" : "left") << " pitch " << pitch << " yaw " << yaw;
             e.RotateEye(cs);
@@ -237,7 +253,8 @@ TEST(EyeSolver, DummyObjEndsWhereItsTurnsLeaveIt) {
     lv::GameObject* replay = scratch.createRoot("replay");
     replay->setPosition(e.dummyObj->position());
     const lv::Vec3 centre = e.gameObject().position();
-    for (auto [deg, axis] : {std::pair{18.f, upOf(e, M::LateralRectus)}, {-9.f, rightOf(e, M::SuperiorRectus)},
+    for (auto [deg, axis] : {std::pair{18.f, upOf(e, M::LateralRectus)},
+                             {-9.f, rightOf(e, M::SuperiorRectus)},
                              {27.f, rightOf(e, M::InferiorOblique)}}) {
         replay->rotateAround(centre, axis, deg);
         replay->setRotation(lv::Quat::identity());

@@ -15,7 +15,7 @@ using testing_support::BuiltScene;
 namespace {
 
 class FixedClock : public lv::LocalClock {
-public:
+  public:
     lv::LocalDateTime t{2026, 12, 29, 23, 59, 0};
     lv::LocalDateTime now() const override { return t; }
 };
@@ -138,7 +138,11 @@ TEST(FeedbackPanelTest, OpeningShowsTheFormOrANotice) {
     };
     const Case cases[] = {
         {"first opening", "01/01/2018", {2026, 12, 29, 12, 0, 0}, true, nullptr},
-        {"sent today at any hour", "12/29/2026", {2026, 12, 29, 23, 59, 59}, true, FeedbackPanel::kWaitLonger},
+        {"sent today at any hour",
+         "12/29/2026",
+         {2026, 12, 29, 23, 59, 59},
+         true,
+         FeedbackPanel::kWaitLonger},
         {"next midnight", "12/29/2026", {2026, 12, 30, 0, 0, 0}, true, nullptr},
         {"clock set back", "12/31/2026", {2026, 12, 30, 9, 0, 0}, true, FeedbackPanel::kWaitLonger},
         {"no key at all", std::nullopt, {2026, 12, 29, 9, 0, 0}, true, nullptr},
@@ -149,8 +153,10 @@ TEST(FeedbackPanelTest, OpeningShowsTheFormOrANotice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Panel p;
-        if (c.stored) p.store().set("Last Feedback", *c.stored);
-        else p.store().values.erase("Last Feedback");
+        if (c.stored)
+            p.store().set("Last Feedback", *c.stored);
+        else
+            p.store().values.erase("Last Feedback");
         p.clock->t = c.now;
         p.world.services.networkReachable = c.online;
         p.panel->OpenFeedbackScreen();
@@ -225,13 +231,14 @@ TEST(FeedbackPanelTest, FailuresAreLoggedShownAndLoseNothing) {
     const Case cases[] = {
         {"no recipients", [](Panel& p) { p.panel->recipients.clear(); }, nullptr, "Failed to send email",
          FeedbackPanel::kSendFailed},
-        {"plain http", [](Panel& p) { p.panel->feedbackServerAddress = "http://feedback.lorvane.app"; }, nullptr,
-         "Failed to send email", FeedbackPanel::kSendFailed},
-        {"a path in the address", [](Panel& p) { p.panel->feedbackServerAddress = "https://x.org/a?b"; }, nullptr,
-         "Failed to send email", FeedbackPanel::kSendFailed},
+        {"plain http", [](Panel& p) { p.panel->feedbackServerAddress = "http://feedback.lorvane.app"; },
+         nullptr, "Failed to send email", FeedbackPanel::kSendFailed},
+        {"a path in the address", [](Panel& p) { p.panel->feedbackServerAddress = "https://x.org/a?b"; },
+         nullptr, "Failed to send email", FeedbackPanel::kSendFailed},
         {"network gone since opening", [](Panel& p) { p.world.services.networkReachable = false; }, nullptr,
          "Failed to send email", FeedbackPanel::kNotConnected},
-        {"client error", nullptr, reply(0, "Could not resolve host"), "Could not resolve host", FeedbackPanel::kSendFailed},
+        {"client error", nullptr, reply(0, "Could not resolve host"), "Could not resolve host",
+         FeedbackPanel::kSendFailed},
         {"server error", nullptr, reply(500, ""), "status 500", FeedbackPanel::kSendFailed},
     };
     for (const Case& c : cases) {
@@ -279,7 +286,8 @@ TEST(FeedbackPanelTest, MailLinkIsEncodedAndNeedsAnAddress) {
     p.panel->DirectEmail();
     EXPECT_EQ(opened, (std::vector<std::string>{
                           "mailto:feedback@lorvane.app",
-                          "mailto:feedback@lorvane.app?subject=Lorvane%20%26%20me&body=Hi%3F%0D%0ABye%0D%0A%0D%0ARating%3A%203%2F5",
+                          "mailto:feedback@lorvane.app?subject=Lorvane%20%26%20me&body=Hi%3F%0D%0ABye%0D%0A%"
+                          "0D%0ARating%3A%203%2F5",
                       }));
     EXPECT_TRUE(p.logged("\"nobody\" is not a mail address"));
     EXPECT_TRUE(p.panel->formShown()) << "the mail link leaves the panel as it is";

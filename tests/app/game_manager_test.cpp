@@ -20,7 +20,9 @@ lv::Finger fingerAt(lv::Vec2 p, lv::Vec2 delta = {}) {
     return f;
 }
 
-lv::GameObject& pivot(BuiltScene& s) { return *lv::Camera::main(s.world)->gameObject().parent(); }
+lv::GameObject& pivot(BuiltScene& s) {
+    return *lv::Camera::main(s.world)->gameObject().parent();
+}
 
 } // namespace
 
@@ -80,14 +82,14 @@ TEST(GameManagerFrame, DraggedMuscleMovesThenSnapsBack) {
 
 TEST(GameManagerFrame, OrbitStopsAtItsPitchAndYawLimits) {
     struct Case {
-        lv::Vec3 start;      // pivot Euler angles
-        float xVel, yVel;    // pixels
-        float pitch, yaw;    // expected, signed
+        lv::Vec3 start;   // pivot Euler angles
+        float xVel, yVel; // pixels
+        float pitch, yaw; // expected, signed
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0, 3000, 85.5f, 0},        // pitch reaching 90 stops at 85.5
-        {{0, 0, 0}, -6000, 0, 0, -144},        // yaw towards -170 stops at -144
-        {{350, 0, 0}, 0, 30, -9.f, 0},         // 350 is read as -10, then +1
+        {{0, 0, 0}, 0, 3000, 85.5f, 0}, // pitch reaching 90 stops at 85.5
+        {{0, 0, 0}, -6000, 0, 0, -144}, // yaw towards -170 stops at -144
+        {{350, 0, 0}, 0, 30, -9.f, 0},  // 350 is read as -10, then +1
         {{0, 0, 0}, 0, -3000, -85.5f, 0},
     };
     for (const Case& c : cases) {

@@ -23,12 +23,20 @@ lv::Finger fingerAt(lv::Vec2 p) {
     return f;
 }
 
-lv::GameObject& pivot(BuiltScene& s) { return *lv::Camera::main(s.world)->gameObject().parent(); }
-lv::GameObject& find(BuiltScene& s, const char* path) { return *s.world.find(path); }
-float pupil(const app::Eye& e) { return e.eyeRenderer->getBlendShapeWeight(0); }
+lv::GameObject& pivot(BuiltScene& s) {
+    return *lv::Camera::main(s.world)->gameObject().parent();
+}
+lv::GameObject& find(BuiltScene& s, const char* path) {
+    return *s.world.find(path);
+}
+float pupil(const app::Eye& e) {
+    return e.eyeRenderer->getBlendShapeWeight(0);
+}
 
 // Runs frames until the transition has ended (and a little longer for the interface animation).
-void settle(BuiltScene& s, float seconds = 1.5f) { s.step(int(seconds / kFrame) + 2); }
+void settle(BuiltScene& s, float seconds = 1.5f) {
+    s.step(int(seconds / kFrame) + 2);
+}
 
 } // namespace
 
@@ -113,7 +121,8 @@ TEST(GameManagerViews, HideAndShowTheInterfaceInTheRegularView) {
     BuiltScene s;
     lv::GameObject& targets = find(s, "Canvas/Lerp Targets");
     lv::GameObject& back = find(s, "Canvas/Lerp Targets/Back Button");
-    auto* bottom = find(s, "Canvas/Lerp Targets/Default Panel/Bottom Elements").getComponent<lv::FadingGroup>();
+    auto* bottom =
+        find(s, "Canvas/Lerp Targets/Default Panel/Bottom Elements").getComponent<lv::FadingGroup>();
 
     // ShowGUI without HideGUI first: the interface shrinks from 1.7 to 1.
     s.manager->ShowGUI();
@@ -212,10 +221,8 @@ TEST(GameManagerJoystick, TheKnobsPlaceInTheAreaIsTheTargetsPlaceOnTheScreen) {
         lv::Vec2 finger, anchors, target;
     };
     const Case cases[] = {
-        {{200, 150}, {0.5f, 0.5f}, {1000, 500}},
-        {{350, 20}, {1, 0}, {2000, 0}},
-        {{100, 250}, {0, 1}, {0, 1000}},
-        {{-5, 400}, {0, 1}, {0, 1000}},
+        {{200, 150}, {0.5f, 0.5f}, {1000, 500}},  {{350, 20}, {1, 0}, {2000, 0}},
+        {{100, 250}, {0, 1}, {0, 1000}},          {{-5, 400}, {0, 1}, {0, 1000}},
         {{150, 100}, {0.25f, 0.25f}, {500, 250}},
     };
     for (const Case& c : cases) {

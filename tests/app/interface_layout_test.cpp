@@ -36,8 +36,10 @@ int linesNeeded(const std::string& text, float fontSize, bool bold, float width)
         while (words >> word) {
             int w = int(word.size());
             if (w > perLine) return 99; // a word that must break inside
-            if (used == 0) used = w;
-            else if (used + 1 + w <= perLine) used += 1 + w;
+            if (used == 0)
+                used = w;
+            else if (used + 1 + w <= perLine)
+                used += 1 + w;
             else {
                 ++lines;
                 used = w;
@@ -59,8 +61,8 @@ TEST(InterfaceLayout, ControlsAreTouchTargetsAndLabelsFitOnPhoneAndTablet) {
         world.awakePending();
         world.step(1.f / 30);
         auto* canvas = world.find("Canvas")->getComponent<lv::Canvas>();
-        const float units = canvas->scaleFactor();      // pixels per layout unit
-        const float points = units / scr.dpr;           // CSS pixels per layout unit
+        const float units = canvas->scaleFactor(); // pixels per layout unit
+        const float points = units / scr.dpr;      // CSS pixels per layout unit
         EXPECT_NEAR(points, 1.f, 0.05f);
 
         // Open both panels' content for the check: every object of the interface tree.
@@ -100,15 +102,18 @@ TEST(InterfaceLayout, BarsAndButtonsLieOnScreenAndPanelsWaitJustOffIt) {
         world.awakePending();
         world.step(1.f / 30);
         const lv::Rect screen{{0, 0}, {float(scr.width), float(scr.height)}};
-        auto rectOf = [&](const char* path) { return lv::RectTransform::placementOf(*world.find(path)).screenRect(); };
+        auto rectOf = [&](const char* path) {
+            return lv::RectTransform::placementOf(*world.find(path)).screenRect();
+        };
         auto inside = [&](const lv::Rect& r) {
             return r.min.x >= screen.min.x - 0.5f && r.min.y >= -0.5f && r.max.x <= screen.max.x + 0.5f &&
                    r.max.y <= screen.max.y + 0.5f;
         };
-        for (const char* p : {"Canvas/Lerp Targets/Top Elements", "Canvas/Lerp Targets/Default Panel/Bottom Elements",
-                              "Canvas/Lerp Targets/Default Panel/Right Eye Button",
-                              "Canvas/Lerp Targets/Default Panel/Left Eye Button",
-                              "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons"})
+        for (const char* p :
+             {"Canvas/Lerp Targets/Top Elements", "Canvas/Lerp Targets/Default Panel/Bottom Elements",
+              "Canvas/Lerp Targets/Default Panel/Right Eye Button",
+              "Canvas/Lerp Targets/Default Panel/Left Eye Button",
+              "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons"})
             EXPECT_TRUE(inside(rectOf(p))) << p;
         // Off-screen until the shift: the right eye's panel to the left, the left eye's to the right.
         lv::Rect rightPanel = rectOf("Canvas/Lerp Targets/Right Eye Panel");

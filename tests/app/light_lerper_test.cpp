@@ -74,7 +74,8 @@ TEST(LightLerper, OneRegisteredInstance) {
     r.world.awakePending();
     EXPECT_EQ(LightLerper::singleton, r.lerper);
     r.step();
-    EXPECT_EQ(r.world.find("More Lights")->getComponent<LightLerper>(), nullptr) << "the later one removed itself";
+    EXPECT_EQ(r.world.find("More Lights")->getComponent<LightLerper>(), nullptr)
+        << "the later one removed itself";
     EXPECT_NE(r.world.find("More Lights"), nullptr) << "its object stays";
     (void)second;
     r.world.destroy(r.lerper);
@@ -110,7 +111,8 @@ TEST(LightLerper, CrossfadeIsLinearOverTransitionTimeAndEndsExactly) {
     struct Expect {
         float a, b, m;
     };
-    const Expect steps[] = {{1, 0.5f, 0}, {0.75f, 0.375f, 0.5f}, {0.5f, 0.25f, 1}, {0.25f, 0.125f, 1.5f}, {0, 0, 2}, {0, 0, 2}};
+    const Expect steps[] = {
+        {1, 0.5f, 0}, {0.75f, 0.375f, 0.5f}, {0.5f, 0.25f, 1}, {0.25f, 0.125f, 1.5f}, {0, 0, 2}, {0, 0, 2}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(r.at("Default/a"), steps[i].a);

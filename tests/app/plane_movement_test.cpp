@@ -8,10 +8,9 @@ TEST(PlaneMovement, ScrollMovesAlongZWithinBounds) {
         float minZ, maxZ, startZ, scroll, dt, endZ;
     };
     const Case cases[] = {
-        {0.5f, 1.75f, 1.0f, 3, 0.5f, 1.5f},  // only the sign of the scroll counts
-        {0.5f, 1.75f, 1.0f, -0.1f, 0.25f, 0.75f},
-        {0.5f, 1.75f, 1.7f, 1, 1, 1.75f},    // clamped at maxZ
-        {0.5f, 1.75f, 0.6f, -1, 1, 0.5f},    // clamped at minZ
+        {0.5f, 1.75f, 1.0f, 3, 0.5f, 1.5f}, // only the sign of the scroll counts
+        {0.5f, 1.75f, 1.0f, -0.1f, 0.25f, 0.75f}, {0.5f, 1.75f, 1.7f, 1, 1, 1.75f}, // clamped at maxZ
+        {0.5f, 1.75f, 0.6f, -1, 1, 0.5f},                                           // clamped at minZ
         {1.75f, 0.5f, 1.0f, 1, 0.1f, 1.75f}, // construction defaults: below minZ ends at minZ
         {1.75f, 0.5f, 3.0f, -1, 0.1f, 0.5f}, // otherwise at maxZ
     };

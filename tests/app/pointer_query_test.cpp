@@ -22,8 +22,10 @@ struct Ui {
         canvas = world.createRoot("Canvas");
         canvas->addComponent<lv::Canvas>()->scaleMode = lv::Canvas::ScaleMode::ConstantPixelSize;
         canvas->addComponent<lv::EventSystem>();
-        if (queryModule) canvas->addComponent<app::PointerQueryModule>();
-        else canvas->addComponent<lv::PointerInputModule>();
+        if (queryModule)
+            canvas->addComponent<app::PointerQueryModule>();
+        else
+            canvas->addComponent<lv::PointerInputModule>();
         left = half(*canvas, "Left", 0, 0.5f);
         right = half(*canvas, "Right", 0.5f, 1);
         world.awakePending();

@@ -28,17 +28,25 @@ TEST(GameManagerState, ClassInitialisationTakesWholePixelHalves) {
 TEST(SceneRig, ObjectsAndPoses) {
     BuiltScene s(false);
     const char* paths[] = {
-        "Camera Pivot/Main Camera", "Raycast Camera", "Gaze Plane", "Head Root/Head", "Head Root/Regular Eyes",
-        "Head Root/Muscle View Models", "Head Root/Eyes/right eye parent/eyeball_right_j",
-        "Head Root/Eyes/left eye parent/eyeball_left_j", "Head Root/Eyes/right eye parent/right mouseTracker",
-        "Head Root/Eyes/left eye parent/left dummyObj", "Head Root/Eyes/left eye parent/left InferiorOblique ref",
-        "Canvas/Lerp Targets/Right Eye Panel", "Canvas/Lerp Targets/Left Eye Panel",
+        "Camera Pivot/Main Camera",
+        "Raycast Camera",
+        "Gaze Plane",
+        "Head Root/Head",
+        "Head Root/Regular Eyes",
+        "Head Root/Muscle View Models",
+        "Head Root/Eyes/right eye parent/eyeball_right_j",
+        "Head Root/Eyes/left eye parent/eyeball_left_j",
+        "Head Root/Eyes/right eye parent/right mouseTracker",
+        "Head Root/Eyes/left eye parent/left dummyObj",
+        "Head Root/Eyes/left eye parent/left InferiorOblique ref",
+        "Canvas/Lerp Targets/Right Eye Panel",
+        "Canvas/Lerp Targets/Left Eye Panel",
     };
     for (const char* p : paths) EXPECT_NE(s.world.find(p), nullptr) << p;
     std::vector<std::string> roots;
     for (auto& r : s.world.roots()) roots.push_back(r->name);
-    EXPECT_EQ(roots, (std::vector<std::string>{"Camera Pivot", "Raycast Camera", "Gaze Plane", "Head Root", "Canvas",
-                                                "Lights"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"Camera Pivot", "Raycast Camera", "Gaze Plane", "Head Root",
+                                               "Canvas", "Lights"}));
     EXPECT_FALSE(s.world.find("Head Root/Muscle View Models")->activeSelf());
 
     EXPECT_EQ(lv::Camera::main(s.world)->gameObject().name, "Main Camera");
@@ -55,7 +63,8 @@ TEST(SceneRig, ObjectsAndPoses) {
     // Controller and eyes.
     auto* manager = s.world.find("Canvas")->getComponent<GameManager>();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(&manager->rightEye->gameObject(), s.world.find("Head Root/Eyes/right eye parent/eyeball_right_j"));
+    EXPECT_EQ(&manager->rightEye->gameObject(),
+              s.world.find("Head Root/Eyes/right eye parent/eyeball_right_j"));
     EXPECT_TRUE(manager->rightEye->isRightEye);
     EXPECT_FALSE(manager->rightEye->useSyncedRotation);
     EXPECT_FALSE(manager->leftEye->isRightEye);

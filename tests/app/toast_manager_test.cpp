@@ -58,7 +58,8 @@ struct ToastWorld {
         world.awakePending();
     }
     void addTemplate(const std::string& name, Parts p) {
-        world.resources.addTemplate(name, [p](lv::World& w, lv::GameObject* parent) { return buildTemplate(w, parent, p); });
+        world.resources.addTemplate(
+            name, [p](lv::World& w, lv::GameObject* parent) { return buildTemplate(w, parent, p); });
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.step(kDt);
@@ -73,7 +74,9 @@ struct ToastWorld {
             if (c->activeSelf()) out.push_back(c.get());
         return out;
     }
-    static std::string textOf(const lv::GameObject* copy) { return copy->find("Body/Label")->getComponent<lv::Text>()->text; }
+    static std::string textOf(const lv::GameObject* copy) {
+        return copy->find("Body/Label")->getComponent<lv::Text>()->text;
+    }
     static float alphaOf(const lv::GameObject* copy) { return copy->getComponent<lv::FadingGroup>()->alpha; }
 };
 
@@ -128,7 +131,7 @@ TEST(ToastManager, ANewToastReplacesTheOneOnScreenAtOnce) {
     EXPECT_FLOAT_EQ(ToastWorld::alphaOf(shown[0]), 1);
     t.step();
     EXPECT_EQ(t.panel->childCount(), 1u); // the first copy is gone
-    t.step(11); // 1.5 s of the second toast
+    t.step(11);                           // 1.5 s of the second toast
     EXPECT_FLOAT_EQ(ToastWorld::alphaOf(t.shown().at(0)), 0.5f);
 }
 
@@ -182,10 +185,15 @@ TEST(ToastManager, TemplateChecksLogAndLeaveTheCurrentToast) {
     const Case cases[] = {
         {"", {}, "Body/Label", "no toast template has been set. Cancelling toast"},
         {"Unknown", {}, "Body/Label", "Cancelling toast"},
-        {"No Rect", {.rect = false}, "Body/Label", "has no RectTransform (layout rectangle). Cancelling toast"},
+        {"No Rect",
+         {.rect = false},
+         "Body/Label",
+         "has no RectTransform (layout rectangle). Cancelling toast"},
         {"No Group", {.group = false}, "Body/Label", "has no FadingGroup. Cancelling toast"},
         {"No Root Text", {}, "", "has no Text element. Add one, or specify a different message path."},
-        {"No Child Text", {.childText = false}, "Body/Label",
+        {"No Child Text",
+         {.childText = false},
+         "Body/Label",
          "There is no text component at the path \"PillBody/Label\". Make sure that the child exists"},
         {"Missing Child", {}, "Body/Caption", "There is no text component at the path \"PillBody/Caption\"."},
     };
@@ -204,14 +212,15 @@ TEST(ToastManager, TemplateChecksLogAndLeaveTheCurrentToast) {
         t.toast("Refused", 1);
 
         ASSERT_EQ(t.world.log.lines().size(), 1u);
-        EXPECT_NE(t.world.log.lines()[0].text.find(c.expected), std::string::npos) << t.world.log.lines()[0].text;
+        EXPECT_NE(t.world.log.lines()[0].text.find(c.expected), std::string::npos)
+            << t.world.log.lines()[0].text;
         EXPECT_EQ(t.manager->spawnedToast, kept);
         EXPECT_EQ(t.manager->messageCRT, fade);
         ASSERT_EQ(t.shown().size(), 1u);
         EXPECT_EQ(t.shown()[0], kept);
         t.step(2);
         EXPECT_FLOAT_EQ(ToastWorld::alphaOf(kept), 0.5f); // the fade runs on
-        EXPECT_EQ(t.panel->childCount(), 1u);              // the probe copy is gone
+        EXPECT_EQ(t.panel->childCount(), 1u);             // the probe copy is gone
     }
 }
 

@@ -42,7 +42,7 @@ template <class F> bool waitFor(F done, double seconds = 10) {
 // A one-thread HTTP server on 127.0.0.1 that answers each request from the request itself:
 // "/missing" gets 404, everything else 200 with "<method> <path> <content type> <body>".
 class LocalServer {
-public:
+  public:
     LocalServer() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -61,9 +61,11 @@ public:
         close(fd_);
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
-private:
+  private:
     void serve() {
         while (!stop_) {
             int c = accept(fd_, nullptr, nullptr);
@@ -75,9 +77,11 @@ private:
                 ssize_t n = read(c, buf, sizeof buf);
                 if (n <= 0) break;
                 req.append(buf, size_t(n));
-                if (headerEnd == std::string::npos && (headerEnd = req.find("\r\n\r\n")) != std::string::npos) {
+                if (headerEnd == std::string::npos &&
+                    (headerEnd = req.find("\r\n\r\n")) != std::string::npos) {
                     auto cl = req.find("Content-Length: ");
-                    need = headerEnd + 4 + (cl != std::string::npos && cl < headerEnd ? std::stoul(req.substr(cl + 16)) : 0);
+                    need = headerEnd + 4 +
+                           (cl != std::string::npos && cl < headerEnd ? std::stoul(req.substr(cl + 16)) : 0);
                 }
                 if (headerEnd != std::string::npos && req.size() >= need) break;
             }
@@ -116,7 +120,8 @@ TEST(DesktopHttp, TransfersCompleteThroughPollingWithoutBlocking) {
     LocalServer server;
     desktop::CurlHttp http;
     auto get = http.start("GET", server.url("/gaze?x=1"));
-    auto post = http.start("POST", server.url("/feedback"), "name=Ann&text=a+b", "application/x-www-form-urlencoded");
+    auto post =
+        http.start("POST", server.url("/feedback"), "name=Ann&text=a+b", "application/x-www-form-urlencoded");
     auto missing = http.start("GET", server.url("/missing"));
     EXPECT_FALSE(get->done); // start() only queues
     ASSERT_TRUE(finish(http, get));
@@ -149,8 +154,8 @@ TEST(DesktopHttp, FailuresComeBackAsErrors) {
     close(s);
     const Case cases[] = {
         {"GET", "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/"}, // refused
-        {"GET", "file:///etc/hostname"},                                     // not http
-        {"PUT", "http://127.0.0.1/"},                                        // not GET or POST
+        {"GET", "file:///etc/hostname"},                                        // not http
+        {"PUT", "http://127.0.0.1/"},                                           // not GET or POST
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -167,12 +172,18 @@ TEST(DesktopUrlOpener, OnlyWebAndMailLinksAreOpenable) {
         bool ok;
     };
     const Case cases[] = {
-        {"https://example.org/help", true},   {"http://example.org", true},
-        {"HTTPS://EXAMPLE.ORG", true},        {"mailto:team@example.org?subject=Hi", true},
-        {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
-        {"https:example.org", false},         {"https://", false},
-        {"example.org", false},               {"", false},
-        {"https://example.org/\nrm -rf", false}, {"ftp://example.org", false},
+        {"https://example.org/help", true},
+        {"http://example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"mailto:team@example.org?subject=Hi", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https:example.org", false},
+        {"https://", false},
+        {"example.org", false},
+        {"", false},
+        {"https://example.org/\nrm -rf", false},
+        {"ftp://example.org", false},
     };
     for (const Case& c : cases) EXPECT_EQ(desktop::isOpenableUrl(c.url), c.ok) << c.url;
 }
@@ -183,8 +194,8 @@ TEST(DesktopUrlOpener, HandsTheLinkOverAsOneArgumentWithoutAShell) {
     fs::path script = dir / "opener.sh";
     {
         std::ofstream f(script);
-        f << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << ".tmp' && mv '" << out.string() << ".tmp' '"
-          << out.string() << "'\n";
+        f << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << ".tmp' && mv '" << out.string()
+          << ".tmp' '" << out.string() << "'\n";
     }
     fs::permissions(script, fs::perms::owner_all);
     lv::Log log;

@@ -2,8 +2,8 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/fading_group.hpp"
 #include "engine/ui/fade_when_disabled.hpp"
+#include "engine/ui/fading_group.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -77,20 +77,83 @@ TEST(RectLayout, AnchorsOffsetsPivotAndScaleAtTwoScreenSizes) {
     };
     const Vec2 c{0.5f, 0.5f};
     std::vector<Case> cases = {
-        {"stretch", {0, 0}, {1, 1}, {0, 0}, {0, 0}, c, {1, 1}, {0, 0},
-         [](float W, float H, float) { return Rect{{0, 0}, {W, H}}; }},
-        {"stretch with margins", {0, 0}, {1, 1}, {10, 20}, {-30, -40}, c, {1, 1}, {0, 0},
-         [](float W, float H, float f) { return Rect{{10 * f, 20 * f}, {W - 30 * f, H - 40 * f}}; }},
-        {"top-right corner, fixed size", {1, 1}, {1, 1}, {-200, -100}, {0, 0}, c, {1, 1}, {0, 0},
-         [](float W, float H, float f) { return Rect{{W - 200 * f, H - 100 * f}, {W, H}}; }},
-        {"bottom band", {0, 0}, {1, 0.25f}, {0, 0}, {0, 0}, c, {1, 1}, {0, 0},
-         [](float W, float H, float) { return Rect{{0, 0}, {W, H * 0.25f}}; }},
-        {"centred, scaled about the centre", c, c, {-50, -50}, {50, 50}, c, {2, 2}, {0, 0},
-         [](float W, float H, float f) { return Rect{{W / 2 - 100 * f, H / 2 - 100 * f}, {W / 2 + 100 * f, H / 2 + 100 * f}}; }},
-        {"scaled about a lower-left pivot", c, c, {0, 0}, {100, 50}, {0, 0}, {1.5f, 1.5f}, {0, 0},
-         [](float W, float H, float f) { return Rect{{W / 2, H / 2}, {W / 2 + 150 * f, H / 2 + 75 * f}}; }},
-        {"moved by localPosition", {0, 0}, {0, 0}, {0, 0}, {100, 100}, c, {1, 1}, {30, -10},
-         [](float, float, float f) { return Rect{{30 * f, -10 * f}, {130 * f, 90 * f}}; }},
+        {"stretch",
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {0, 0},
+         c,
+         {1, 1},
+         {0, 0},
+         [](float W, float H, float) {
+             return Rect{{0, 0}, {W, H}};
+         }},
+        {"stretch with margins",
+         {0, 0},
+         {1, 1},
+         {10, 20},
+         {-30, -40},
+         c,
+         {1, 1},
+         {0, 0},
+         [](float W, float H, float f) {
+             return Rect{{10 * f, 20 * f}, {W - 30 * f, H - 40 * f}};
+         }},
+        {"top-right corner, fixed size",
+         {1, 1},
+         {1, 1},
+         {-200, -100},
+         {0, 0},
+         c,
+         {1, 1},
+         {0, 0},
+         [](float W, float H, float f) {
+             return Rect{{W - 200 * f, H - 100 * f}, {W, H}};
+         }},
+        {"bottom band",
+         {0, 0},
+         {1, 0.25f},
+         {0, 0},
+         {0, 0},
+         c,
+         {1, 1},
+         {0, 0},
+         [](float W, float H, float) {
+             return Rect{{0, 0}, {W, H * 0.25f}};
+         }},
+        {"centred, scaled about the centre",
+         c,
+         c,
+         {-50, -50},
+         {50, 50},
+         c,
+         {2, 2},
+         {0, 0},
+         [](float W, float H, float f) {
+             return Rect{{W / 2 - 100 * f, H / 2 - 100 * f}, {W / 2 + 100 * f, H / 2 + 100 * f}};
+         }},
+        {"scaled about a lower-left pivot",
+         c,
+         c,
+         {0, 0},
+         {100, 50},
+         {0, 0},
+         {1.5f, 1.5f},
+         {0, 0},
+         [](float W, float H, float f) {
+             return Rect{{W / 2, H / 2}, {W / 2 + 150 * f, H / 2 + 75 * f}};
+         }},
+        {"moved by localPosition",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 100},
+         c,
+         {1, 1},
+         {30, -10},
+         [](float, float, float f) {
+             return Rect{{30 * f, -10 * f}, {130 * f, 90 * f}};
+         }},
     };
     struct Screen {
         int w, h;
@@ -176,7 +239,8 @@ TEST_F(UiFixture, TopMostElementIsTheLastDrawnRaycastTarget) {
         Vec2 at;
         GameObject* want;
     };
-    for (Case c : {Case{{200, 200}, front}, Case{{400, 400}, back}, Case{{25, 25}, child}, Case{{700, 100}, nullptr}}) {
+    for (Case c : {Case{{200, 200}, front}, Case{{400, 400}, back}, Case{{25, 25}, child},
+                   Case{{700, 100}, nullptr}}) {
         EXPECT_EQ(events->raycast(c.at), c.want) << c.at.x << "," << c.at.y;
     }
     // Later siblings draw on top; moving the back panel to the end puts it over the front one.
@@ -280,7 +344,8 @@ TEST_F(UiFixture, DrawItemsCarryTheirOwnCanvasScale) {
     auto items = collectDrawList(w);
     std::vector<std::pair<std::string, float>> got;
     for (auto& d : items) got.push_back({d.graphic->gameObject().name, d.scaleFactor});
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, float>>{{"A", 1.f}, {"D", 1.f}, {"B", 2.f}, {"C", 3.f}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::string, float>>{{"A", 1.f}, {"D", 1.f}, {"B", 2.f}, {"C", 3.f}}));
     expectRect(items[3].screenRect, {{0, 0}, {30, 30}});
 }
 
@@ -511,7 +576,8 @@ TEST_F(UiFixture, TriggersReportPressReleaseEnterAndExit) {
     GameObject* star = box(canvasObj, "Star", {{0, 0}, {100, 100}});
     auto* trig = star->addComponent<PointerTrigger>();
     std::vector<std::string> log;
-    trig->onPointerDownEvent.add([&](const PointerEventData& e) { log.push_back("down" + std::to_string(e.pointerId)); });
+    trig->onPointerDownEvent.add(
+        [&](const PointerEventData& e) { log.push_back("down" + std::to_string(e.pointerId)); });
     trig->onPointerUpEvent.add([&](const PointerEventData&) { log.push_back("up"); });
     trig->onPointerClickEvent.add([&](const PointerEventData&) { log.push_back("click"); });
     trig->onPointerEnterEvent.add([&](const PointerEventData&) { log.push_back("enter"); });
@@ -592,7 +658,8 @@ TEST_F(ScrollFixture, NormalisedPositionPlacesTheContent) {
         float set, readBack, contentTop;
     };
     // 1: the content's top at the viewport's top (y 200); 0: its bottom at the viewport's bottom.
-    for (Case c : {Case{1, 1, 200}, Case{0, 0, 600}, Case{0.5f, 0.5f, 400}, Case{-0.2f, 0, 600}, Case{3, 1, 200}}) {
+    for (Case c :
+         {Case{1, 1, 200}, Case{0, 0, 600}, Case{0.5f, 0.5f, 400}, Case{-0.2f, 0, 600}, Case{3, 1, 200}}) {
         scroll->setVerticalNormalizedPosition(c.set);
         EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), c.readBack) << c.set;
         EXPECT_NEAR(content->screenRect().max.y, c.contentTop, 0.01f) << c.set;
@@ -654,8 +721,8 @@ TEST_F(UiFixture, TextInputFocusTypingAndLimits) {
     tap({50, 50});
     EXPECT_TRUE(field->isFocused());
     EXPECT_EQ(events->focusedTextInput(), field);
-    field->insertText("h\xC3\xA9");  // "hé": two characters, three bytes
-    field->insertText("llo world");  // cut at five characters
+    field->insertText("h\xC3\xA9"); // "hé": two characters, three bytes
+    field->insertText("llo world"); // cut at five characters
     EXPECT_EQ(field->text(), "h\xC3\xA9llo");
     EXPECT_EQ(field->textComponent->text, "h\xC3\xA9llo");
     EXPECT_FLOAT_EQ(field->placeholder->controlAlpha, 0);
@@ -665,7 +732,8 @@ TEST_F(UiFixture, TextInputFocusTypingAndLimits) {
     field->backspace();
     field->backspace(); // removes the two-byte character whole
     EXPECT_EQ(field->text(), "h");
-    EXPECT_EQ(values, (std::vector<std::string>{"h\xC3\xA9", "h\xC3\xA9llo", "h\xC3\xA9ll", "h\xC3\xA9l", "h\xC3\xA9", "h"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"h\xC3\xA9", "h\xC3\xA9llo", "h\xC3\xA9ll", "h\xC3\xA9l",
+                                                "h\xC3\xA9", "h"}));
 
     // A single-line field drops line breaks from code; typing Enter ends the edit.
     field->setText("a\nb");

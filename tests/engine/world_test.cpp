@@ -60,7 +60,8 @@ TEST(World, LifecycleOrderAndRemoval) {
     w.awakePending();
     w.step(0.1f);
     w.step(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"r.awake", "r.start", "r.update", "r.late", "r.update", "r.late"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"r.awake", "r.start", "r.update", "r.late", "r.update", "r.late"}));
     log.clear();
     a->setActive(false);
     w.step(0.1f);

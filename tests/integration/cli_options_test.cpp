@@ -6,8 +6,8 @@
 using namespace lv::driver;
 
 TEST(CliOptions, FlagsSetTheOptions) {
-    CliParse p = parseCommandLine({"--screen", "1081x1920", "--seed", "42", "--platform", "android", "--offline", "--kv",
-                                   "/tmp/store.txt"});
+    CliParse p = parseCommandLine({"--screen", "1081x1920", "--seed", "42", "--platform", "android",
+                                   "--offline", "--kv", "/tmp/store.txt"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.screenWidth, 1081);
     EXPECT_EQ(p.options.screenHeight, 1920);
@@ -58,7 +58,8 @@ TEST(CliOptions, BadFlagsAreNamed) {
 
 TEST(CliOptions, ExtraFlagsAreParsedByTheirHandlers) {
     std::string seen;
-    std::vector<CliFlag> extra = {{"--render", false, "draw with a renderer", [&](const std::string&) {
+    std::vector<CliFlag> extra = {{"--render", false, "draw with a renderer",
+                                   [&](const std::string&) {
                                        seen += "render;";
                                        return std::string();
                                    }},

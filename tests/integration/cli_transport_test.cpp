@@ -5,12 +5,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <optional>
-#include <stdexcept>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@ namespace {
 
 // The built lorvane-cli with pipes on its standard input, output and error.
 class CliProcess {
-public:
+  public:
     explicit CliProcess(const std::vector<std::string>& args) {
         const char* cli = std::getenv("LV_CLI");
         if (!cli) throw std::runtime_error("LV_CLI is not set");
@@ -36,7 +36,8 @@ public:
         posix_spawn_file_actions_adddup2(&fa, in[0], 0);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            posix_spawn_file_actions_addclose(&fa, fd);
         std::vector<std::string> argvStore = {cli};
         argvStore.insert(argvStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -82,7 +83,8 @@ public:
                 buffer_.erase(0, nl + 1);
                 return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, int(left.count())) <= 0) return std::nullopt;
@@ -121,7 +123,7 @@ public:
         return s;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     std::string buffer_;
@@ -152,7 +154,7 @@ TEST(CliTransport, OneReplyLinePerCommandLineUntilQuit) {
 
 TEST(CliTransport, EndOfInputEndsWithStatusZero) {
     CliProcess cli({});
-    cli.write("{\"op\":\"step\"}\n{\"op\":\"kv\",\"key\":\"x\"}");  // the last line has no newline
+    cli.write("{\"op\":\"step\"}\n{\"op\":\"kv\",\"key\":\"x\"}"); // the last line has no newline
     cli.closeInput();
     std::vector<json> replies;
     while (auto line = cli.readLine()) replies.push_back(json::parse(*line));
@@ -163,9 +165,9 @@ TEST(CliTransport, EndOfInputEndsWithStatusZero) {
 }
 
 TEST(CliTransport, BadFlagsExitWithStatusTwo) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--screen", "wide"},
-                                                 std::vector<std::string>{"--platform", "beos"},
-                                                 std::vector<std::string>{"--frobnicate"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--screen", "wide"}, std::vector<std::string>{"--platform", "beos"},
+          std::vector<std::string>{"--frobnicate"}}) {
         CliProcess cli(args);
         cli.closeInput();
         EXPECT_EQ(cli.wait(), 2) << args[0];

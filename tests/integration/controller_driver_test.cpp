@@ -16,7 +16,7 @@ constexpr const char* kRightTracker = "Head Root/Eyes/right eye parent/right mou
 constexpr const char* kLeftTracker = "Head Root/Eyes/left eye parent/left mouseTracker";
 
 class ControllerDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { start({}); }
     void start(lv::driver::Options o) {
         driver = lv::driver::Driver::create(o);
@@ -31,7 +31,9 @@ protected:
         return ok({{"op", "call"}, {"target", "GameManager"}, {"method", method}, {"args", args}});
     }
     void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
-    void pointer(const char* phase, float x, float y) { ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}}); }
+    void pointer(const char* phase, float x, float y) {
+        ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}});
+    }
     json state() { return ok({{"op", "state"}}); }
     json flags() { return state()["flags"]; }
     json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
@@ -49,7 +51,8 @@ protected:
     }
     static float distance(const json& a, const json& b) {
         float s = 0;
-        for (int i = 0; i < 3; ++i) s += (a[i].get<float>() - b[i].get<float>()) * (a[i].get<float>() - b[i].get<float>());
+        for (int i = 0; i < 3; ++i)
+            s += (a[i].get<float>() - b[i].get<float>()) * (a[i].get<float>() - b[i].get<float>());
         return std::sqrt(s);
     }
     // Touches empty space once, so that the gaze belongs to the finger, and lifts.
@@ -129,8 +132,10 @@ TEST_F(ControllerDriverTest, TouchOnAnIgnoredControlLeavesTheEyesAloneOnlyWhenIn
         pointer("move", 1700, 900);
         step(2);
         const float moved = distance(gaze("right"), before);
-        if (c.interactable) EXPECT_LT(moved, 1e-4f);
-        else EXPECT_GT(moved, 0.05f);
+        if (c.interactable)
+            EXPECT_LT(moved, 1e-4f);
+        else
+            EXPECT_GT(moved, 0.05f);
         pointer("up", 1700, 900);
         step();
     }
@@ -163,7 +168,8 @@ TEST_F(ControllerDriverTest, NarrowScreensMoveTheCameraBackAtStartUp) {
         int w, h;
         float z;
     };
-    for (const Case& c : {Case{1024, 768, 11}, Case{1920, 1080, 10}, Case{1500, 1000, 10}, Case{1170, 2532, 11}}) {
+    for (const Case& c :
+         {Case{1024, 768, 11}, Case{1920, 1080, 10}, Case{1500, 1000, 10}, Case{1170, 2532, 11}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         lv::driver::Options o;
         o.screenWidth = c.w;
@@ -177,7 +183,8 @@ TEST_F(ControllerDriverTest, NarrowScreensMoveTheCameraBackAtStartUp) {
 
 TEST_F(ControllerDriverTest, LeftEyePanelSlidesInWithTheCameraAndOut) {
     const std::string panel = "Canvas/Lerp Targets/Left Eye Panel";
-    EXPECT_GE(get(panel)["components"]["rect"]["screenRect"][0].get<float>(), 1919.5f) << "off the right edge";
+    EXPECT_GE(get(panel)["components"]["rect"]["screenRect"][0].get<float>(), 1919.5f)
+        << "off the right edge";
     EXPECT_EQ(get(panel)["active"], false) << "kept out of the interface walks while off the screen";
     ok({{"op", "press"}, {"path", std::string(kPanel) + "Left Eye Button"}});
     // The click came with the release, in the press's second frame: the slide began then.
@@ -240,14 +247,17 @@ TEST_F(ControllerDriverTest, RightEyePanelsSlidersMoveTheMusclesAndTheirAntagoni
     step(20);
     EXPECT_NEAR(cameraX(), 0.25f, 1e-6f);
     json panel = state()["eyes"]["right"]["panel"];
-    EXPECT_LE(get(panel["contractionSliders"]["MedialRectus"])["components"]["rect"]["screenRect"][2].get<float>(),
-              1920 * 0.4f + 0.5f);
+    EXPECT_LE(
+        get(panel["contractionSliders"]["MedialRectus"])["components"]["rect"]["screenRect"][2].get<float>(),
+        1920 * 0.4f + 0.5f);
     ok({{"op", "set"}, {"path", panel["strengthSliders"]["LateralRectus"]}, {"value", 0.5}});
     ok({{"op", "set"}, {"path", panel["contractionSliders"]["MedialRectus"]}, {"value", 0.8}});
     json e = state()["eyes"]["right"];
     EXPECT_FLOAT_EQ(e["contractions"]["MedialRectus"].get<float>(), 0.5f);
     EXPECT_FLOAT_EQ(e["contractions"]["LateralRectus"].get<float>(), -0.5f);
-    EXPECT_FLOAT_EQ(get(panel["contractionSliders"]["LateralRectus"])["components"]["slider"]["value"].get<float>(), -0.5f);
+    EXPECT_FLOAT_EQ(
+        get(panel["contractionSliders"]["LateralRectus"])["components"]["slider"]["value"].get<float>(),
+        -0.5f);
     // A panel out of view still carries the eye's values both ways.
     const std::string leftSlider = state()["eyes"]["left"]["panel"]["strengthSliders"]["SuperiorOblique"];
     ASSERT_EQ(get(leftSlider)["activeInHierarchy"], false);
@@ -273,6 +283,7 @@ TEST_F(ControllerDriverTest, InterfaceOperationsAndTheStartUpTableAreReachable) 
     EXPECT_NEAR(pupil[0].get<float>(), 1.7f, 1e-6f);
     EXPECT_NEAR(pupil[1].get<float>(), 1.7f, 1e-6f);
     EXPECT_EQ(get("Canvas/Lerp Targets/Back Button")["active"], false);
-    json bad = driver->handle({{"op", "call"}, {"target", "GameManager"}, {"method", "OnTapStart"}, {"args", {"x"}}});
+    json bad = driver->handle(
+        {{"op", "call"}, {"target", "GameManager"}, {"method", "OnTapStart"}, {"args", {"x"}}});
     EXPECT_EQ(bad["ok"], false);
 }

@@ -58,20 +58,32 @@ TEST_F(DriverTest, BadCommandsAreNamedAndChangeNothing) {
         {"{\"op\":\"set\",\"path\":\"Panel/Palsy Toggle\",\"value\":1}", "must be true or false"},
         {"{\"op\":\"set\",\"path\":\"Ball\",\"value\":1}", "has nothing to set"},
         {"{\"op\":\"set\",\"path\":\"Panel/Strength Slider\"}", "missing field \"value\""},
-        {"{\"op\":\"call\",\"target\":\"Counter\",\"method\":\"Add\",\"args\":[1]}", "2 components of class \"Counter\""},
+        {"{\"op\":\"call\",\"target\":\"Counter\",\"method\":\"Add\",\"args\":[1]}",
+         "2 components of class \"Counter\""},
         {"{\"op\":\"call\",\"target\":\"Nothing\",\"method\":\"Add\"}", "no component of class \"Nothing\""},
-        {"{\"op\":\"call\",\"target\":\"Ball#Light\",\"method\":\"Add\"}", "has no Light (it has: SphereCollider"},
-        {"{\"op\":\"call\",\"target\":\"Nowhere#Counter\",\"method\":\"Add\"}", "no object at path \"Nowhere\""},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Subtract\"}", "no operation \"Subtract\""},
+        {"{\"op\":\"call\",\"target\":\"Ball#Light\",\"method\":\"Add\"}",
+         "has no Light (it has: SphereCollider"},
+        {"{\"op\":\"call\",\"target\":\"Nowhere#Counter\",\"method\":\"Add\"}",
+         "no object at path \"Nowhere\""},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Subtract\"}",
+         "no operation \"Subtract\""},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\"}", "takes 1 argument, got 0"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\",\"args\":[\"x\"]}", "argument 1 of Counter.Add must be a whole number"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\",\"args\":[\"x\"]}",
+         "argument 1 of Counter.Add must be a whole number"},
         {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Add\",\"args\":5}", "must be a list"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[]}", "takes 1 to 2 arguments, got 0"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[1,2,3]}", "takes 1 to 2 arguments, got 3"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[1,true]}", "argument 2 of Counter.AddTwo must be a whole number"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Paint\",\"args\":[\"Purple\"]}", "\"Purple\" is not a name of Colour (Red, Green, Blue)"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"PaintAll\",\"args\":[[\"Red\",\"Pink\"]]}", "item 2 of argument 1"},
-        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Describe\",\"args\":[\"a\",\"Nowhere\"]}", "argument 2 of Counter.Describe: no object at path"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[]}",
+         "takes 1 to 2 arguments, got 0"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[1,2,3]}",
+         "takes 1 to 2 arguments, got 3"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"AddTwo\",\"args\":[1,true]}",
+         "argument 2 of Counter.AddTwo must be a whole number"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Paint\",\"args\":[\"Purple\"]}",
+         "\"Purple\" is not a name of Colour (Red, Green, Blue)"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"PaintAll\",\"args\":[[\"Red\",\"Pink\"]]"
+         "}",
+         "item 2 of argument 1"},
+        {"{\"op\":\"call\",\"target\":\"Ball#Counter\",\"method\":\"Describe\",\"args\":[\"a\",\"Nowhere\"]}",
+         "argument 2 of Counter.Describe: no object at path"},
         {"{\"op\":\"get\",\"path\":\"Panel/Nope\"}", "no object at path \"Panel/Nope\""},
         {"{\"op\":\"get\",\"path\":3}", "must be a string"},
         {"{\"op\":\"tree\",\"path\":\"Nope\"}", "no object at path"},
@@ -202,37 +214,58 @@ TEST_F(DriverTest, SetRaisesChangeEventsOnlyOnChange) {
         EXPECT_EQ(handles.toggleEvents, c.toggleEvents) << c.path << " " << c.value;
     }
     ok({{"op", "set"}, {"path", "Panel/Strength Slider"}, {"value", 0.1}});
-    EXPECT_EQ(ok({{"op", "get"}, {"path", "Panel/Strength Slider"}})["object"]["components"]["slider"]["value"], 0.1);
+    EXPECT_EQ(
+        ok({{"op", "get"}, {"path", "Panel/Strength Slider"}})["object"]["components"]["slider"]["value"],
+        0.1);
 }
 
 TEST_F(DriverTest, CallConvertsArgumentsAndResults) {
     auto* counter = world().find("Ball")->getComponent<Counter>();
-    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Add"}, {"args", {4}}}), json({{"ok", true}}));
+    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Add"}, {"args", {4}}}),
+              json({{"ok", true}}));
     EXPECT_EQ(counter->count, 4);
     EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "count"}})["result"], 4);
     ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "AddTwo"}, {"args", {1}}});
     ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "AddTwo"}, {"args", {1, 2}}});
     ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "AddTwo"}, {"args", {1, nullptr}}});
     EXPECT_EQ(counter->count, 9);
-    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Scale"}, {"args", {1.25, true}}})["result"], 2.5);
-    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Paint"}, {"args", {"Blue"}}})["result"], "Blue");
+    EXPECT_EQ(ok({{"op", "call"},
+                  {"target", "Ball#Counter"},
+                  {"method", "Scale"},
+                  {"args", {1.25, true}}})["result"],
+              2.5);
+    EXPECT_EQ(
+        ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Paint"}, {"args", {"Blue"}}})["result"],
+        "Blue");
     EXPECT_EQ(counter->colour, Colour::Blue);
-    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "PaintAll"}, {"args", json::array({json::array({"Green", "Red"})})}})["result"], 2);
+    EXPECT_EQ(ok({{"op", "call"},
+                  {"target", "Ball#Counter"},
+                  {"method", "PaintAll"},
+                  {"args", json::array({json::array({"Green", "Red"})})}})["result"],
+              2);
     EXPECT_EQ(counter->history, (std::vector<Colour>{Colour::Blue, Colour::Green, Colour::Red}));
-    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Describe"}, {"args", {"at ", "Lamps/Lamp"}}})["result"],
+    EXPECT_EQ(ok({{"op", "call"},
+                  {"target", "Ball#Counter"},
+                  {"method", "Describe"},
+                  {"args", {"at ", "Lamps/Lamp"}}})["result"],
               "at Lamps/Lamp");
-    EXPECT_EQ(ok({{"op", "call"}, {"target", "Ball#Counter"}, {"method", "Describe"}, {"args", {"at ", nullptr}}})["result"],
+    EXPECT_EQ(ok({{"op", "call"},
+                  {"target", "Ball#Counter"},
+                  {"method", "Describe"},
+                  {"args", {"at ", nullptr}}})["result"],
               "at nothing");
 
     // A class with one instance is reached by its name; an alias by what it registers.
     driver->bindings().function<Probe>("Probe", "updates", [](Probe& p) { return p.updates; });
     ok({{"op", "step"}, {"frames", 2}});
     EXPECT_EQ(ok({{"op", "call"}, {"target", "Probe"}, {"method", "updates"}})["result"], 2);
-    driver->bindings().addTarget("Counter:first", [](lv::World& w) { return w.find("Lamps/Lamp")->getComponent<Counter>(); });
+    driver->bindings().addTarget("Counter:first",
+                                 [](lv::World& w) { return w.find("Lamps/Lamp")->getComponent<Counter>(); });
     driver->bindings().addTarget("Counter:none", [](lv::World&) { return nullptr; });
     ok({{"op", "call"}, {"target", "Counter:first"}, {"method", "Add"}, {"args", {2}}});
     EXPECT_EQ(world().find("Lamps/Lamp")->getComponent<Counter>()->count, 2);
-    fails({{"op", "call"}, {"target", "Counter:none"}, {"method", "Add"}, {"args", {2}}}, "does not exist in this scene");
+    fails({{"op", "call"}, {"target", "Counter:none"}, {"method", "Add"}, {"args", {2}}},
+          "does not exist in this scene");
 
     // The engine's own operations are registered too.
     ok({{"op", "call"}, {"target", "Lamps/Lamp#Light"}, {"method", "setIntensity"}, {"args", {0.25}}});
@@ -243,11 +276,12 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
     json nodes = ok({{"op", "tree"}})["nodes"];
     std::vector<std::string> paths;
     for (auto& n : nodes) paths.push_back(n["path"]);
-    EXPECT_EQ(paths, (std::vector<std::string>{"Camera Pivot", "Camera Pivot/Main Camera", "Panel", "Panel/Strength Slider",
-                                               "Panel/Palsy Toggle", "Panel/Hidden", "Panel/Hidden/Inner", "Ball", "Behind",
-                                               "Lamps", "Lamps/Lamp", "Lamps/Lamp", "EventSystem", "Canvas", "Canvas/Group",
-                                               "Canvas/Group/Button", "Canvas/Group/Button/Label", "Canvas/Field",
-                                               "Canvas/Scroll"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"Camera Pivot", "Camera Pivot/Main Camera", "Panel",
+                                               "Panel/Strength Slider", "Panel/Palsy Toggle", "Panel/Hidden",
+                                               "Panel/Hidden/Inner", "Ball", "Behind", "Lamps", "Lamps/Lamp",
+                                               "Lamps/Lamp", "EventSystem", "Canvas", "Canvas/Group",
+                                               "Canvas/Group/Button", "Canvas/Group/Button/Label",
+                                               "Canvas/Field", "Canvas/Scroll"}));
     EXPECT_EQ(nodes[7]["components"], json({"SphereCollider", "SkinnedMeshRenderer", "Counter", "Probe"}));
     json below = ok({{"op", "tree"}, {"path", "Panel"}})["nodes"];
     ASSERT_EQ(below.size(), 4u);
@@ -280,7 +314,8 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
     EXPECT_EQ(inner["activeInHierarchy"], false);
     EXPECT_EQ(inner["components"], json::object());
 
-    EXPECT_EQ(ok({{"op", "get"}, {"path", "Lamps/Lamp"}})["object"]["components"]["light"]["intensity"], 0.75);
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Lamps/Lamp"}})["object"]["components"]["light"]["intensity"],
+              0.75);
     json slider = ok({{"op", "get"}, {"path", "Panel/Strength Slider"}})["object"]["components"]["slider"];
     EXPECT_EQ(slider, json({{"value", 0}, {"min", -1}, {"max", 1}, {"interactable", true}}));
 
@@ -288,7 +323,8 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
     driver->bindings().describe<Counter>("Counter", [](const Counter& c, const lv::driver::Context& ctx) {
         return json{{"count", c.count}, {"colour", ctx.bindings.enumToJson(c.colour)}};
     });
-    EXPECT_EQ(ok({{"op", "get"}, {"path", "Ball"}})["object"]["components"]["Counter"], json({{"count", 0}, {"colour", "Red"}}));
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Ball"}})["object"]["components"]["Counter"],
+              json({{"count", 0}, {"colour", "Red"}}));
 }
 
 TEST_F(DriverTest, InterfaceElementsAreDescribedPressedAndSet) {
@@ -318,7 +354,8 @@ TEST_F(DriverTest, InterfaceElementsAreDescribedPressedAndSet) {
     EXPECT_EQ(handles.textEvents, 1);
     EXPECT_EQ(handles.textInput->text(), "hello");
     fails({{"op", "set"}, {"path", "Canvas/Field"}, {"value", 3}}, "must be a string");
-    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Field"}})["object"]["components"]["textInput"], json({{"text", "hello"}}));
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Field"}})["object"]["components"]["textInput"],
+              json({{"text", "hello"}}));
 }
 
 TEST_F(DriverTest, StateHasFrameTimeCameraAndRegisteredSections) {
@@ -343,17 +380,23 @@ TEST_F(DriverTest, LogListsLinesAndClears) {
     world().log.info("hello");
     world().log.error("broken");
     json r = ok({{"op", "log"}});
-    EXPECT_EQ(r["lines"], json::parse(R"([{"level":"info","text":"hello"},{"level":"error","text":"broken"}])"));
+    EXPECT_EQ(r["lines"],
+              json::parse(R"([{"level":"info","text":"hello"},{"level":"error","text":"broken"}])"));
     EXPECT_EQ(ok({{"op", "log"}, {"clear", true}})["lines"].size(), 2u);
     EXPECT_EQ(ok({{"op", "log"}})["lines"], json::array());
 }
 
 TEST_F(DriverTest, HttpRequestsAreListedAndAnsweredOnce) {
     auto get = world().services.http->start("GET", "https://example.invalid/version.txt");
-    auto post = world().services.http->start("POST", "https://example.invalid/api", "a=1", "application/x-www-form-urlencoded");
+    auto post = world().services.http->start("POST", "https://example.invalid/api", "a=1",
+                                             "application/x-www-form-urlencoded");
     json list = ok({{"op", "http"}})["requests"];
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1], json({{"id", 2}, {"method", "POST"}, {"url", "https://example.invalid/api"}, {"body", "a=1"}, {"done", false}}));
+    EXPECT_EQ(list[1], json({{"id", 2},
+                             {"method", "POST"},
+                             {"url", "https://example.invalid/api"},
+                             {"body", "a=1"},
+                             {"done", false}}));
     ok({{"op", "http.reply"}, {"id", 1}, {"body", "1.2.3"}});
     EXPECT_TRUE(get->done);
     EXPECT_EQ(get->status, 200);
@@ -371,7 +414,8 @@ TEST_F(DriverTest, HttpRequestsAreListedAndAnsweredOnce) {
 
 TEST_F(DriverTest, OutsideWorldServices) {
     EXPECT_EQ(ok({{"op", "kv"}, {"key", "Last Feedback"}})["value"], nullptr);
-    EXPECT_EQ(ok({{"op", "kv.set"}, {"key", "Last Feedback"}, {"value", "12/29/2026"}})["value"], "12/29/2026");
+    EXPECT_EQ(ok({{"op", "kv.set"}, {"key", "Last Feedback"}, {"value", "12/29/2026"}})["value"],
+              "12/29/2026");
     EXPECT_EQ(*world().services.store->get("Last Feedback"), "12/29/2026");
     EXPECT_EQ(ok({{"op", "kv"}, {"key", "Last Feedback"}})["value"], "12/29/2026");
 
@@ -428,7 +472,8 @@ TEST(DriverOptions, ConfigureTheWorld) {
 
 TEST(DriverOptions, KeyValueFileIsReadAndWrittenThrough) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("lv-driver-kv-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("lv-driver-kv-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(dir);
     fs::path file = dir / "store.txt";
     fs::remove(file);

@@ -11,7 +11,7 @@ using lv::driver::json;
 namespace {
 
 class EyeDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
     json ok(const json& cmd) {
         json r = driver->handle(cmd);
@@ -48,10 +48,13 @@ TEST_F(EyeDriverTest, StateDescribesTheAppBeforeTheFirstFrame) {
         EXPECT_EQ(e["panel"]["contractionSliders"].size(), 6u) << side;
         // Every panel path names an object of the scene.
         for (auto& [m, path] : e["panel"]["strengthSliders"].items())
-            EXPECT_EQ(driver->handle({{"op", "get"}, {"path", path}})["object"]["components"].contains("slider"), true)
+            EXPECT_EQ(
+                driver->handle({{"op", "get"}, {"path", path}})["object"]["components"].contains("slider"),
+                true)
                 << side << " " << m;
-        EXPECT_EQ(driver->handle({{"op", "get"}, {"path", e["path"]}})["object"]["components"]["Eye"]["isRightEye"],
-                  e["isRightEye"]);
+        EXPECT_EQ(
+            driver->handle({{"op", "get"}, {"path", e["path"]}})["object"]["components"]["Eye"]["isRightEye"],
+            e["isRightEye"]);
     }
 }
 
@@ -107,20 +110,27 @@ TEST_F(EyeDriverTest, BadEyeCallsAreRefused) {
     };
     const std::vector<Case> cases = {
         {{{"op", "call"}, {"target", "Eye"}, {"method", "ResetEyes"}}, "2 components of class \"Eye\""},
-        {{{"op", "call"}, {"target", "Eye:right"}, {"method", "SetMuscleStrength"}, {"args", {"LateralRectis", 0}}},
+        {{{"op", "call"},
+          {"target", "Eye:right"},
+          {"method", "SetMuscleStrength"},
+          {"args", {"LateralRectis", 0}}},
          "\"LateralRectis\" is not a name of eyeMuscles"},
         {{{"op", "call"}, {"target", "Eye:right"}, {"method", "SetMuscleStrength"}, {"args", {1, 0}}},
          "must be a name of eyeMuscles"},
         {{{"op", "call"}, {"target", "Eye:right"}, {"method", "SetMuscleStrength"}, {"args", {"Null", 0}}},
          "this eye has no muscle Null"},
-        {{{"op", "call"}, {"target", "Eye:right"}, {"method", "RotatePartially"}, {"args", {5, 0.5}}}, "pair number"},
-        {{{"op", "call"}, {"target", "Eye:right"}, {"method", "ToggleCranialNerve"}}, "no operation \"ToggleCranialNerve\""},
-        {{{"op", "call"}, {"target", "Eye:middle"}, {"method", "ResetEyes"}}, "no component of class \"Eye:middle\""},
+        {{{"op", "call"}, {"target", "Eye:right"}, {"method", "RotatePartially"}, {"args", {5, 0.5}}},
+         "pair number"},
+        {{{"op", "call"}, {"target", "Eye:right"}, {"method", "ToggleCranialNerve"}},
+         "no operation \"ToggleCranialNerve\""},
+        {{{"op", "call"}, {"target", "Eye:middle"}, {"method", "ResetEyes"}},
+         "no component of class \"Eye:middle\""},
     };
     for (auto& c : cases) {
         json r = driver->handle(c.cmd);
         ASSERT_EQ(r["ok"], false) << c.cmd.dump();
-        EXPECT_NE(r["error"].get<std::string>().find(c.error), std::string::npos) << r["error"] << " / " << c.error;
+        EXPECT_NE(r["error"].get<std::string>().find(c.error), std::string::npos)
+            << r["error"] << " / " << c.error;
     }
     EXPECT_EQ(ok({{"op", "state"}}), before);
 }

@@ -17,7 +17,7 @@ constexpr const char* kSend = "Canvas/Feedback Panel/Valid/Send Button";
 constexpr const char* kUrl = "https://feedback.lorvane.app/api/games/send_feedback";
 
 class OverlaysDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         driver = lv::driver::Driver::create(lv::driver::Options{});
         ok({{"op", "step"}, {"frames", 3}});
@@ -111,13 +111,15 @@ TEST_F(OverlaysDriverTest, ANetworkErrorShowsANoticeAndKeepsTheDateUnset) {
     EXPECT_TRUE(logHas("Connection timed out"));
     EXPECT_EQ(kv(), "01/01/2018");
     EXPECT_EQ(panel()["open"], true);
-    EXPECT_EQ(panel()["notice"], "Your feedback could not be sent. Please try again later, or write us an e-mail.");
+    EXPECT_EQ(panel()["notice"],
+              "Your feedback could not be sent. Please try again later, or write us an e-mail.");
 
     press(std::string(kPanel) + "/Card/Close Button");
     EXPECT_EQ(panel()["open"], false);
     press("Canvas/Lerp Targets/Top Elements/Feedback Button");
     EXPECT_EQ(panel()["form"], true) << "no date was stored, so the form opens again";
-    EXPECT_EQ(ok({{"op", "get"}, {"path", kField}})["object"]["components"]["textInput"]["text"], "Slow on my phone");
+    EXPECT_EQ(ok({{"op", "get"}, {"path", kField}})["object"]["components"]["textInput"]["text"],
+              "Slow on my phone");
     EXPECT_EQ(panel()["rating"], 2);
 }
 
@@ -156,7 +158,8 @@ TEST_F(OverlaysDriverTest, LightGroupsBlendThroughTheDriver) {
     call("LightLerper", "LerpBetweenGroups", {"Default", "Muscle View", false});
     ok({{"op", "step"}, {"frames", 4}, {"dt", 0.25}});
     lights = ok({{"op", "state"}})["lights"];
-    for (size_t i = 0; i < lit.size(); ++i) EXPECT_NEAR(lights["Default"][i].get<double>(), lit[i].get<double>() * 0.5, 1e-5);
+    for (size_t i = 0; i < lit.size(); ++i)
+        EXPECT_NEAR(lights["Default"][i].get<double>(), lit[i].get<double>() * 0.5, 1e-5);
     for (size_t i = 0; i < target.size(); ++i)
         EXPECT_NEAR(lights["Muscle View"][i].get<double>(), target[i]["intensity"].get<double>() * 0.5, 1e-5);
     ok({{"op", "step"}, {"frames", 5}, {"dt", 0.25}});
@@ -164,7 +167,9 @@ TEST_F(OverlaysDriverTest, LightGroupsBlendThroughTheDriver) {
     for (auto& v : lights["Default"]) EXPECT_EQ(v, 0);
     for (size_t i = 0; i < target.size(); ++i) EXPECT_EQ(lights["Muscle View"][i], target[i]["intensity"]);
 
-    json bad = driver->handle({{"op", "call"}, {"target", "LightLerper"}, {"method", "LerpBetweenGroups"},
+    json bad = driver->handle({{"op", "call"},
+                               {"target", "LightLerper"},
+                               {"method", "LerpBetweenGroups"},
                                {"args", {"Default", 3, false}}});
     EXPECT_EQ(bad["ok"], false);
 }

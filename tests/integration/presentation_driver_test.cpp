@@ -9,7 +9,7 @@ using lv::driver::json;
 namespace {
 
 class PresentationDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
     json ok(const json& cmd) {
         json r = driver->handle(cmd);
@@ -71,7 +71,9 @@ TEST_F(PresentationDriverTest, NewToastPlacesTheCopyInItsBand) {
     EXPECT_EQ(rect["offsetMin"], json({0, 0}));
     EXPECT_EQ(rect["offsetMax"], json({0, 0}));
 
-    json bad = driver->handle({{"op", "call"}, {"target", "ToastManager"}, {"method", "NewToast"},
+    json bad = driver->handle({{"op", "call"},
+                               {"target", "ToastManager"},
+                               {"method", "NewToast"},
                                {"args", {"x", "Canvas", "Sideways", "Full", 1}}});
     EXPECT_EQ(bad["ok"], false);
     EXPECT_EQ(state()["toast"]["text"], "Top and narrow");
@@ -86,8 +88,9 @@ TEST_F(PresentationDriverTest, BlinkSwitchesThroughCall) {
     EXPECT_EQ(s["toast"]["path"], "Canvas/Lerp Targets/Toast");
     json icon = ok({{"op", "find"}, {"name", "Blink"}})["paths"];
     ASSERT_EQ(icon.size(), 1u);
-    EXPECT_NEAR(ok({{"op", "get"}, {"path", icon[0]}})["object"]["components"]["image"]["color"][3].get<double>(),
-                40.0 / 255, 1e-6);
+    EXPECT_NEAR(
+        ok({{"op", "get"}, {"path", icon[0]}})["object"]["components"]["image"]["color"][3].get<double>(),
+        40.0 / 255, 1e-6);
 
     call("Eye:left", "ShouldEyesBlink", {false});
     EXPECT_EQ(state()["eyes"]["left"]["disableBlinking"], true);
@@ -117,7 +120,8 @@ TEST(PresentationDriverSeed, BlinkFramesFollowTheSeed) {
         std::vector<int> frames;
         for (int f = 1; f <= 300; ++f) {
             d->handle({{"op", "step"}});
-            if (d->handle({{"op", "state"}})["eyes"]["left"]["lidAngle"].get<double>() > 25) frames.push_back(f);
+            if (d->handle({{"op", "state"}})["eyes"]["left"]["lidAngle"].get<double>() > 25)
+                frames.push_back(f);
         }
         return frames;
     };

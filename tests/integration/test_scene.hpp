@@ -5,8 +5,8 @@
 
 #include "driver/driver.hpp"
 #include "engine/camera.hpp"
-#include "engine/render_data.hpp"
 #include "engine/gestures.hpp"
+#include "engine/render_data.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/event_system.hpp"
@@ -168,16 +168,18 @@ inline void registerCounter(lv::driver::Bindings& b) {
     b.method("Counter", "PaintAll", &Counter::PaintAll);
     b.method("Counter", "Describe", &Counter::Describe);
     b.function<Counter>("Counter", "count", [](Counter& c) { return c.count; });
-    b.function<Counter>("Counter", "AddTwo", [](Counter& c, int a, std::optional<int> more) { c.count += a + more.value_or(0); });
+    b.function<Counter>("Counter", "AddTwo",
+                        [](Counter& c, int a, std::optional<int> more) { c.count += a + more.value_or(0); });
 }
 
 // A driver over the test scene, with the test component's operations registered.
 class DriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { make({}); }
     void make(const lv::driver::Options& options, lv::driver::DriverConfig config = {}) {
         handles = Handles{};
-        driver = lv::driver::Driver::create(options, [this](lv::World& w) { build(w, handles); }, config);
+        driver = lv::driver::Driver::create(
+            options, [this](lv::World& w) { build(w, handles); }, config);
         registerCounter(driver->bindings());
     }
     json send(const json& cmd) { return driver->handle(cmd); }

@@ -18,7 +18,7 @@ constexpr const char* kBackButton = "Canvas/Lerp Targets/Back Button";
 constexpr const char* kKnob = "Canvas/Muscle View Panel/Joystick/Joystick Control";
 
 class ViewsDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { start({}); }
     void start(lv::driver::Options o, lv::driver::SceneBuilder builder = &scene::buildScene) {
         driver = lv::driver::Driver::create(o, builder);
@@ -29,11 +29,14 @@ protected:
         EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
         return r;
     }
-    json call(const std::string& method, const json& args = json::array(), const std::string& target = "GameManager") {
+    json call(const std::string& method, const json& args = json::array(),
+              const std::string& target = "GameManager") {
         return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
     }
     void step(int frames = 1, float dt = kDt) { ok({{"op", "step"}, {"frames", frames}, {"dt", dt}}); }
-    void pointer(const char* phase, float x, float y) { ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}}); }
+    void pointer(const char* phase, float x, float y) {
+        ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}});
+    }
     json state() { return ok({{"op", "state"}}); }
     json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     bool active(const std::string& path) { return get(path)["active"].get<bool>(); }
@@ -77,7 +80,9 @@ TEST_F(ViewsDriverTest, EnteringTheMuscleViewFollowsItsTimeline) {
     EXPECT_EQ(s["animating"], false);
     EXPECT_EQ(s["flags"]["spoofEyeLooking"], true);
     expectVec(s["flags"]["eyeSpoofPosition"], {960, 540});
-    EXPECT_EQ(get("Canvas/Lerp Targets/Default Panel/Bottom Elements")["components"]["fadingGroup"]["interactable"], false);
+    EXPECT_EQ(
+        get("Canvas/Lerp Targets/Default Panel/Bottom Elements")["components"]["fadingGroup"]["interactable"],
+        false);
 
     struct Row {
         const char* mode;
@@ -102,7 +107,8 @@ TEST_F(ViewsDriverTest, EnteringTheMuscleViewFollowsItsTimeline) {
         {"MuscleView", true, 1.7f, true, "Opaque Skin", 1, 8.25f, 8.25f, 12.5f, 1.7f, true, 2.5f, false},
         // Past the midpoint: models swapped, transparent skin fading; the interface animation
         // writes the muscle panel's scale after the transition.
-        {"MuscleView", true, 2.4f, false, "Transparent Skin", 0.5f, 7.375f, 7.375f, 18.75f, 1.7f, true, 1.75f, false},
+        {"MuscleView", true, 2.4f, false, "Transparent Skin", 0.5f, 7.375f, 7.375f, 18.75f, 1.7f, true, 1.75f,
+         false},
         {"MuscleView", true, 2.4f, false, "Transparent Skin", 0, 6.5f, 6.5f, 25, 1.7f, true, 1, false},
         {"MuscleView", false, 2.4f, false, "Transparent Skin", 0, 3, 10, 25, 1.7f, true, 1, true},
     };
@@ -189,11 +195,14 @@ TEST_F(ViewsDriverTest, LeavingTheMuscleViewRestoresTheRegularCameraAndZoom) {
     // The interface animation ends with the regular interface back at 1 and the gaze spoofed.
     EXPECT_NEAR(scaleX("Canvas/Lerp Targets"), 1, 1e-5f);
     EXPECT_EQ(s["flags"]["spoofEyeLooking"], true);
-    EXPECT_EQ(get("Canvas/Lerp Targets/Default Panel/Bottom Elements")["components"]["fadingGroup"]["interactable"], true);
+    EXPECT_EQ(
+        get("Canvas/Lerp Targets/Default Panel/Bottom Elements")["components"]["fadingGroup"]["interactable"],
+        true);
 }
 
 TEST_F(ViewsDriverTest, ThePupilViewHoldsAFlashlightThatTheToggleAndLeavingRemove) {
-    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}});
+    ok({{"op", "press"},
+        {"path", "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}});
     json s = state();
     EXPECT_EQ(s["mode"], "Pupils");
     EXPECT_EQ(s["animating"], true);
@@ -285,8 +294,10 @@ TEST_F(ViewsDriverTest, MuscleModelsFollowTheContractions) {
     EXPECT_NEAR(dark[5]["color"][3].get<float>(), 0, 1e-4f);
     const json goals = state()["eyes"]["right"]["muscleView"]["highlightingGoals"];
     EXPECT_NEAR(goals["LateralRectus"].get<float>(), -1, 1e-5f);
-    EXPECT_NEAR(get("Head Root/Muscle View Models/Left Eye Muscles")["components"]["renderer"]["blendShapes"][0].get<float>(),
-                0, 1.f);
+    EXPECT_NEAR(
+        get("Head Root/Muscle View Models/Left Eye Muscles")["components"]["renderer"]["blendShapes"][0]
+            .get<float>(),
+        0, 1.f);
 }
 
 // The version check on a scene that shows its update notice (the app's own scene keeps it hidden,
@@ -341,7 +352,9 @@ TEST_F(ViewsDriverTest, DownloadOpensThePlatformsPackage) {
         json urls;
     };
     const Case cases[] = {
-        {"android", lv::PlatformKind::Android, {"https://downloads.lorvane.app/lorvane-mobile/android/lorvane.apk"}},
+        {"android",
+         lv::PlatformKind::Android,
+         {"https://downloads.lorvane.app/lorvane-mobile/android/lorvane.apk"}},
         {"ios", lv::PlatformKind::IOS, {"https://downloads.lorvane.app/lorvane-mobile/ios"}},
         {"desktop", lv::PlatformKind::Other, json::array()},
     };

@@ -60,8 +60,11 @@ TEST(CliRender, ScreenshotWritesThePngAtTheScreenSize) {
     fs::create_directories(dir);
     const fs::path png = dir / "shot.png";
     const std::string input = "{\"op\":\"step\",\"frames\":2}\n"
-                              "{\"op\":\"screenshot\",\"file\":\"" + png.string() + "\"}\n"
-                              "{\"op\":\"screenshot\",\"file\":\"" + (dir / "no/such/folder/x.png").string() + "\"}\n";
+                              "{\"op\":\"screenshot\",\"file\":\"" +
+                              png.string() +
+                              "\"}\n"
+                              "{\"op\":\"screenshot\",\"file\":\"" +
+                              (dir / "no/such/folder/x.png").string() + "\"}\n";
     CliRun r = runCli({"--render", "--screen", "320x180"}, input, dir);
     if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2 && r.errors.find("--render") != std::string::npos)
         GTEST_SKIP() << "no EGL surfaceless context here: " << r.errors;

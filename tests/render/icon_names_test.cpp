@@ -30,7 +30,8 @@ TEST(IconNames, EveryIconOnTheBuiltInterfaceIsKnown) {
         if (image->shape != lv::Image::Shape::Icon) continue;
         seen.insert(image->icon);
         EXPECT_GE(render::iconId(image->icon), 0)
-            << "icon \"" << image->icon << "\" on " << image->gameObject().path() << " is not drawn by the renderer";
+            << "icon \"" << image->icon << "\" on " << image->gameObject().path()
+            << " is not drawn by the renderer";
     }
     EXPECT_FALSE(seen.empty()) << "the interface shows no icons at all";
 }
@@ -38,7 +39,8 @@ TEST(IconNames, EveryIconOnTheBuiltInterfaceIsKnown) {
 TEST(IconNames, EveryIconNamedInTheSceneSourcesIsKnown) {
     // The source tree: LV_SOURCE_DIR when given, else the one this file was compiled from.
     const char* given = std::getenv("LV_SOURCE_DIR");
-    const fs::path root = given ? fs::path(given) : fs::path(__FILE__).parent_path().parent_path().parent_path();
+    const fs::path root =
+        given ? fs::path(given) : fs::path(__FILE__).parent_path().parent_path().parent_path();
     ASSERT_TRUE(fs::is_directory(root / "scene")) << "no scene sources under " << root;
     // A literal given as an icon: iconButton(o, "name", ...), icon(parent, "name", ...), or
     // assigned to an image's icon field.
@@ -60,7 +62,8 @@ TEST(IconNames, EveryIconNamedInTheSceneSourcesIsKnown) {
                     const std::string name = (*m)[1];
                     named.insert(name);
                     EXPECT_GE(render::iconId(name), 0)
-                        << "icon \"" << name << "\" named in " << path.filename().string() << " is not drawn by the renderer";
+                        << "icon \"" << name << "\" named in " << path.filename().string()
+                        << " is not drawn by the renderer";
                 }
         }
     }

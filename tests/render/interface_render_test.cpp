@@ -26,7 +26,9 @@ struct Ui : Scene {
     }
 };
 
-bool inside(int x, int y, lv::Rect r) { return x >= r.min.x && x < r.max.x && y >= r.min.y && y < r.max.y; }
+bool inside(int x, int y, lv::Rect r) {
+    return x >= r.min.x && x < r.max.x && y >= r.min.y && y < r.max.y;
+}
 } // namespace
 
 TEST_F(RenderTest, ImagesDrawTheirShapeWithSoftEdges) {
@@ -97,8 +99,10 @@ TEST_F(RenderTest, TextDrawsInsideItsRectangleOnly) {
         for (int x = 0; x < width; ++x) {
             size_t i = (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
             int d = diff(at(x, y), {backdrop[i], backdrop[i + 1], backdrop[i + 2], 255});
-            if (inside(x, y, box)) inkInside += d > 60;
-            else ASSERT_LE(d, 3) << "ink outside the text's rectangle at " << x << "," << y;
+            if (inside(x, y, box))
+                inkInside += d > 60;
+            else
+                ASSERT_LE(d, 3) << "ink outside the text's rectangle at " << x << "," << y;
         }
     EXPECT_GT(inkInside, 100);
 }
@@ -141,7 +145,8 @@ TEST_F(RenderTest, EveryIconHasAShapeOfItsOwnAtEachSize) {
         Ui ui;
         ui.world.clock.screenWidth = kColumns * cell;
         ui.world.clock.screenHeight = rows * cell;
-        auto* sheet = ui.add<lv::Image>(ui.canvas, "sheet", {{0, 0}, {float(kColumns * cell), float(rows * cell)}});
+        auto* sheet =
+            ui.add<lv::Image>(ui.canvas, "sheet", {{0, 0}, {float(kColumns * cell), float(rows * cell)}});
         sheet->color = {1, 1, 1, 1};
         auto cellOrigin = [&](size_t i) {
             return lv::Vec2{float(int(i) % kColumns * cell), float((rows - 1 - int(i) / kColumns) * cell)};
@@ -197,8 +202,8 @@ TEST_F(RenderTest, BackdropComponentFillsItsInterfaceRectangleBehindTheScene) {
     auto* ball = ui.world.createRoot("Ball");
     addMesh(ball, sphere(0.5f), material("unlit", {0, 1, 0, 1}));
     draw(ui.world);
-    EXPECT_GT(at(5, 1).r, 240);                   // bottom of the lower half: the bottom colour
-    EXPECT_GT(at(5, 58).b, 230);                  // its top: the top colour
-    EXPECT_LE(diff(at(5, 100), upper), 3);       // the upper half keeps the scene's backdrop
-    EXPECT_GT(at(80, 50).g, 240);                 // the 3D scene lies on top of it
+    EXPECT_GT(at(5, 1).r, 240);            // bottom of the lower half: the bottom colour
+    EXPECT_GT(at(5, 58).b, 230);           // its top: the top colour
+    EXPECT_LE(diff(at(5, 100), upper), 3); // the upper half keeps the scene's backdrop
+    EXPECT_GT(at(80, 50).g, 240);          // the 3D scene lies on top of it
 }

@@ -68,7 +68,8 @@ inline std::shared_ptr<lv::Material> material(const std::string& shader, lv::Col
     return m;
 }
 
-inline lv::MeshRenderer* addMesh(lv::GameObject* o, std::shared_ptr<lv::Mesh> mesh, std::shared_ptr<lv::Material> mat) {
+inline lv::MeshRenderer* addMesh(lv::GameObject* o, std::shared_ptr<lv::Mesh> mesh,
+                                 std::shared_ptr<lv::Material> mat) {
     auto* r = o->addComponent<lv::MeshRenderer>();
     r->mesh = std::move(mesh);
     r->setSharedMaterial(0, std::move(mat));
@@ -107,7 +108,7 @@ struct Pixel {
 };
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     static inline render::Offscreen* target = nullptr;
     static inline render::Renderer* renderer = nullptr;
     static inline std::string skipReason;
@@ -148,7 +149,8 @@ protected:
         // LV_RENDER_TEST_DUMP=<folder> keeps every drawn frame as a PNG, to look at.
         if (const char* dir = std::getenv("LV_RENDER_TEST_DUMP")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string path = std::string(dir) + "/" + info->name() + "-" + std::to_string(++dumped) + ".png";
+            std::string path =
+                std::string(dir) + "/" + info->name() + "-" + std::to_string(++dumped) + ".png";
             render::writePng(path, width, height, pixels, nullptr);
         }
     }
@@ -158,7 +160,9 @@ protected:
         size_t i = (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
-    static int diff(Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+    static int diff(Pixel a, Pixel b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
     static int luma(Pixel p) { return p.r * 3 + p.g * 6 + p.b; }
 };
 

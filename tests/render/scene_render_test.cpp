@@ -71,8 +71,10 @@ TEST_F(RenderTest, TransparentSurfacesBlendBackToFrontWithinAQueue) {
             o->localPosition = {0, 0, z};
             addMesh(o, quad(2), material("unlit", c, 3000));
         };
-        if (nearFirst) add("near", -1, {1, 0, 0, 0.6f}), add("far", 1, {0, 1, 0, 0.6f});
-        else add("far", 1, {0, 1, 0, 0.6f}), add("near", -1, {1, 0, 0, 0.6f});
+        if (nearFirst)
+            add("near", -1, {1, 0, 0, 0.6f}), add("far", 1, {0, 1, 0, 0.6f});
+        else
+            add("far", 1, {0, 1, 0, 0.6f}), add("near", -1, {1, 0, 0, 0.6f});
         draw(s.world);
         Pixel p = at(80, 60);
         EXPECT_GT(p.r, p.g + 40);

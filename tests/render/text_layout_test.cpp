@@ -34,8 +34,9 @@ TEST(TextMeasure, DecodesUtf8AndDrawsUnknownCodePointsAsQuestionMarks) {
     EXPECT_EQ(decodeUtf8("\xE2\x86"), std::u32string(U"\uFFFD\uFFFD"));
     EXPECT_EQ(decodeUtf8("\xFFx"), std::u32string(U"\uFFFDx"));
     EXPECT_EQ(measureText("\xE4\xB8\xAD", 20), measureText("?", 20)); // a CJK character
-    for (const char* symbol : {"\xC2\xB0", "\xC2\xB1", "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x80\x99", "\xE2\x80\x9C",
-                               "\xE2\x80\x9D", "\xE2\x98\x85", "\xE2\x98\x86", "\xC3\x97", "\xE2\x86\x92"}) {
+    for (const char* symbol :
+         {"\xC2\xB0", "\xC2\xB1", "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x80\x99", "\xE2\x80\x9C",
+          "\xE2\x80\x9D", "\xE2\x98\x85", "\xE2\x98\x86", "\xC3\x97", "\xE2\x86\x92"}) {
         SCOPED_TRACE(symbol);
         EXPECT_NE(measureText(symbol, 20), measureText("?", 20));
     }
@@ -127,14 +128,26 @@ TEST(TextLayout, AlignsLinesInTheBox) {
         }
         const float glyphs = textHeight(30);
         switch (c.h) {
-        case HAlign::Left: EXPECT_NEAR(left, box.x, 4); break;
-        case HAlign::Center: EXPECT_NEAR((left + right) / 2, box.x + box.width / 2, 3); break;
-        case HAlign::Right: EXPECT_NEAR(right, box.x + box.width, 4); break;
+        case HAlign::Left:
+            EXPECT_NEAR(left, box.x, 4);
+            break;
+        case HAlign::Center:
+            EXPECT_NEAR((left + right) / 2, box.x + box.width / 2, 3);
+            break;
+        case HAlign::Right:
+            EXPECT_NEAR(right, box.x + box.width, 4);
+            break;
         }
         switch (c.v) {
-        case VAlign::Top: EXPECT_NEAR(top, box.y + box.height, glyphs * 0.35f); break;
-        case VAlign::Middle: EXPECT_NEAR((top + bottom) / 2, box.y + box.height / 2, glyphs * 0.3f); break;
-        case VAlign::Bottom: EXPECT_NEAR(bottom, box.y, glyphs * 0.35f); break;
+        case VAlign::Top:
+            EXPECT_NEAR(top, box.y + box.height, glyphs * 0.35f);
+            break;
+        case VAlign::Middle:
+            EXPECT_NEAR((top + bottom) / 2, box.y + box.height / 2, glyphs * 0.3f);
+            break;
+        case VAlign::Bottom:
+            EXPECT_NEAR(bottom, box.y, glyphs * 0.35f);
+            break;
         }
     }
 }

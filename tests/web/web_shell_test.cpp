@@ -22,7 +22,8 @@ struct PacedRun {
 };
 
 // Feeds `seconds` of animation-frame callbacks at `hz`, each shifted by jitter(i) milliseconds.
-template <class Jitter> PacedRun feed(FramePacer& pacer, double hz, double seconds, Jitter jitter, double startMs = 1000) {
+template <class Jitter>
+PacedRun feed(FramePacer& pacer, double hz, double seconds, Jitter jitter, double startMs = 1000) {
     PacedRun r;
     int n = int(seconds * hz);
     for (int i = 0; i < n; ++i) {
@@ -194,7 +195,7 @@ TEST(WebHttp, SpeaksOnlyHttpAndHttps) {
     };
     const Case cases[] = {
         {"https://example.org/version.txt", true}, {"Http://example.org", true}, {"ftp://example.org", false},
-        {"mailto:a@example.org", false},            {"https://", false},          {"example.org", false},
+        {"mailto:a@example.org", false},           {"https://", false},          {"example.org", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isHttpUrl(c.url), c.http) << c.url;
 }

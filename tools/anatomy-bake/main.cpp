@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
         simplifyHead(mesh, pb.targetTriangles, pb.part);
         sculptNormals(mesh, sculpt);
         auto t2 = std::chrono::steady_clock::now();
-        std::printf("%s: simplified: %zu vertices, %zu triangles, %.0f ms\n", sculpt.name, mesh.positions.size(),
-                    mesh.triangles.size(), std::chrono::duration<double, std::milli>(t2 - t1).count());
+        std::printf("%s: simplified: %zu vertices, %zu triangles, %.0f ms\n", sculpt.name,
+                    mesh.positions.size(), mesh.triangles.size(),
+                    std::chrono::duration<double, std::milli>(t2 - t1).count());
         blobs.push_back(encodeMesh(mesh, kQuantum, kNormalBits));
         std::printf("%s: coded: %zu bytes\n", sculpt.name, blobs.back().size());
         std::fflush(stdout);
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
         out << "};\n";
     }
     out << "} // namespace\n\nBakedHead bakedHead() {\n    return {{";
-    for (size_t b = 0; b < blobs.size(); ++b) out << (b ? ", " : "") << "{kPart" << b << ", sizeof kPart" << b << "}";
+    for (size_t b = 0; b < blobs.size(); ++b)
+        out << (b ? ", " : "") << "{kPart" << b << ", sizeof kPart" << b << "}";
     out << "}, " << sculptFingerprint() << "u};\n}\n\n} // namespace scene::anatomy\n";
     return out ? 0 : 1;
 }

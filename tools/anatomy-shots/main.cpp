@@ -1,6 +1,7 @@
 // anatomy-shots <folder> [width height]: builds the scene, dresses it with the anatomy when the
 // scene did not, and writes PNGs: the main camera's view, a close three-quarter view, the eye
-// up close, the face, a brow, the hair from above, a blink, the muscle view and the pupil view with the flashlight.
+// up close, the face, a brow, the hair from above, a blink, the muscle view and the pupil view with the
+// flashlight.
 #include "engine/camera.hpp"
 #include "engine/world.hpp"
 #include "render/offscreen.hpp"
@@ -87,8 +88,10 @@ int main(int argc, char** argv) {
     if (lights) setGroup(lights, "Muscle View");
     if (lv::GameObject* m = world.find("Head Root/Muscle View Models/Right Eye Muscles")) {
         m->getComponent<lv::SkinnedMeshRenderer>()->setBlendShapeWeight(0, 100);
-        if (auto* hl = m->find("Highlight")) hl->getComponent<lv::SkinnedMeshRenderer>()->material(5)->color.a = 0.8f;
-        if (auto* dk = m->find("Darkening")) dk->getComponent<lv::SkinnedMeshRenderer>()->material(8)->color.a = 0.6f;
+        if (auto* hl = m->find("Highlight"))
+            hl->getComponent<lv::SkinnedMeshRenderer>()->material(5)->color.a = 0.8f;
+        if (auto* dk = m->find("Darkening"))
+            dk->getComponent<lv::SkinnedMeshRenderer>()->material(8)->color.a = 0.6f;
     }
     world.step(0.016f); // the hair, the top and the brows follow the skin's fade
     place({2.4f, 0.9f, 4.2f}, {0, 0, -0.1f});

@@ -32,18 +32,18 @@ struct Baked {
 };
 
 const unsigned kSymbols[] = {
-    0x00B0, // degree
-    0x00B1, // plus-minus
-    0x00D7, // multiplication
-    0x00B7, // middle dot
-    0x2013, // en dash
-    0x2014, // em dash
+    0x00B0,                         // degree
+    0x00B1,                         // plus-minus
+    0x00D7,                         // multiplication
+    0x00B7,                         // middle dot
+    0x2013,                         // en dash
+    0x2014,                         // em dash
     0x2018, 0x2019, 0x201C, 0x201D, // quotes
-    0x2022, // bullet
-    0x2026, // ellipsis
-    0x2190, 0x2192, // arrows
-    0x2605, 0x2606, // stars
-    0x2713, // check mark
+    0x2022,                         // bullet
+    0x2026,                         // ellipsis
+    0x2190, 0x2192,                 // arrows
+    0x2605, 0x2606,                 // stars
+    0x2713,                         // check mark
 };
 
 } // namespace
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
         int adv, lsb;
         stbtt_GetGlyphHMetrics(&font, gi, &adv, &lsb);
         b.advance = float(adv) * scale;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, gi, spread, 128, 128.f / float(spread), &b.w, &b.h,
-                                               &b.xoff, &b.yoff);
+        unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, gi, spread, 128, 128.f / float(spread), &b.w,
+                                               &b.h, &b.xoff, &b.yoff);
         if (sdf) {
             b.pixels.assign(sdf, sdf + b.w * b.h);
             stbtt_FreeSDF(sdf, nullptr);
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
                  pixelHeight, spread, float(ascent) * scale, float(descent) * scale, float(lineGap) * scale);
     std::fprintf(out, "const Glyph kGlyphs[] = {\n");
     for (auto& g : glyphs)
-        std::fprintf(out, "    {0x%04X, %d, %d, %d, %d, %d, %d, %.4ff},\n", g.codepoint, g.x, g.y, g.w, g.h, g.xoff,
-                     g.yoff, g.advance);
+        std::fprintf(out, "    {0x%04X, %d, %d, %d, %d, %d, %d, %.4ff},\n", g.codepoint, g.x, g.y, g.w, g.h,
+                     g.xoff, g.yoff, g.advance);
     std::fprintf(out, "};\nconst int kGlyphCount = %zu;\n\n", glyphs.size());
     std::fprintf(out, "const KernPair kKerning[] = {\n");
     for (auto& k : kerns) std::fprintf(out, "    {%d, %d, %.3ff},\n", k.a, k.b, k.amount);

@@ -8,8 +8,8 @@
 
 #include <exception>
 #include <functional>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

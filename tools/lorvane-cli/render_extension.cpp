@@ -3,7 +3,8 @@
 namespace cli {
 
 lv::driver::CliFlag RenderExtension::flag() {
-    return {"--render", false, "draw with the renderer offscreen (EGL) so that \"screenshot\" writes PNG files",
+    return {"--render", false,
+            "draw with the renderer offscreen (EGL) so that \"screenshot\" writes PNG files",
             [this](const std::string&) {
                 enabled_ = true;
                 return std::string();
@@ -18,7 +19,9 @@ std::string RenderExtension::attach(lv::driver::Driver& driver) {
     if (!target_->create(c.screenWidth, c.screenHeight, &err)) return "--render: " + err;
     renderer_ = std::make_unique<render::Renderer>();
     if (!renderer_->init(&err)) return "--render: " + err;
-    driver.screenshotHook = [this, &driver](const std::string& file) { return screenshot(driver.world(), file); };
+    driver.screenshotHook = [this, &driver](const std::string& file) {
+        return screenshot(driver.world(), file);
+    };
     return {};
 }
 

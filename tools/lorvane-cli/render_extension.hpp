@@ -15,7 +15,7 @@
 namespace cli {
 
 class RenderExtension {
-public:
+  public:
     lv::driver::CliFlag flag();
     // Makes the context and the renderer and sets the driver's screenshot hook when --render was
     // given; returns an empty string or what went wrong.
@@ -23,7 +23,7 @@ public:
     // Draws the World and writes the PNG; empty string on success.
     std::string screenshot(lv::World& world, const std::string& file);
 
-private:
+  private:
     bool enabled_ = false;
     std::unique_ptr<render::Offscreen> target_;
     std::unique_ptr<render::Renderer> renderer_;
