@@ -112,8 +112,14 @@ bool Renderer::Impl::init(std::string* error) {
         particle.program =
             gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, &err);
     }
-    if (particle.program) ui.program = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, &err);
-    if (!ui.program) {
+    const shaders::UiKind uiKinds[3] = {shaders::Shape, shaders::Glyph, shaders::Icon};
+    bool uiBuilt = particle.program != 0;
+    for (int k = 0; k < 3 && uiBuilt; ++k) {
+        const std::string fragment = shaders::uiFragmentSource(uiKinds[k]);
+        ui[size_t(k)].program = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), &err);
+        uiBuilt = ui[size_t(k)].program != 0;
+    }
+    if (!uiBuilt) {
         if (error) *error = err;
         destroyGl();
         return false;
@@ -136,12 +142,18 @@ bool Renderer::Impl::init(std::string* error) {
     surface.surface = glGetUniformLocation(p, "uSurface");
     backdrop.bottom = glGetUniformLocation(backdrop.program, "uBottom");
     backdrop.top = glGetUniformLocation(backdrop.program, "uTop");
-    backdrop.stretch = glGetUniformLocation(backdrop.program, "uStretch");
+    backdrop.rect = glGetUniformLocation(backdrop.program, "uRect");
+    backdrop.gradient = glGetUniformLocation(backdrop.program, "uGradient");
     particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
     particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
     particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
-    ui.viewport = glGetUniformLocation(ui.program, "uViewport");
-    ui.font = glGetUniformLocation(ui.program, "uFont");
+    for (UiProgram& u : ui) {
+        u.viewport = glGetUniformLocation(u.program, "uViewport");
+        u.font = glGetUniformLocation(u.program, "uFont");
+        glUseProgram(u.program);
+        glUniform1i(u.font, 1);
+    }
+    glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -203,7 +215,7 @@ void Renderer::Impl::destroyGl() {
         glDeleteBuffers(1, &m.indexBuffer);
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
-    for (GLuint p : {surface.program, backdrop.program, particle.program, ui.program})
+    for (GLuint p : {surface.program, backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
@@ -482,29 +494,20 @@ void setCull(const lv::Material& m) {
 void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h) {
     std::vector<lv::MeshRenderer*> renderers = world.findObjectsOfType<lv::MeshRenderer>();
 
-    // The backdrop first, behind everything.
-    for (lv::MeshRenderer* r : renderers) {
-        if (!r->enabled || !r->visible || r->sharedMaterials.empty() || !r->sharedMaterials[0] ||
-            r->sharedMaterials[0]->shader != "backdrop")
-            continue;
-        const lv::Material& m = *r->sharedMaterials[0];
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(backdrop.program);
-        lv::Color b = m.getColor("_BottomColor"), t = m.getColor("_TopColor");
-        glUniform4f(backdrop.bottom, b.r, b.g, b.b, b.a);
-        glUniform4f(backdrop.top, t.r, t.g, t.b, t.a);
-        glUniform1f(backdrop.stretch, r->gameObject().localScale.y);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        break;
-    }
-    drawBackdrops(world, w, h);
+    // The first active renderer with the "backdrop" material fills the screen behind everything.
+    const lv::MeshRenderer* gradient = nullptr;
+    for (lv::MeshRenderer* r : renderers)
+        if (r->enabled && r->visible && !r->sharedMaterials.empty() && r->sharedMaterials[0] &&
+            r->sharedMaterials[0]->shader == "backdrop") {
+            gradient = r;
+            break;
+        }
 
     lv::Camera* cam = lv::Camera::main(world);
-    if (!cam) return;
+    if (!cam) {
+        drawBackdrops(world, gradient, w, h);
+        return;
+    }
     const lv::GameObject& camObject = cam->gameObject();
     const lv::Vec3 eye = camObject.position();
     const lv::Mat4 view = cam->view();
@@ -551,7 +554,16 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
 
+    bool backdropsDrawn = false;
     for (const DrawItem& it : items) {
+        if (it.transparent && !backdropsDrawn) {
+            // The backdrops fill in behind the opaque geometry, before anything blends over them.
+            drawBackdrops(world, gradient, w, h);
+            glUseProgram(surface.program);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            backdropsDrawn = true;
+        }
         const lv::Material& m = *it.material;
         const std::string& shader = m.shader;
         const int mode = surfaceMode(shader);
@@ -585,6 +597,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    if (!backdropsDrawn) drawBackdrops(world, gradient, w, h);
 
     // ---- particles ----
     particleScratch.clear();

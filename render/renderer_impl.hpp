@@ -7,6 +7,7 @@
 #include "render/renderer.hpp"
 #include "render/text_layout.hpp"
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,16 +42,18 @@ struct Renderer::Impl {
     } surface;
     struct BackdropProgram {
         GLuint program = 0;
-        GLint bottom, top, stretch;
+        GLint rect, gradient, bottom, top;
     } backdrop;
     struct ParticleProgram {
         GLuint program = 0;
         GLint viewProjection, cameraRight, cameraUp;
     } particle;
+    // One interface program per primitive kind: shapes, glyphs, icons.
     struct UiProgram {
         GLuint program = 0;
         GLint viewport, font;
-    } ui;
+    };
+    std::array<UiProgram, 3> ui;
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
@@ -84,7 +87,15 @@ struct Renderer::Impl {
     std::vector<float> particleScratch;
 
     GLuint uiVao = 0, uiBuffer = 0;
-    std::vector<UiVertex> uiVertices;
+    std::vector<UiVertex> uiVertices; // six per primitive, in painter's order
+    // Reordered into batches of one program each (see flushInterface).
+    struct UiBatch {
+        int program;
+        float x0, y0, x1, y1; // what its primitives cover
+        std::vector<uint32_t> primitives;
+    };
+    std::vector<UiBatch> uiBatches;
+    std::vector<UiVertex> uiOrdered;
 
     // Laid-out texts by Text component, reused while their inputs stay the same.
     struct TextCacheEntry {
@@ -111,7 +122,9 @@ struct Renderer::Impl {
     void sweep();
 
     void drawScene(lv::World& world, const Renderer& owner, int w, int h);
-    void drawBackdrops(lv::World& world, int w, int h);
+    // The "backdrop" material's gradient (when `material` is set) and the lv::Backdrop
+    // rectangles, on the far plane behind whatever opaque geometry is already drawn.
+    void drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h);
     void drawInterface(lv::World& world, int w, int h);
     void flushInterface(int w, int h);
 };

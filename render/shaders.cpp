@@ -1,5 +1,7 @@
 #include "render/shaders.hpp"
 
+#include <string>
+
 namespace render::shaders {
 
 const char* const kSurfaceVertex = R"(#version 300 es
@@ -104,27 +106,30 @@ void main() {
 
 const char* const kBackdropVertex = R"(#version 300 es
 precision highp float;
-out float vY;
+uniform vec4 uRect;     // x0, y0, x1, y1 in clip space
+uniform vec2 uGradient; // t = x + y * clip-space y
+out float vT;
 void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vY = p.y;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // A quad drawn as a strip of four vertices, on the far plane: it only fills what the opaque
+    // geometry left uncovered.
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 p = mix(uRect.xy, uRect.zw, corner);
+    vT = uGradient.x + uGradient.y * p.y;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kBackdropFragment = R"(#version 300 es
 precision highp float;
-in float vY;
-uniform vec4 uBottom;
+in float vT;
+uniform vec4 uBottom; // premultiplied
 uniform vec4 uTop;
-uniform float uStretch;
 out vec4 fragColor;
 void main() {
-    float t = clamp(0.5 + 0.5 * vY / max(uStretch, 1e-3), 0.0, 1.0);
+    vec4 c = mix(uBottom, uTop, clamp(vT, 0.0, 1.0));
     // A little ordered noise hides the bands of a slow 8-bit gradient.
     float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
-    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, t) + noise / 255.0, 1.0);
+    fragColor = vec4(c.rgb + noise * c.a / 255.0, c.a);
 }
 )";
 
@@ -212,7 +217,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
+const char* const kUiFragment = R"(
 precision highp float;
 in vec2 vLocal;
 in vec2 vPixel;
@@ -229,6 +234,7 @@ float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#if defined(UI_ICON)
 float segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
@@ -423,26 +429,30 @@ float icon(int id, vec2 p) {
     }
     return length(p) - 0.9;
 }
+#endif
 
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
-    int kind = int(vParams.x + 0.5);
     float alpha;
-    vec4 color = vColor;
-    if (kind == 1) {
-        float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
-        alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
-    } else if (kind == 3) {
-        float h = min(vHalfSize.x, vHalfSize.y);
-        float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else {
-        float d = roundBox(vLocal, vHalfSize, vParams.y);
-        if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = vec4(color.rgb, 1.0) * (color.a * alpha);
+#if defined(UI_GLYPH)
+    float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
+    alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
+#elif defined(UI_ICON)
+    float h = min(vHalfSize.x, vHalfSize.y);
+    float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+#else
+    float d = roundBox(vLocal, vHalfSize, vParams.y);
+    if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+#endif
+    fragColor = vec4(vColor.rgb, 1.0) * (vColor.a * alpha);
 }
 )";
+
+std::string uiFragmentSource(UiKind kind) {
+    const char* define = kind == Glyph ? "#define UI_GLYPH\n" : kind == Icon ? "#define UI_ICON\n" : "";
+    return std::string("#version 300 es\n") + define + kUiFragment;
+}
 
 } // namespace render::shaders

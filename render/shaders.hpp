@@ -1,5 +1,9 @@
-// GLSL ES 3.00 sources shared by the native and the web build. Each source starts with its
-// #version line (WebGL2 and Mesa both insist on it being first).
+// GLSL ES 3.00 sources shared by the native and the web build. Each complete source starts with
+// its #version line (WebGL2 and Mesa both insist on it being first).
+//
+// A fragment shader runs every branch it contains on a software rasteriser (SwiftShader, llvmpipe
+// shade four pixels in lock-step and mask what does not apply), so the interface shader is built
+// once per primitive kind: a shape's pixels never pay for the icon geometry.
 //
 // Vertex inputs by location:
 //   surface:  0 position, 1 normal, 2 uv, 3 colour (normalised bytes)
@@ -10,6 +14,8 @@
 //             5 uv, 6 clip rectangle (x0, y0, x1, y1)
 #pragma once
 
+#include <string>
+
 namespace render::shaders {
 
 extern const char* const kSurfaceVertex;
@@ -19,11 +25,14 @@ extern const char* const kBackdropFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiFragment; // the body, without #version; see uiFragmentSource
 
 // Surface modes (uniform uMode).
 enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3 };
 // Interface primitive kinds (params.x).
 enum UiKind { Shape = 0, Glyph = 1, Icon = 3 };
+
+// The interface fragment shader for one kind of primitive.
+std::string uiFragmentSource(UiKind kind);
 
 } // namespace render::shaders
