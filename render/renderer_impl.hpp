@@ -35,11 +35,16 @@ struct Renderer::Impl {
     bool ready = false;
     FrameStats stats;
 
+    // Surface programs by mode, texturing and lights (see surfaceProgram), built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
-        GLint model, normalMatrix, viewProjection, mode, transparent, color, texture, cameraPos, ambient,
-            lightCount, lightPos, lightDir, lightColor, surface;
-    } surface;
+        GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
+            lightDir, lightColor, surface;
+        int lights = 0;
+        long frame = -1; // the frame whose camera and lights it was last given
+    };
+    std::unordered_map<int, SurfaceProgram> surfaces;
+    std::set<int> failedSurfaces; // variants that would not build (reported once)
     struct BackdropProgram {
         GLuint program = 0;
         GLint rect, gradient, bottom, top;
@@ -117,6 +122,8 @@ struct Renderer::Impl {
     void destroyGl();
     void forget();
 
+    // The program for a surface mode; nullptr when it does not build.
+    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();

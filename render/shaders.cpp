@@ -27,80 +27,80 @@ void main() {
 }
 )";
 
-const char* const kSurfaceFragment = R"(#version 300 es
+// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, and optionally TEXTURED and
+// DIRECTIONAL (every light directional): no branch is left for a fragment to take.
+const char* const kSurfaceFragment = R"(
 precision highp float;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;          // 0 lit, 1 unlit, 2 additive, 3 cornea
-uniform bool uTransparent;  // premultiplied output for blending
+uniform float uTransparent;  // 1: premultiplied output for blending, 0: opaque
 uniform vec4 uColor;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];   // xyz position, w type: 0 directional, 1 point, 2 spot
-uniform vec4 uLightDir[4];   // xyz direction the light travels, w cosine of the cone's half angle
-uniform vec4 uLightColor[4]; // rgb colour times intensity, a range
-uniform vec4 uSurface;       // glossiness, specular, wrap, rim
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];   // xyz towards the light (directional) or its position, w 0 or 1
+uniform vec4 uLightDir[LIGHTS];   // xyz direction a spot light travels, w cosine of its cone's half angle (-2 unless a spot)
+uniform vec4 uLightColor[LIGHTS]; // rgb colour times intensity, a 1 / range (0 for directional)
+#endif
+uniform vec4 uSurface;       // highlight exponent, highlight strength (normalised), wrap, rim
 out vec4 fragColor;
 
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv) * vColor;
-    if (uMode == 1) {
-        fragColor = uTransparent ? vec4(base.rgb * base.a, base.a) : vec4(base.rgb, 1.0);
-        return;
-    }
-    if (uMode == 2) {
-        fragColor = vec4(base.rgb * base.a, 0.0);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+#if defined(UNLIT)
+    float a = mix(1.0, base.a, uTransparent);
+    fragColor = vec4(base.rgb * a, a);
+#elif defined(ADDITIVE)
+    fragColor = vec4(base.rgb * base.a, 0.0);
+#else
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 v = normalize(uCameraPos - vWorldPos);
-    float shininess = exp2(1.0 + 10.0 * clamp(uSurface.x, 0.0, 1.0));
-    float wrap = clamp(uSurface.z, 0.0, 1.0);
-    float specNorm = (shininess + 8.0) / 25.1327;
+    float shininess = uSurface.x;
+    float wrap = uSurface.z;
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
     vec3 lightSum = uAmbient;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        vec3 l;
-        float attenuation = 1.0;
-        if (uLightPos[i].w < 0.5) {
-            l = -uLightDir[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-5);
-            float r = dist / max(uLightColor[i].a, 1e-5);
-            attenuation = clamp(1.0 - r * r, 0.0, 1.0);
-            attenuation *= attenuation;
-            if (uLightPos[i].w > 1.5) {
-                float c = dot(-l, uLightDir[i].xyz);
-                float outer = uLightDir[i].w;
-                attenuation *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
-            }
-        }
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) {
+#ifdef DIRECTIONAL
+        vec3 l = uLightPos[i].xyz;
+        vec3 lc = uLightColor[i].rgb;
+#else
+        vec3 d = uLightPos[i].xyz - vWorldPos * uLightPos[i].w;
+        float invLength = inversesqrt(max(dot(d, d), 1e-10));
+        vec3 l = d * invLength;
+        float r = dot(d, d) * invLength * uLightColor[i].a;
+        float attenuation = clamp(1.0 - r * r, 0.0, 1.0);
+        float outer = uLightDir[i].w;
+        attenuation *= attenuation * smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
         vec3 lc = uLightColor[i].rgb * attenuation;
+#endif
         float ndl = dot(n, l);
         diffuse += lc * max((ndl + wrap) / (1.0 + wrap), 0.0);
         vec3 h = normalize(l + v);
-        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * specNorm * step(0.0, ndl));
+        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl));
         lightSum += lc;
     }
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    vec3 rim = lightSum * (clamp(uSurface.w, 0.0, 1.0) * fresnel * 0.6);
-    vec3 highlight = specular * clamp(uSurface.y, 0.0, 1.0) + rim;
-    if (uMode == 3) {
-        // A clear shell: the body barely tints, the highlight shows at full strength.
-        fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
-        return;
-    }
+#endif
+    float f = 1.0 - max(dot(n, v), 0.0);
+    vec3 highlight = specular * uSurface.y + lightSum * (uSurface.w * f * f * f * 0.6);
+#if defined(CORNEA)
+    // A clear shell: the body barely tints, the highlight shows at full strength.
+    fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
+#else
     vec3 lit = base.rgb * diffuse + highlight;
-    fragColor = uTransparent ? vec4(lit * base.a, base.a) : vec4(lit, 1.0);
+    float a = mix(1.0, base.a, uTransparent);
+    fragColor = vec4(lit * a, a);
+#endif
+#endif
 }
 )";
 
@@ -449,6 +449,16 @@ void main() {
     fragColor = vec4(vColor.rgb, 1.0) * (vColor.a * alpha);
 }
 )";
+
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
+    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA"};
+    std::string s = "#version 300 es\n#define ";
+    s += kModes[mode];
+    s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
+    if (textured) s += "#define TEXTURED\n";
+    if (directionalOnly) s += "#define DIRECTIONAL\n";
+    return s + kSurfaceFragment;
+}
 
 std::string uiFragmentSource(UiKind kind) {
     const char* define = kind == Glyph ? "#define UI_GLYPH\n" : kind == Icon ? "#define UI_ICON\n" : "";
