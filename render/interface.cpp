@@ -88,11 +88,71 @@ TextStyle interfaceTextStyle(const lv::Text& t, float scaleFactor) {
     return s;
 }
 
+namespace {
+
+int uiProgramOf(const UiVertex& v) {
+    const int kind = int(std::lround(v.params[0]));
+    return kind == shaders::Glyph ? 1 : kind == shaders::Icon ? 2 : 0;
+}
+
+bool overlaps(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, float bx1, float by1) {
+    return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+} // namespace
+
+// The primitives are regrouped into as few batches of one program as the painter's order allows:
+// a primitive joins the latest batch of its program when nothing it would move in front of
+// overlaps it, otherwise it starts a new batch. Primitives clipped away entirely are left out.
 void Renderer::Impl::flushInterface(int w, int h) {
     if (uiVertices.empty()) return;
-    glUseProgram(ui.program);
-    glUniform2f(ui.viewport, float(w), float(h));
-    glUniform1i(ui.font, 1);
+    uiBatches.clear();
+    const size_t count = uiVertices.size() / 6;
+    for (size_t i = 0; i < count; ++i) {
+        const UiVertex& a = uiVertices[i * 6];     // (x0, y0)
+        const UiVertex& c = uiVertices[i * 6 + 2]; // (x1, y1)
+        const float x0 = std::max(a.position[0], a.clip[0]), y0 = std::max(a.position[1], a.clip[1]);
+        const float x1 = std::min(c.position[0], a.clip[2]), y1 = std::min(c.position[1], a.clip[3]);
+        if (x1 <= x0 || y1 <= y0 || x1 <= 0 || y1 <= 0 || x0 >= float(w) || y0 >= float(h)) continue;
+        const int program = uiProgramOf(a);
+        UiBatch* target = nullptr;
+        for (size_t b = uiBatches.size(); b-- > 0;) {
+            UiBatch& batch = uiBatches[b];
+            if (batch.program == program) {
+                target = &batch;
+                break;
+            }
+            if (!overlaps(x0, y0, x1, y1, batch.x0, batch.y0, batch.x1, batch.y1)) continue;
+            // The batch as a whole is in the way; look at its primitives one by one.
+            bool blocked = false;
+            for (uint32_t p : batch.primitives) {
+                const UiVertex& pa = uiVertices[size_t(p) * 6];
+                const UiVertex& pc = uiVertices[size_t(p) * 6 + 2];
+                if (overlaps(x0, y0, x1, y1, std::max(pa.position[0], pa.clip[0]), std::max(pa.position[1], pa.clip[1]),
+                             std::min(pc.position[0], pa.clip[2]), std::min(pc.position[1], pa.clip[3]))) {
+                    blocked = true;
+                    break;
+                }
+            }
+            if (blocked) break;
+        }
+        if (!target) {
+            uiBatches.push_back({program, x0, y0, x1, y1, {}});
+            target = &uiBatches.back();
+        }
+        target->x0 = std::min(target->x0, x0);
+        target->y0 = std::min(target->y0, y0);
+        target->x1 = std::max(target->x1, x1);
+        target->y1 = std::max(target->y1, y1);
+        target->primitives.push_back(uint32_t(i));
+    }
+    uiOrdered.clear();
+    for (const UiBatch& b : uiBatches)
+        for (uint32_t p : b.primitives)
+            uiOrdered.insert(uiOrdered.end(), uiVertices.begin() + ptrdiff_t(p) * 6, uiVertices.begin() + ptrdiff_t(p) * 6 + 6);
+    uiVertices.clear();
+    if (uiOrdered.empty()) return;
+
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -103,29 +163,79 @@ void Renderer::Impl::flushInterface(int w, int h) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(uiVertices.size()));
-    ++stats.drawCalls;
-    stats.triangles += int(uiVertices.size() / 3);
-    uiVertices.clear();
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    int current = -1;
+    for (const UiBatch& b : uiBatches) {
+        if (b.program != current) {
+            current = b.program;
+            glUseProgram(ui[size_t(current)].program);
+            glUniform2f(ui[size_t(current)].viewport, float(w), float(h));
+        }
+        const GLsizei n = GLsizei(b.primitives.size() * 6);
+        glDrawArrays(GL_TRIANGLES, first, n);
+        first += n;
+        ++stats.drawCalls;
+    }
+    stats.triangles += int(uiOrdered.size() / 3);
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::drawBackdrops(lv::World& world, int w, int h) {
+void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h) {
+    struct Fill {
+        float x0, y0, x1, y1; // clip space
+        float t0, t1;         // gradient: t = t0 + t1 * clip-space y
+        lv::Color bottom, top; // premultiplied
+    };
+    std::vector<Fill> fills;
+    bool covered = false; // an opaque rectangle hides the whole screen
     for (lv::Backdrop* b : world.findObjectsOfType<lv::Backdrop>()) {
         if (!b->enabled) continue;
-        const lv::GameObject& o = b->gameObject();
-        const float alpha = lv::groupStateOf(o).alpha;
+        const float alpha = lv::groupStateOf(b->gameObject()).alpha;
         if (alpha <= 0) continue;
-        lv::Rect r = lv::RectTransform::placementOf(o).screenRect();
-        lv::Color bottom = b->bottom, top = b->top;
-        bottom.a *= alpha;
-        top.a *= alpha;
-        // Square corners: the quad's margin is clipped away by the rectangle itself.
-        Clip clip{r.min.x, r.min.y, r.max.x, r.max.y};
-        pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, bottom, top, clip);
+        const lv::Rect r = lv::RectTransform::placementOf(b->gameObject()).screenRect();
+        if (r.width() <= 0 || r.height() <= 0) continue;
+        const float ab = lv::clamp01(b->bottom.a * alpha), at = lv::clamp01(b->top.a * alpha);
+        Fill f;
+        f.x0 = r.min.x / float(w) * 2.f - 1.f, f.y0 = r.min.y / float(h) * 2.f - 1.f;
+        f.x1 = r.max.x / float(w) * 2.f - 1.f, f.y1 = r.max.y / float(h) * 2.f - 1.f;
+        f.t1 = 1.f / (f.y1 - f.y0);
+        f.t0 = -f.y0 * f.t1;
+        f.bottom = {b->bottom.r * ab, b->bottom.g * ab, b->bottom.b * ab, ab};
+        f.top = {b->top.r * at, b->top.g * at, b->top.b * at, at};
+        if (ab >= 1.f && at >= 1.f && r.min.x <= 0 && r.min.y <= 0 && r.max.x >= float(w) && r.max.y >= float(h)) {
+            covered = true;
+            fills.clear(); // everything before it is hidden
+        }
+        fills.push_back(f);
     }
-    flushInterface(w, h);
+    if (material && !covered) {
+        const lv::Material& m = *material->sharedMaterials[0];
+        const lv::Color b = m.getColor("_BottomColor"), t = m.getColor("_TopColor");
+        const float stretch = std::max(material->gameObject().localScale.y, 1e-3f);
+        fills.insert(fills.begin(), Fill{-1, -1, 1, 1, 0.5f, 0.5f / stretch, {b.r, b.g, b.b, 1}, {t.r, t.g, t.b, 1}});
+    }
+    if (fills.empty()) return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(backdrop.program);
+    glBindVertexArray(emptyVao);
+    for (const Fill& f : fills) {
+        if (f.bottom.a >= 1.f && f.top.a >= 1.f) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
+        glUniform4f(backdrop.rect, f.x0, f.y0, f.x1, f.y1);
+        glUniform2f(backdrop.gradient, f.t0, f.t1);
+        glUniform4f(backdrop.bottom, f.bottom.r, f.bottom.g, f.bottom.b, f.bottom.a);
+        glUniform4f(backdrop.top, f.top.r, f.top.g, f.top.b, f.top.a);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace render {
@@ -103,45 +104,38 @@ int shapeIndex(const std::string& shape) {
 
 bool Renderer::Impl::init(std::string* error) {
     std::string err;
-    surface.program = gl::buildProgram("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, &err);
-    if (surface.program) {
-        backdrop.program =
-            gl::buildProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, &err);
-    }
+    backdrop.program = gl::buildProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, &err);
     if (backdrop.program) {
         particle.program =
             gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, &err);
     }
-    if (particle.program) ui.program = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, &err);
-    if (!ui.program) {
+    const shaders::UiKind uiKinds[3] = {shaders::Shape, shaders::Glyph, shaders::Icon};
+    bool uiBuilt = particle.program != 0;
+    for (int k = 0; k < 3 && uiBuilt; ++k) {
+        const std::string fragment = shaders::uiFragmentSource(uiKinds[k]);
+        ui[size_t(k)].program = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), &err);
+        uiBuilt = ui[size_t(k)].program != 0;
+    }
+    if (!uiBuilt) {
         if (error) *error = err;
         destroyGl();
         return false;
     }
 
-    GLuint p = surface.program;
-    surface.model = glGetUniformLocation(p, "uModel");
-    surface.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-    surface.viewProjection = glGetUniformLocation(p, "uViewProjection");
-    surface.mode = glGetUniformLocation(p, "uMode");
-    surface.transparent = glGetUniformLocation(p, "uTransparent");
-    surface.color = glGetUniformLocation(p, "uColor");
-    surface.texture = glGetUniformLocation(p, "uTexture");
-    surface.cameraPos = glGetUniformLocation(p, "uCameraPos");
-    surface.ambient = glGetUniformLocation(p, "uAmbient");
-    surface.lightCount = glGetUniformLocation(p, "uLightCount");
-    surface.lightPos = glGetUniformLocation(p, "uLightPos");
-    surface.lightDir = glGetUniformLocation(p, "uLightDir");
-    surface.lightColor = glGetUniformLocation(p, "uLightColor");
-    surface.surface = glGetUniformLocation(p, "uSurface");
     backdrop.bottom = glGetUniformLocation(backdrop.program, "uBottom");
     backdrop.top = glGetUniformLocation(backdrop.program, "uTop");
-    backdrop.stretch = glGetUniformLocation(backdrop.program, "uStretch");
+    backdrop.rect = glGetUniformLocation(backdrop.program, "uRect");
+    backdrop.gradient = glGetUniformLocation(backdrop.program, "uGradient");
     particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
     particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
     particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
-    ui.viewport = glGetUniformLocation(ui.program, "uViewport");
-    ui.font = glGetUniformLocation(ui.program, "uFont");
+    for (UiProgram& u : ui) {
+        u.viewport = glGetUniformLocation(u.program, "uViewport");
+        u.font = glGetUniformLocation(u.program, "uFont");
+        glUseProgram(u.program);
+        glUniform1i(u.font, 1);
+    }
+    glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
 
@@ -203,7 +197,8 @@ void Renderer::Impl::destroyGl() {
         glDeleteBuffers(1, &m.indexBuffer);
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
-    for (GLuint p : {surface.program, backdrop.program, particle.program, ui.program})
+    for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
+    for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
@@ -218,7 +213,8 @@ void Renderer::Impl::forget() {
     meshes.clear();
     textures.clear();
     textCache.clear();
-    surface = {};
+    surfaces.clear();
+    failedSurfaces.clear();
     backdrop = {};
     particle = {};
     ui = {};
@@ -239,6 +235,41 @@ void Renderer::shutdown() {
 }
 bool Renderer::ready() const { return impl_->ready; }
 const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+
+Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
+                                                               bool directionalOnly) {
+    if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
+    const int key = mode * 64 + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
+    if (auto it = surfaces.find(key); it != surfaces.end()) return &it->second;
+    if (failedSurfaces.count(key)) return nullptr;
+    std::string err;
+    const std::string fragment =
+        shaders::surfaceFragmentSource(shaders::SurfaceMode(mode), textured, lights, directionalOnly);
+    GLuint p = gl::buildProgram("surface", shaders::kSurfaceVertex, fragment.c_str(), &err);
+    if (!p) {
+        failedSurfaces.insert(key);
+        std::fprintf(stderr, "lorvane: %s\n", err.c_str());
+        return nullptr;
+    }
+    SurfaceProgram& sp = surfaces[key];
+    sp.program = p;
+    sp.lights = lights;
+    sp.model = glGetUniformLocation(p, "uModel");
+    sp.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    sp.viewProjection = glGetUniformLocation(p, "uViewProjection");
+    sp.transparent = glGetUniformLocation(p, "uTransparent");
+    sp.color = glGetUniformLocation(p, "uColor");
+    sp.texture = glGetUniformLocation(p, "uTexture");
+    sp.cameraPos = glGetUniformLocation(p, "uCameraPos");
+    sp.ambient = glGetUniformLocation(p, "uAmbient");
+    sp.lightPos = glGetUniformLocation(p, "uLightPos");
+    sp.lightDir = glGetUniformLocation(p, "uLightDir");
+    sp.lightColor = glGetUniformLocation(p, "uLightColor");
+    sp.surface = glGetUniformLocation(p, "uSurface");
+    glUseProgram(p);
+    if (sp.texture >= 0) glUniform1i(sp.texture, 0);
+    return &sp;
+}
 
 // ---- GPU meshes and textures ---------------------------------------------------------------------
 
@@ -430,8 +461,12 @@ struct DrawItem {
     bool transparent;
 };
 
+// The shader's layout: position xyz towards the light (directional) or its position, w 0 or 1;
+// direction xyz a spot light travels, w the cosine of its cone's half angle (-2 for any other
+// light: no cone); colour rgb times intensity, a 1 / range (0 for directional).
 struct LightSet {
     int count = 0;
+    bool directionalOnly = true;
     float pos[16] = {}, dir[16] = {}, color[16] = {};
 };
 
@@ -454,12 +489,17 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
         if (s.count == 4) break;
         const lv::Light& l = *c.light;
         const lv::GameObject& o = l.gameObject();
-        lv::Vec3 p = o.position(), f = o.forward();
-        int i = s.count++;
-        float type = l.type == lv::Light::Type::Directional ? 0.f : l.type == lv::Light::Type::Point ? 1.f : 2.f;
-        float cosHalf = std::cos(lv::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * lv::kDeg2Rad);
-        const float pos[4] = {p.x, p.y, p.z, type}, dir[4] = {f.x, f.y, f.z, cosHalf},
-                    col[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.range};
+        const lv::Vec3 p = o.position(), f = o.forward();
+        const int i = s.count++;
+        const bool directional = l.type == lv::Light::Type::Directional;
+        const bool spot = l.type == lv::Light::Type::Spot;
+        s.directionalOnly = s.directionalOnly && directional;
+        const float cosHalf = spot ? std::cos(lv::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * lv::kDeg2Rad) : -2.f;
+        const float pos[4] = {directional ? -f.x : p.x, directional ? -f.y : p.y, directional ? -f.z : p.z,
+                              directional ? 0.f : 1.f};
+        const float dir[4] = {f.x, f.y, f.z, cosHalf};
+        const float col[4] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
+                              directional ? 0.f : 1.f / std::max(l.range, 1e-5f)};
         std::memcpy(s.pos + 4 * i, pos, sizeof pos);
         std::memcpy(s.dir + 4 * i, dir, sizeof dir);
         std::memcpy(s.color + 4 * i, col, sizeof col);
@@ -467,8 +507,7 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
     return s;
 }
 
-void setCull(const lv::Material& m) {
-    int cull = int(std::lround(m.getFloat("_Cull", 2)));
+void setCull(int cull) {
     if (cull == 0) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -482,29 +521,20 @@ void setCull(const lv::Material& m) {
 void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h) {
     std::vector<lv::MeshRenderer*> renderers = world.findObjectsOfType<lv::MeshRenderer>();
 
-    // The backdrop first, behind everything.
-    for (lv::MeshRenderer* r : renderers) {
-        if (!r->enabled || !r->visible || r->sharedMaterials.empty() || !r->sharedMaterials[0] ||
-            r->sharedMaterials[0]->shader != "backdrop")
-            continue;
-        const lv::Material& m = *r->sharedMaterials[0];
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(backdrop.program);
-        lv::Color b = m.getColor("_BottomColor"), t = m.getColor("_TopColor");
-        glUniform4f(backdrop.bottom, b.r, b.g, b.b, b.a);
-        glUniform4f(backdrop.top, t.r, t.g, t.b, t.a);
-        glUniform1f(backdrop.stretch, r->gameObject().localScale.y);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        break;
-    }
-    drawBackdrops(world, w, h);
+    // The first active renderer with the "backdrop" material fills the screen behind everything.
+    const lv::MeshRenderer* gradient = nullptr;
+    for (lv::MeshRenderer* r : renderers)
+        if (r->enabled && r->visible && !r->sharedMaterials.empty() && r->sharedMaterials[0] &&
+            r->sharedMaterials[0]->shader == "backdrop") {
+            gradient = r;
+            break;
+        }
 
     lv::Camera* cam = lv::Camera::main(world);
-    if (!cam) return;
+    if (!cam) {
+        drawBackdrops(world, gradient, w, h);
+        return;
+    }
     const lv::GameObject& camObject = cam->gameObject();
     const lv::Vec3 eye = camObject.position();
     const lv::Mat4 view = cam->view();
@@ -537,46 +567,86 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     });
 
     const LightSet lights = gatherLights(world, eye);
-    glUseProgram(surface.program);
-    glUniformMatrix4fv(surface.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniform3f(surface.cameraPos, eye.x, eye.y, eye.z);
-    glUniform3f(surface.ambient, owner.ambient.r, owner.ambient.g, owner.ambient.b);
-    glUniform1i(surface.lightCount, lights.count);
-    glUniform4fv(surface.lightPos, 4, lights.pos);
-    glUniform4fv(surface.lightDir, 4, lights.dir);
-    glUniform4fv(surface.lightColor, 4, lights.color);
-    glUniform1i(surface.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
 
+    // Only what changes from one draw to the next is set again.
+    const SurfaceProgram* bound = nullptr;
+    int blend = -1, depthWrite = -1, cull = -1;
+    GLuint texture = ~0u, vao = ~0u;
+    bool backdropsDrawn = false;
     for (const DrawItem& it : items) {
-        const lv::Material& m = *it.material;
-        const std::string& shader = m.shader;
-        const int mode = surfaceMode(shader);
-        if (it.transparent) {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            if (mode == shaders::Additive) glBlendFunc(GL_ONE, GL_ONE);
-            else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
+        if (it.transparent && !backdropsDrawn) {
+            // The backdrops fill in behind the opaque geometry, before anything blends over them.
+            drawBackdrops(world, gradient, w, h);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            bound = nullptr;
+            blend = depthWrite = cull = -1;
+            vao = ~0u;
+            backdropsDrawn = true;
         }
-        setCull(m);
-        glUniform1i(surface.mode, mode);
-        glUniform1i(surface.transparent, it.transparent ? 1 : 0);
-        glUniform4f(surface.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        const bool cornea = mode == shaders::Cornea;
-        glUniform4f(surface.surface, m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f),
-                    m.getFloat("_Specular", cornea ? 1.f : 0.2f), m.getFloat("_Wrap", 0.f), m.getFloat("_Rim", 0.f));
+        const lv::Material& m = *it.material;
+        const int mode = surfaceMode(m.shader);
+        const int uploadsBefore = stats.textureUploads;
+        const GLuint tex = textureFor(m.texture);
+        if (stats.textureUploads != uploadsBefore) texture = tex; // an upload leaves it bound
+        SurfaceProgram* sp = surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly);
+        if (!sp) continue;
+        if (sp != bound) {
+            glUseProgram(sp->program);
+            bound = sp;
+            if (sp->frame != frame) {
+                sp->frame = frame;
+                glUniformMatrix4fv(sp->viewProjection, 1, GL_FALSE, viewProjection.m);
+                glUniform3f(sp->cameraPos, eye.x, eye.y, eye.z);
+                glUniform3f(sp->ambient, owner.ambient.r, owner.ambient.g, owner.ambient.b);
+                if (sp->lights > 0) {
+                    glUniform4fv(sp->lightPos, sp->lights, lights.pos);
+                    glUniform4fv(sp->lightDir, sp->lights, lights.dir);
+                    glUniform4fv(sp->lightColor, sp->lights, lights.color);
+                }
+            }
+        }
+        const int wantBlend = !it.transparent ? 0 : mode == shaders::Additive ? 2 : 1;
+        if (wantBlend != blend) {
+            if (wantBlend == 0) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            if (wantBlend == 2) glBlendFunc(GL_ONE, GL_ONE);
+            else if (wantBlend == 1) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            blend = wantBlend;
+        }
+        if (int want = it.transparent ? 0 : 1; want != depthWrite) {
+            glDepthMask(want ? GL_TRUE : GL_FALSE);
+            depthWrite = want;
+        }
+        if (int want = int(std::lround(m.getFloat("_Cull", 2))); want != cull) {
+            setCull(want);
+            cull = want;
+        }
+        glUniform1f(sp->transparent, it.transparent ? 1.f : 0.f);
+        glUniform4f(sp->color, m.color.r, m.color.g, m.color.b, m.color.a);
+        if (mode == shaders::Lit || mode == shaders::Cornea) {
+            const bool cornea = mode == shaders::Cornea;
+            const float shininess = std::exp2(1.f + 10.f * lv::clamp01(m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f)));
+            const float strength = (shininess + 8.f) / 25.1327f * lv::clamp01(m.getFloat("_Specular", cornea ? 1.f : 0.2f));
+            glUniform4f(sp->surface, shininess, strength, lv::clamp01(m.getFloat("_Wrap", 0.f)),
+                        lv::clamp01(m.getFloat("_Rim", 0.f)));
+        }
         float nm[9];
         normalMatrix(it.model, nm);
-        glUniformMatrix4fv(surface.model, 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(surface.normalMatrix, 1, GL_FALSE, nm);
-        glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
-        glBindVertexArray(it.mesh->vao);
+        glUniformMatrix4fv(sp->model, 1, GL_FALSE, it.model.m);
+        glUniformMatrix3fv(sp->normalMatrix, 1, GL_FALSE, nm);
+        if (tex != whiteTexture && tex != texture) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            texture = tex;
+        }
+        if (it.mesh->vao != vao) {
+            glBindVertexArray(it.mesh->vao);
+            vao = it.mesh->vao;
+        }
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(range.offset * sizeof(uint32_t)));
@@ -585,6 +655,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    if (!backdropsDrawn) drawBackdrops(world, gradient, w, h);
 
     // ---- particles ----
     particleScratch.clear();

@@ -10,9 +10,11 @@
 //
 // What a frame draws, in order:
 //   1. clear to the main camera's background colour;
-//   2. the "backdrop" material (the first active renderer using it) as a full-screen gradient,
-//      then every lv::Backdrop component as a gradient over its interface rectangle;
-//   3. opaque submeshes (render queue below 2500) in queue order, with depth;
+//   2. opaque submeshes (render queue below 2500) in queue order, with depth;
+//   3. behind them, filling only what they leave uncovered: the "backdrop" material (the first
+//      active renderer using it) as a full-screen gradient, then every lv::Backdrop component as
+//      a gradient over its interface rectangle (a backdrop that hides the whole screen
+//      opaquely leaves out everything behind it);
 //   4. transparent submeshes (queue 2500 on, and every "additive" or "cornea" material) by queue,
 //      back to front within a queue; a transparent material whose "_Color" alpha is 0 draws nothing;
 //   5. particles of active particle systems as camera-facing soft sprites;

@@ -7,6 +7,7 @@
 #include "render/renderer.hpp"
 #include "render/text_layout.hpp"
 
+#include <array>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,23 +35,30 @@ struct Renderer::Impl {
     bool ready = false;
     FrameStats stats;
 
+    // Surface programs by mode, texturing and lights (see surfaceProgram), built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
-        GLint model, normalMatrix, viewProjection, mode, transparent, color, texture, cameraPos, ambient,
-            lightCount, lightPos, lightDir, lightColor, surface;
-    } surface;
+        GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
+            lightDir, lightColor, surface;
+        int lights = 0;
+        long frame = -1; // the frame whose camera and lights it was last given
+    };
+    std::unordered_map<int, SurfaceProgram> surfaces;
+    std::set<int> failedSurfaces; // variants that would not build (reported once)
     struct BackdropProgram {
         GLuint program = 0;
-        GLint bottom, top, stretch;
+        GLint rect, gradient, bottom, top;
     } backdrop;
     struct ParticleProgram {
         GLuint program = 0;
         GLint viewProjection, cameraRight, cameraUp;
     } particle;
+    // One interface program per primitive kind: shapes, glyphs, icons.
     struct UiProgram {
         GLuint program = 0;
         GLint viewport, font;
-    } ui;
+    };
+    std::array<UiProgram, 3> ui;
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
@@ -84,7 +92,15 @@ struct Renderer::Impl {
     std::vector<float> particleScratch;
 
     GLuint uiVao = 0, uiBuffer = 0;
-    std::vector<UiVertex> uiVertices;
+    std::vector<UiVertex> uiVertices; // six per primitive, in painter's order
+    // Reordered into batches of one program each (see flushInterface).
+    struct UiBatch {
+        int program;
+        float x0, y0, x1, y1; // what its primitives cover
+        std::vector<uint32_t> primitives;
+    };
+    std::vector<UiBatch> uiBatches;
+    std::vector<UiVertex> uiOrdered;
 
     // Laid-out texts by Text component, reused while their inputs stay the same.
     struct TextCacheEntry {
@@ -106,12 +122,16 @@ struct Renderer::Impl {
     void destroyGl();
     void forget();
 
+    // The program for a surface mode; nullptr when it does not build.
+    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();
 
     void drawScene(lv::World& world, const Renderer& owner, int w, int h);
-    void drawBackdrops(lv::World& world, int w, int h);
+    // The "backdrop" material's gradient (when `material` is set) and the lv::Backdrop
+    // rectangles, on the far plane behind whatever opaque geometry is already drawn.
+    void drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h);
     void drawInterface(lv::World& world, int w, int h);
     void flushInterface(int w, int h);
 };

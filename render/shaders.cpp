@@ -1,5 +1,7 @@
 #include "render/shaders.hpp"
 
+#include <string>
+
 namespace render::shaders {
 
 const char* const kSurfaceVertex = R"(#version 300 es
@@ -25,106 +27,109 @@ void main() {
 }
 )";
 
-const char* const kSurfaceFragment = R"(#version 300 es
+// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, and optionally TEXTURED and
+// DIRECTIONAL (every light directional): no branch is left for a fragment to take.
+const char* const kSurfaceFragment = R"(
 precision highp float;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;          // 0 lit, 1 unlit, 2 additive, 3 cornea
-uniform bool uTransparent;  // premultiplied output for blending
+uniform float uTransparent;  // 1: premultiplied output for blending, 0: opaque
 uniform vec4 uColor;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];   // xyz position, w type: 0 directional, 1 point, 2 spot
-uniform vec4 uLightDir[4];   // xyz direction the light travels, w cosine of the cone's half angle
-uniform vec4 uLightColor[4]; // rgb colour times intensity, a range
-uniform vec4 uSurface;       // glossiness, specular, wrap, rim
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];   // xyz towards the light (directional) or its position, w 0 or 1
+uniform vec4 uLightDir[LIGHTS];   // xyz direction a spot light travels, w cosine of its cone's half angle (-2 unless a spot)
+uniform vec4 uLightColor[LIGHTS]; // rgb colour times intensity, a 1 / range (0 for directional)
+#endif
+uniform vec4 uSurface;       // highlight exponent, highlight strength (normalised), wrap, rim
 out vec4 fragColor;
 
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv) * vColor;
-    if (uMode == 1) {
-        fragColor = uTransparent ? vec4(base.rgb * base.a, base.a) : vec4(base.rgb, 1.0);
-        return;
-    }
-    if (uMode == 2) {
-        fragColor = vec4(base.rgb * base.a, 0.0);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+#if defined(UNLIT)
+    float a = mix(1.0, base.a, uTransparent);
+    fragColor = vec4(base.rgb * a, a);
+#elif defined(ADDITIVE)
+    fragColor = vec4(base.rgb * base.a, 0.0);
+#else
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 v = normalize(uCameraPos - vWorldPos);
-    float shininess = exp2(1.0 + 10.0 * clamp(uSurface.x, 0.0, 1.0));
-    float wrap = clamp(uSurface.z, 0.0, 1.0);
-    float specNorm = (shininess + 8.0) / 25.1327;
+    float shininess = uSurface.x;
+    float wrap = uSurface.z;
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
     vec3 lightSum = uAmbient;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
-        vec3 l;
-        float attenuation = 1.0;
-        if (uLightPos[i].w < 0.5) {
-            l = -uLightDir[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-5);
-            float r = dist / max(uLightColor[i].a, 1e-5);
-            attenuation = clamp(1.0 - r * r, 0.0, 1.0);
-            attenuation *= attenuation;
-            if (uLightPos[i].w > 1.5) {
-                float c = dot(-l, uLightDir[i].xyz);
-                float outer = uLightDir[i].w;
-                attenuation *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
-            }
-        }
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) {
+#ifdef DIRECTIONAL
+        vec3 l = uLightPos[i].xyz;
+        vec3 lc = uLightColor[i].rgb;
+#else
+        vec3 d = uLightPos[i].xyz - vWorldPos * uLightPos[i].w;
+        float invLength = inversesqrt(max(dot(d, d), 1e-10));
+        vec3 l = d * invLength;
+        float r = dot(d, d) * invLength * uLightColor[i].a;
+        float attenuation = clamp(1.0 - r * r, 0.0, 1.0);
+        float outer = uLightDir[i].w;
+        attenuation *= attenuation * smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
         vec3 lc = uLightColor[i].rgb * attenuation;
+#endif
         float ndl = dot(n, l);
         diffuse += lc * max((ndl + wrap) / (1.0 + wrap), 0.0);
         vec3 h = normalize(l + v);
-        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * specNorm * step(0.0, ndl));
+        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl));
         lightSum += lc;
     }
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    vec3 rim = lightSum * (clamp(uSurface.w, 0.0, 1.0) * fresnel * 0.6);
-    vec3 highlight = specular * clamp(uSurface.y, 0.0, 1.0) + rim;
-    if (uMode == 3) {
-        // A clear shell: the body barely tints, the highlight shows at full strength.
-        fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
-        return;
-    }
+#endif
+    float f = 1.0 - max(dot(n, v), 0.0);
+    vec3 highlight = specular * uSurface.y + lightSum * (uSurface.w * f * f * f * 0.6);
+#if defined(CORNEA)
+    // A clear shell: the body barely tints, the highlight shows at full strength.
+    fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
+#else
     vec3 lit = base.rgb * diffuse + highlight;
-    fragColor = uTransparent ? vec4(lit * base.a, base.a) : vec4(lit, 1.0);
+    float a = mix(1.0, base.a, uTransparent);
+    fragColor = vec4(lit * a, a);
+#endif
+#endif
 }
 )";
 
 const char* const kBackdropVertex = R"(#version 300 es
 precision highp float;
-out float vY;
+uniform vec4 uRect;     // x0, y0, x1, y1 in clip space
+uniform vec2 uGradient; // t = x + y * clip-space y
+out float vT;
 void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vY = p.y;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // A quad drawn as a strip of four vertices, on the far plane: it only fills what the opaque
+    // geometry left uncovered.
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 p = mix(uRect.xy, uRect.zw, corner);
+    vT = uGradient.x + uGradient.y * p.y;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kBackdropFragment = R"(#version 300 es
 precision highp float;
-in float vY;
-uniform vec4 uBottom;
+in float vT;
+uniform vec4 uBottom; // premultiplied
 uniform vec4 uTop;
-uniform float uStretch;
 out vec4 fragColor;
 void main() {
-    float t = clamp(0.5 + 0.5 * vY / max(uStretch, 1e-3), 0.0, 1.0);
+    vec4 c = mix(uBottom, uTop, clamp(vT, 0.0, 1.0));
     // A little ordered noise hides the bands of a slow 8-bit gradient.
     float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
-    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, t) + noise / 255.0, 1.0);
+    fragColor = vec4(c.rgb + noise * c.a / 255.0, c.a);
 }
 )";
 
@@ -212,7 +217,7 @@ void main() {
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
+const char* const kUiFragment = R"(
 precision highp float;
 in vec2 vLocal;
 in vec2 vPixel;
@@ -229,6 +234,7 @@ float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#if defined(UI_ICON)
 float segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
@@ -423,26 +429,40 @@ float icon(int id, vec2 p) {
     }
     return length(p) - 0.9;
 }
+#endif
 
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
-    int kind = int(vParams.x + 0.5);
     float alpha;
-    vec4 color = vColor;
-    if (kind == 1) {
-        float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
-        alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
-    } else if (kind == 3) {
-        float h = min(vHalfSize.x, vHalfSize.y);
-        float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else {
-        float d = roundBox(vLocal, vHalfSize, vParams.y);
-        if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = vec4(color.rgb, 1.0) * (color.a * alpha);
+#if defined(UI_GLYPH)
+    float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
+    alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
+#elif defined(UI_ICON)
+    float h = min(vHalfSize.x, vHalfSize.y);
+    float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+#else
+    float d = roundBox(vLocal, vHalfSize, vParams.y);
+    if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+#endif
+    fragColor = vec4(vColor.rgb, 1.0) * (vColor.a * alpha);
 }
 )";
+
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
+    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA"};
+    std::string s = "#version 300 es\n#define ";
+    s += kModes[mode];
+    s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
+    if (textured) s += "#define TEXTURED\n";
+    if (directionalOnly) s += "#define DIRECTIONAL\n";
+    return s + kSurfaceFragment;
+}
+
+std::string uiFragmentSource(UiKind kind) {
+    const char* define = kind == Glyph ? "#define UI_GLYPH\n" : kind == Icon ? "#define UI_ICON\n" : "";
+    return std::string("#version 300 es\n") + define + kUiFragment;
+}
 
 } // namespace render::shaders

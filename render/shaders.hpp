@@ -1,5 +1,10 @@
-// GLSL ES 3.00 sources shared by the native and the web build. Each source starts with its
-// #version line (WebGL2 and Mesa both insist on it being first).
+// GLSL ES 3.00 sources shared by the native and the web build. Each complete source starts with
+// its #version line (WebGL2 and Mesa both insist on it being first).
+//
+// A fragment shader runs every branch it contains on a software rasteriser (SwiftShader, llvmpipe
+// shade four pixels in lock-step and mask what does not apply), so the interface shader is built
+// once per primitive kind (a shape's pixels never pay for the icon geometry) and the surface
+// shader once per mode, texturing and number of lights.
 //
 // Vertex inputs by location:
 //   surface:  0 position, 1 normal, 2 uv, 3 colour (normalised bytes)
@@ -10,20 +15,28 @@
 //             5 uv, 6 clip rectangle (x0, y0, x1, y1)
 #pragma once
 
+#include <string>
+
 namespace render::shaders {
 
 extern const char* const kSurfaceVertex;
-extern const char* const kSurfaceFragment;
+extern const char* const kSurfaceFragment; // the body, without #version; see surfaceFragmentSource
 extern const char* const kBackdropVertex;
 extern const char* const kBackdropFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiFragment; // the body, without #version; see uiFragmentSource
 
-// Surface modes (uniform uMode).
+// Surface modes, each a program of its own.
 enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3 };
 // Interface primitive kinds (params.x).
 enum UiKind { Shape = 0, Glyph = 1, Icon = 3 };
+
+// The surface fragment shader for a mode, with or without a texture, for `lights` lights (0 to 4),
+// all of them directional or not.
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly);
+// The interface fragment shader for one kind of primitive.
+std::string uiFragmentSource(UiKind kind);
 
 } // namespace render::shaders

@@ -42,6 +42,45 @@ TEST_F(RenderTest, LitSphereIsShadedByTheLightAndCoversTheBackdrop) {
     EXPECT_GT(luma(at(66, 74)), 0);
 }
 
+TEST_F(RenderTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
+    // A white wall filling the view at z = 0, about 37 pixels per unit; world -x is screen left.
+    Scene s;
+    s.light->enabled = false;
+    auto* wall = s.world.createRoot("Wall");
+    auto mat = material("lit", {1, 1, 1, 1});
+    mat->floats["_Specular"] = 0;
+    addMesh(wall, quad(6), mat);
+    draw(s.world);
+    const int ambient = luma(at(80, 60));
+    const int leftX = 50, rightX = 110; // world x -0.8 and 0.8
+
+    auto* bulb = s.world.createRoot("Bulb");
+    bulb->localPosition = {-0.8f, 0, -0.3f};
+    auto* point = bulb->addComponent<lv::Light>();
+    point->type = lv::Light::Type::Point;
+    point->range = 0.9f;
+    draw(s.world);
+    EXPECT_GT(luma(at(leftX, 60)), ambient + 300) << "under the point light";
+    EXPECT_LE(std::abs(luma(at(rightX, 60)) - ambient), 10) << "out of the point light's range";
+
+    // A narrow spot from in front of the right half, shining along +z at the wall.
+    auto* torch = s.world.createRoot("Torch");
+    torch->localPosition = {0.8f, 0, -2};
+    auto* spot = torch->addComponent<lv::Light>();
+    spot->type = lv::Light::Type::Spot;
+    spot->spotAngle = 20;
+    draw(s.world);
+    EXPECT_GT(luma(at(rightX, 60)), ambient + 300) << "inside the cone";
+    EXPECT_LE(std::abs(luma(at(rightX, 90)) - ambient), 10) << "outside the cone";
+    EXPECT_GT(luma(at(leftX, 60)), ambient + 300) << "the point light still shines with the spot";
+
+    // With the directional light back, everything is brighter than the ambient alone.
+    s.light->enabled = true;
+    draw(s.world);
+    EXPECT_GT(luma(at(rightX, 90)), ambient + 100);
+    EXPECT_GT(luma(at(rightX, 60)), luma(at(rightX, 90)));
+}
+
 TEST_F(RenderTest, TransparentMaterialsWithZeroAlphaLeaveTheBackdrop) {
     Scene s;
     draw(s.world);
