@@ -18,8 +18,8 @@ struct FontInfo {
 
 struct Glyph {
     unsigned codepoint;
-    int x, y, w, h;   // rectangle in the atlas; w = 0 for blanks
-    int xoff, yoff;   // top left of the rectangle relative to the pen on the baseline (y down)
+    int x, y, w, h; // rectangle in the atlas; w = 0 for blanks
+    int xoff, yoff; // top left of the rectangle relative to the pen on the baseline (y down)
     float advance;
 };
 

@@ -9,6 +9,7 @@
 namespace render::gl {
 
 // Compiles and links a program; on failure returns 0 and writes the log to *error.
-GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string* error);
+GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    std::string* error);
 
 } // namespace render::gl

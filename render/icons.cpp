@@ -5,11 +5,11 @@ namespace render {
 const std::vector<std::string_view>& iconNames() {
     // In the order of the shader's icon numbers, from 1.
     static const std::vector<std::string_view> names = {
-        "plus",          "minus",        "close",      "check",        "arrow-right", "arrow-down",
-        "arrow-left",    "arrow-up",     "chevron-right", "chevron-down", "chevron-left", "chevron-up",
-        "play",          "pause",        "menu",       "disc",         "ring",        "star",
-        "star-outline",  "heart",        "info",       "eye",          "sliders",     "muscle",
-        "flashlight",    "blink",        "reset",      "recenter",     "feedback",    "pupil"};
+        "plus",         "minus",    "close",         "check",        "arrow-right",  "arrow-down",
+        "arrow-left",   "arrow-up", "chevron-right", "chevron-down", "chevron-left", "chevron-up",
+        "play",         "pause",    "menu",          "disc",         "ring",         "star",
+        "star-outline", "heart",    "info",          "eye",          "sliders",      "muscle",
+        "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil"};
     return names;
 }
 

@@ -34,8 +34,9 @@ Clip clipOf(const std::optional<lv::Rect>& r) {
 }
 
 // Two triangles covering (x0, y0)-(x1, y1); `local` is measured from (cx, cy).
-void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1, float cx, float cy, float hx, float hy,
-              const float params[4], const lv::Color& bottom, const lv::Color& top, const float uv[4], const Clip& clip) {
+void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1, float cx, float cy,
+              float hx, float hy, const float params[4], const lv::Color& bottom, const lv::Color& top,
+              const float uv[4], const Clip& clip) {
     auto vertex = [&](float x, float y, float u, float v, const lv::Color& c) {
         UiVertex p{};
         p.position[0] = x, p.position[1] = y;
@@ -57,20 +58,25 @@ void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1
 }
 
 // A shape of kind Shape or Icon filling `r`, with a pixel of margin for the soft edge.
-void pushShape(std::vector<UiVertex>& out, const lv::Rect& r, float kind, float radius, float outline, float icon,
-               const lv::Color& bottom, const lv::Color& top, const Clip& clip) {
+void pushShape(std::vector<UiVertex>& out, const lv::Rect& r, float kind, float radius, float outline,
+               float icon, const lv::Color& bottom, const lv::Color& top, const Clip& clip) {
     const float params[4] = {kind, radius, outline, icon};
     const float noUv[4] = {0, 0, 0, 0};
     const lv::Vec2 c = r.center();
     const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
-    pushQuad(out, r.min.x - 1, r.min.y - 1, r.max.x + 1, r.max.y + 1, c.x, c.y, hx, hy, params, bottom, top, noUv, clip);
+    pushQuad(out, r.min.x - 1, r.min.y - 1, r.max.x + 1, r.max.y + 1, c.x, c.y, hx, hy, params, bottom, top,
+             noUv, clip);
 }
 
 HAlign toAlign(lv::Text::HAlign a) {
-    return a == lv::Text::HAlign::Center ? HAlign::Center : a == lv::Text::HAlign::Right ? HAlign::Right : HAlign::Left;
+    return a == lv::Text::HAlign::Center  ? HAlign::Center
+           : a == lv::Text::HAlign::Right ? HAlign::Right
+                                          : HAlign::Left;
 }
 VAlign toAlign(lv::Text::VAlign a) {
-    return a == lv::Text::VAlign::Middle ? VAlign::Middle : a == lv::Text::VAlign::Bottom ? VAlign::Bottom : VAlign::Top;
+    return a == lv::Text::VAlign::Middle   ? VAlign::Middle
+           : a == lv::Text::VAlign::Bottom ? VAlign::Bottom
+                                           : VAlign::Top;
 }
 
 } // namespace
@@ -128,8 +134,9 @@ void Renderer::Impl::flushInterface(int w, int h) {
             for (uint32_t p : batch.primitives) {
                 const UiVertex& pa = uiVertices[size_t(p) * 6];
                 const UiVertex& pc = uiVertices[size_t(p) * 6 + 2];
-                if (overlaps(x0, y0, x1, y1, std::max(pa.position[0], pa.clip[0]), std::max(pa.position[1], pa.clip[1]),
-                             std::min(pc.position[0], pa.clip[2]), std::min(pc.position[1], pa.clip[3]))) {
+                if (overlaps(x0, y0, x1, y1, std::max(pa.position[0], pa.clip[0]),
+                             std::max(pa.position[1], pa.clip[1]), std::min(pc.position[0], pa.clip[2]),
+                             std::min(pc.position[1], pa.clip[3]))) {
                     blocked = true;
                     break;
                 }
@@ -149,7 +156,8 @@ void Renderer::Impl::flushInterface(int w, int h) {
     uiOrdered.clear();
     for (const UiBatch& b : uiBatches)
         for (uint32_t p : b.primitives)
-            uiOrdered.insert(uiOrdered.end(), uiVertices.begin() + ptrdiff_t(p) * 6, uiVertices.begin() + ptrdiff_t(p) * 6 + 6);
+            uiOrdered.insert(uiOrdered.end(), uiVertices.begin() + ptrdiff_t(p) * 6,
+                             uiVertices.begin() + ptrdiff_t(p) * 6 + 6);
     uiVertices.clear();
     if (uiOrdered.empty()) return;
 
@@ -163,7 +171,8 @@ void Renderer::Impl::flushInterface(int w, int h) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(),
+                 GL_STREAM_DRAW);
     GLint first = 0;
     int current = -1;
     for (const UiBatch& b : uiBatches) {
@@ -183,8 +192,8 @@ void Renderer::Impl::flushInterface(int w, int h) {
 
 void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h) {
     struct Fill {
-        float x0, y0, x1, y1; // clip space
-        float t0, t1;         // gradient: t = t0 + t1 * clip-space y
+        float x0, y0, x1, y1;  // clip space
+        float t0, t1;          // gradient: t = t0 + t1 * clip-space y
         lv::Color bottom, top; // premultiplied
     };
     std::vector<Fill> fills;
@@ -203,7 +212,8 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
         f.t0 = -f.y0 * f.t1;
         f.bottom = {b->bottom.r * ab, b->bottom.g * ab, b->bottom.b * ab, ab};
         f.top = {b->top.r * at, b->top.g * at, b->top.b * at, at};
-        if (ab >= 1.f && at >= 1.f && r.min.x <= 0 && r.min.y <= 0 && r.max.x >= float(w) && r.max.y >= float(h)) {
+        if (ab >= 1.f && at >= 1.f && r.min.x <= 0 && r.min.y <= 0 && r.max.x >= float(w) &&
+            r.max.y >= float(h)) {
             covered = true;
             fills.clear(); // everything before it is hidden
         }
@@ -213,7 +223,8 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
         const lv::Material& m = *material->sharedMaterials[0];
         const lv::Color b = m.getColor("_BottomColor"), t = m.getColor("_TopColor");
         const float stretch = std::max(material->gameObject().localScale.y, 1e-3f);
-        fills.insert(fills.begin(), Fill{-1, -1, 1, 1, 0.5f, 0.5f / stretch, {b.r, b.g, b.b, 1}, {t.r, t.g, t.b, 1}});
+        fills.insert(fills.begin(),
+                     Fill{-1, -1, 1, 1, 0.5f, 0.5f / stretch, {b.r, b.g, b.b, 1}, {t.r, t.g, t.b, 1}});
     }
     if (fills.empty()) return;
 
@@ -225,8 +236,10 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     glUseProgram(backdrop.program);
     glBindVertexArray(emptyVao);
     for (const Fill& f : fills) {
-        if (f.bottom.a >= 1.f && f.top.a >= 1.f) glDisable(GL_BLEND);
-        else glEnable(GL_BLEND);
+        if (f.bottom.a >= 1.f && f.top.a >= 1.f)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
         glUniform4f(backdrop.rect, f.x0, f.y0, f.x1, f.y1);
         glUniform2f(backdrop.gradient, f.t0, f.t1);
         glUniform4f(backdrop.bottom, f.bottom.r, f.bottom.g, f.bottom.b, f.bottom.a);
@@ -253,7 +266,8 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
                 pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, c, c, clip);
                 break;
             case lv::Image::Shape::RoundedRect:
-                pushShape(uiVertices, r, shaders::Shape, image->cornerRadius * item.scaleFactor, 0, 0, c, c, clip);
+                pushShape(uiVertices, r, shaders::Shape, image->cornerRadius * item.scaleFactor, 0, 0, c, c,
+                          clip);
                 break;
             case lv::Image::Shape::Circle: {
                 const float d = std::min(r.width(), r.height());
@@ -266,7 +280,8 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
                 const int id = iconId(image->icon);
                 if (id < 0) {
                     if (unknownIcons.insert(image->icon).second)
-                        world.log.info("Unknown icon \"" + image->icon + "\" on " + image->gameObject().path());
+                        world.log.info("Unknown icon \"" + image->icon + "\" on " +
+                                       image->gameObject().path());
                     break;
                 }
                 pushShape(uiVertices, r, shaders::Icon, 0, 0, float(id), c, c, clip);
@@ -297,7 +312,8 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
             textClip.y0 = std::max(textClip.y0, r.min.y);
             textClip.x1 = std::min(textClip.x1, r.max.x);
             textClip.y1 = std::min(textClip.y1, r.max.y);
-            const float distanceScale = 255.f / 128.f * float(fontInfo->spread) * e.layout.pixelsPerAtlasPixel;
+            const float distanceScale =
+                255.f / 128.f * float(fontInfo->spread) * e.layout.pixelsPerAtlasPixel;
             // Bold thickens the strokes by moving the edge outwards.
             const float bold = text->bold ? std::max(0.5f, e.layout.fontSize * 0.035f) : 0.f;
             const float params[4] = {float(shaders::Glyph), distanceScale, bold, 0};

@@ -14,7 +14,8 @@ namespace render {
 TextStyle interfaceTextStyle(const lv::Text& text, float scaleFactor);
 
 inline TextLayout layoutInterfaceText(const lv::Text& text, const lv::Rect& screenRect, float scaleFactor) {
-    return layoutText(text.text, {screenRect.min.x, screenRect.min.y, screenRect.width(), screenRect.height()},
+    return layoutText(text.text,
+                      {screenRect.min.x, screenRect.min.y, screenRect.width(), screenRect.height()},
                       interfaceTextStyle(text, scaleFactor));
 }
 

@@ -38,7 +38,9 @@ EGLDisplay surfacelessDisplay(std::string* error) {
 
 } // namespace
 
-Offscreen::~Offscreen() { destroy(); }
+Offscreen::~Offscreen() {
+    destroy();
+}
 
 bool Offscreen::create(int width, int height, std::string* error, int samples) {
     destroy();
@@ -48,8 +50,17 @@ bool Offscreen::create(int width, int height, std::string* error, int samples) {
         if (error) *error = "EGL cannot bind the OpenGL ES API";
         return false;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES3_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(d, configAttribs, &config, 1, &count) || count < 1) {
@@ -152,7 +163,8 @@ bool Offscreen::capture(std::vector<uint8_t>& rgba) {
     if (glGetError() != GL_NO_ERROR) return false;
     const size_t row = size_t(width_) * 4;
     rgba.resize(bottomUp.size());
-    for (int y = 0; y < height_; ++y) std::memcpy(&rgba[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
     return true;
 }
 

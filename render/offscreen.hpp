@@ -18,7 +18,7 @@
 namespace render {
 
 class Offscreen {
-public:
+  public:
     Offscreen() = default;
     ~Offscreen();
     Offscreen(const Offscreen&) = delete;
@@ -37,7 +37,7 @@ public:
     // The GL renderer string of the context (for example "llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string glRenderer() const;
 
-private:
+  private:
     bool makeTargets(std::string* error);
     void dropTargets();
     void* display_ = nullptr;

@@ -8,7 +8,8 @@
 
 namespace render {
 
-bool encodePng(int w, int h, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& png, std::string* error) {
+bool encodePng(int w, int h, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& png,
+               std::string* error) {
     png.clear();
     if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4) {
         if (error) *error = "no pixels to write";

@@ -29,8 +29,8 @@ static GLuint compile(GLenum type, const char* name, const char* source, std::st
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
         if (error)
-            *error = std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                     " shader: " + log;
+            *error =
+                std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log;
         glDeleteShader(s);
         return 0;
     }
@@ -74,7 +74,9 @@ struct Vertex {
     uint8_t color[4];
 };
 
-uint8_t toByte(float v) { return uint8_t(std::lround(lv::clamp01(v) * 255.f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(lv::clamp01(v) * 255.f));
+}
 
 // The upper 3 × 3 of the inverse transpose, column-major.
 void normalMatrix(const lv::Mat4& model, float out[9]) {
@@ -83,7 +85,9 @@ void normalMatrix(const lv::Mat4& model, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
 }
 
-bool alwaysBlended(const std::string& shader) { return shader == "additive" || shader == "cornea"; }
+bool alwaysBlended(const std::string& shader) {
+    return shader == "additive" || shader == "cornea";
+}
 
 int surfaceMode(const std::string& shader) {
     if (shader == "unlit") return shaders::Unlit;
@@ -104,7 +108,8 @@ int shapeIndex(const std::string& shape) {
 
 bool Renderer::Impl::init(std::string* error) {
     std::string err;
-    backdrop.program = gl::buildProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, &err);
+    backdrop.program =
+        gl::buildProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, &err);
     if (backdrop.program) {
         particle.program =
             gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, &err);
@@ -149,8 +154,8 @@ bool Renderer::Impl::init(std::string* error) {
     glGenTextures(1, &fontTexture);
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_data::kFont.atlasWidth, font_data::kFont.atlasHeight, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font_data::kAtlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_data::kFont.atlasWidth, font_data::kFont.atlasHeight, 0,
+                 GL_RED, GL_UNSIGNED_BYTE, font_data::kAtlas);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -229,12 +234,18 @@ bool Renderer::init(std::string* error) {
     if (impl_->ready) impl_->destroyGl();
     return impl_->init(error);
 }
-void Renderer::releaseGpu() { impl_->forget(); }
+void Renderer::releaseGpu() {
+    impl_->forget();
+}
 void Renderer::shutdown() {
     if (impl_->ready) impl_->destroyGl();
 }
-bool Renderer::ready() const { return impl_->ready; }
-const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+bool Renderer::ready() const {
+    return impl_->ready;
+}
+const FrameStats& Renderer::lastFrame() const {
+    return impl_->stats;
+}
 
 Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
                                                                bool directionalOnly) {
@@ -309,9 +320,11 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         float w = weights[s] / 100.f;
         if (w == 0.f) continue;
         const auto& shape = mesh->blendShapes[s];
-        for (size_t i = 0; i < std::min(n, shape.deltaPositions.size()); ++i) positions[i] += shape.deltaPositions[i] * w;
+        for (size_t i = 0; i < std::min(n, shape.deltaPositions.size()); ++i)
+            positions[i] += shape.deltaPositions[i] * w;
         if (haveNormals)
-            for (size_t i = 0; i < std::min(n, shape.deltaNormals.size()); ++i) normals[i] += shape.deltaNormals[i] * w;
+            for (size_t i = 0; i < std::min(n, shape.deltaNormals.size()); ++i)
+                normals[i] += shape.deltaNormals[i] * w;
     }
     std::vector<Vertex> vertices(n);
     lv::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -324,7 +337,8 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         lv::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : lv::Vec2{};
         v.uv[0] = uv.x, v.uv[1] = uv.y;
         lv::Color c = i < mesh->colors.size() ? mesh->colors[i] : lv::Color{};
-        v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b), v.color[3] = toByte(c.a);
+        v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b),
+        v.color[3] = toByte(c.a);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
@@ -340,13 +354,17 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
         const GLsizei stride = sizeof(Vertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
     } else {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
@@ -390,7 +408,8 @@ GLuint Renderer::Impl::textureFor(const std::shared_ptr<lv::Texture>& t) {
     if (!g.texture) glGenTextures(1, &g.texture);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -479,11 +498,14 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
     for (lv::Light* l : world.findObjectsOfType<lv::Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
         float weight = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
-        if (l->type == lv::Light::Type::Directional) weight += 1e6f; // directional lights first
-        else weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
+        if (l->type == lv::Light::Type::Directional)
+            weight += 1e6f; // directional lights first
+        else
+            weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
         all.push_back({l, weight});
     }
-    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
     LightSet s;
     for (const Candidate& c : all) {
         if (s.count == 4) break;
@@ -494,7 +516,8 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
         const bool directional = l.type == lv::Light::Type::Directional;
         const bool spot = l.type == lv::Light::Type::Spot;
         s.directionalOnly = s.directionalOnly && directional;
-        const float cosHalf = spot ? std::cos(lv::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * lv::kDeg2Rad) : -2.f;
+        const float cosHalf =
+            spot ? std::cos(lv::clamp(l.spotAngle, 1.f, 179.f) * 0.5f * lv::kDeg2Rad) : -2.f;
         const float pos[4] = {directional ? -f.x : p.x, directional ? -f.y : p.y, directional ? -f.z : p.z,
                               directional ? 0.f : 1.f};
         const float dir[4] = {f.x, f.y, f.z, cosHalf};
@@ -538,8 +561,9 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     const lv::GameObject& camObject = cam->gameObject();
     const lv::Vec3 eye = camObject.position();
     const lv::Mat4 view = cam->view();
-    const lv::Mat4 viewProjection =
-        lv::Mat4::perspective(cam->effectiveFieldOfView(float(w) / float(h)), float(w) / float(h), cam->nearClip, cam->farClip) * view;
+    const lv::Mat4 viewProjection = lv::Mat4::perspective(cam->effectiveFieldOfView(float(w) / float(h)),
+                                                          float(w) / float(h), cam->nearClip, cam->farClip) *
+                                    view;
 
     std::vector<DrawItem> items;
     for (lv::MeshRenderer* r : renderers) {
@@ -561,7 +585,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
-        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        if (a.material->renderQueue != b.material->renderQueue)
+            return a.material->renderQueue < b.material->renderQueue;
         if (a.transparent) return a.distance > b.distance;
         return false;
     });
@@ -612,10 +637,14 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         }
         const int wantBlend = !it.transparent ? 0 : mode == shaders::Additive ? 2 : 1;
         if (wantBlend != blend) {
-            if (wantBlend == 0) glDisable(GL_BLEND);
-            else glEnable(GL_BLEND);
-            if (wantBlend == 2) glBlendFunc(GL_ONE, GL_ONE);
-            else if (wantBlend == 1) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (wantBlend == 0)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+            if (wantBlend == 2)
+                glBlendFunc(GL_ONE, GL_ONE);
+            else if (wantBlend == 1)
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             blend = wantBlend;
         }
         if (int want = it.transparent ? 0 : 1; want != depthWrite) {
@@ -630,8 +659,10 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         glUniform4f(sp->color, m.color.r, m.color.g, m.color.b, m.color.a);
         if (mode == shaders::Lit || mode == shaders::Cornea) {
             const bool cornea = mode == shaders::Cornea;
-            const float shininess = std::exp2(1.f + 10.f * lv::clamp01(m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f)));
-            const float strength = (shininess + 8.f) / 25.1327f * lv::clamp01(m.getFloat("_Specular", cornea ? 1.f : 0.2f));
+            const float shininess =
+                std::exp2(1.f + 10.f * lv::clamp01(m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f)));
+            const float strength =
+                (shininess + 8.f) / 25.1327f * lv::clamp01(m.getFloat("_Specular", cornea ? 1.f : 0.2f));
             glUniform4f(sp->surface, shininess, strength, lv::clamp01(m.getFloat("_Wrap", 0.f)),
                         lv::clamp01(m.getFloat("_Rim", 0.f)));
         }
@@ -675,16 +706,21 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             lv::Color c = ps->color;
             float a = c.a * fade;
             if (a <= 0.f || p.size <= 0.f) continue;
-            sprites.push_back({p.position, p.size, shape, lv::dot(p.position - eye, forward), {c.r * a, c.g * a, c.b * a, a}});
+            sprites.push_back({p.position,
+                               p.size,
+                               shape,
+                               lv::dot(p.position - eye, forward),
+                               {c.r * a, c.g * a, c.b * a, a}});
         }
     }
     if (sprites.empty()) return;
-    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
+    std::sort(sprites.begin(), sprites.end(),
+              [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
     static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (const Sprite& s : sprites)
         for (const auto& k : corners)
-            particleScratch.insert(particleScratch.end(),
-                                   {s.p.x, s.p.y, s.p.z, k[0], k[1], s.size, s.shape, s.c.r, s.c.g, s.c.b, s.c.a});
+            particleScratch.insert(particleScratch.end(), {s.p.x, s.p.y, s.p.z, k[0], k[1], s.size, s.shape,
+                                                           s.c.r, s.c.g, s.c.b, s.c.a});
     glUseProgram(particle.program);
     glUniformMatrix4fv(particle.viewProjection, 1, GL_FALSE, viewProjection.m);
     lv::Vec3 right = camObject.right(), up = camObject.up();
@@ -714,8 +750,7 @@ bool Renderer::readPixels(int w, int h, std::vector<uint8_t>& out) {
     if (glGetError() != GL_NO_ERROR) return false;
     out.resize(bottomUp.size());
     const size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&out[size_t(y) * row], &bottomUp[size_t(h - 1 - y) * row], row);
+    for (int y = 0; y < h; ++y) std::memcpy(&out[size_t(y) * row], &bottomUp[size_t(h - 1 - y) * row], row);
     return true;
 }
 

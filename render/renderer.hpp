@@ -58,12 +58,12 @@ namespace render {
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
-    int meshUploads = 0;    // meshes (re)uploaded in this frame
+    int meshUploads = 0; // meshes (re)uploaded in this frame
     int textureUploads = 0;
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -91,12 +91,14 @@ public:
 
     struct Impl; // defined in render/renderer_impl.hpp
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
-bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgbaTopDown, std::string* error);
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgbaTopDown,
+              std::string* error);
 // The same PNG in memory (the page has no files).
-bool encodePng(int w, int h, const std::vector<uint8_t>& rgbaTopDown, std::vector<uint8_t>& png, std::string* error);
+bool encodePng(int w, int h, const std::vector<uint8_t>& rgbaTopDown, std::vector<uint8_t>& png,
+               std::string* error);
 
 } // namespace render

@@ -66,8 +66,10 @@ std::vector<std::u32string> splitParagraphs(const std::u32string& text) {
     std::vector<std::u32string> out(1);
     for (char32_t c : text) {
         if (c == U'\r') continue;
-        if (c == U'\n') out.emplace_back();
-        else out.back().push_back(c);
+        if (c == U'\n')
+            out.emplace_back();
+        else
+            out.back().push_back(c);
     }
     return out;
 }
@@ -145,8 +147,12 @@ std::string encodeUtf8(std::u32string_view s) {
     return out;
 }
 
-float rawLineHeight(float spacing) { return (fd::kFont.ascent - fd::kFont.descent + fd::kFont.lineGap) * spacing; }
-float rawTextHeight() { return fd::kFont.ascent - fd::kFont.descent; }
+float rawLineHeight(float spacing) {
+    return (fd::kFont.ascent - fd::kFont.descent + fd::kFont.lineGap) * spacing;
+}
+float rawTextHeight() {
+    return fd::kFont.ascent - fd::kFont.descent;
+}
 
 } // namespace
 
@@ -157,11 +163,16 @@ std::u32string decodeUtf8(std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         size_t extra;
         char32_t cp;
-        if (c < 0x80) extra = 0, cp = c;
-        else if ((c >> 5) == 6) extra = 1, cp = c & 0x1F;
-        else if ((c >> 4) == 14) extra = 2, cp = c & 0x0F;
-        else if ((c >> 3) == 30) extra = 3, cp = c & 0x07;
-        else extra = 99, cp = 0;
+        if (c < 0x80)
+            extra = 0, cp = c;
+        else if ((c >> 5) == 6)
+            extra = 1, cp = c & 0x1F;
+        else if ((c >> 4) == 14)
+            extra = 2, cp = c & 0x0F;
+        else if ((c >> 3) == 30)
+            extra = 3, cp = c & 0x07;
+        else
+            extra = 99, cp = 0;
         bool ok = extra != 99 && i + extra < text.size();
         for (size_t k = 1; ok && k <= extra; ++k) {
             const unsigned char cc = static_cast<unsigned char>(text[i + k]);
@@ -185,8 +196,12 @@ float measureText(std::string_view text, float fontSize) {
     return widest * fontSize / fd::kFont.pixelHeight;
 }
 
-float lineHeight(float fontSize) { return rawLineHeight(1) * fontSize / fd::kFont.pixelHeight; }
-float textHeight(float fontSize) { return rawTextHeight() * fontSize / fd::kFont.pixelHeight; }
+float lineHeight(float fontSize) {
+    return rawLineHeight(1) * fontSize / fd::kFont.pixelHeight;
+}
+float textHeight(float fontSize) {
+    return rawTextHeight() * fontSize / fd::kFont.pixelHeight;
+}
 
 TextLayout layoutText(std::string_view utf8, const TextBox& box, const TextStyle& style) {
     TextLayout out;
@@ -231,7 +246,9 @@ TextLayout layoutText(std::string_view utf8, const TextBox& box, const TextStyle
     const float s = size / fd::kFont.pixelHeight;
     const float maxRaw = box.width / s;
     // Lines that fit vertically: n lines take (n - 1) line heights plus one glyph height.
-    int maxLines = box.height + 1e-3f < thRaw * s ? 0 : int(std::floor((box.height + 1e-3f - thRaw * s) / (lhRaw * s))) + 1;
+    int maxLines = box.height + 1e-3f < thRaw * s
+                       ? 0
+                       : int(std::floor((box.height + 1e-3f - thRaw * s) / (lhRaw * s))) + 1;
     if (maxLines <= 0) {
         out.truncated = !text.empty();
         out.fontSize = size;
@@ -252,8 +269,10 @@ TextLayout layoutText(std::string_view utf8, const TextBox& box, const TextStyle
     out.pixelsPerAtlasPixel = s;
     const float blockHeight = (float(lines.size() - 1) * lhRaw + thRaw) * s;
     float top = box.y + box.height;
-    if (style.vAlign == VAlign::Middle) top = box.y + 0.5f * (box.height + blockHeight);
-    else if (style.vAlign == VAlign::Bottom) top = box.y + blockHeight;
+    if (style.vAlign == VAlign::Middle)
+        top = box.y + 0.5f * (box.height + blockHeight);
+    else if (style.vAlign == VAlign::Bottom)
+        top = box.y + blockHeight;
     out.height = blockHeight;
 
     const FontTables& t = tables();
@@ -263,8 +282,10 @@ TextLayout layoutText(std::string_view utf8, const TextBox& box, const TextStyle
         float w = rawWidth(line) * s;
         out.width = std::max(out.width, w);
         float x = box.x;
-        if (style.hAlign == HAlign::Center) x = box.x + 0.5f * (box.width - w);
-        else if (style.hAlign == HAlign::Right) x = box.x + box.width - w;
+        if (style.hAlign == HAlign::Center)
+            x = box.x + 0.5f * (box.width - w);
+        else if (style.hAlign == HAlign::Right)
+            x = box.x + box.width - w;
         float baseline = top - fd::kFont.ascent * s - float(li) * lhRaw * s;
         float pen = 0;
         int prev = -1;

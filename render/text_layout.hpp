@@ -28,8 +28,8 @@ struct TextStyle {
     VAlign vAlign = VAlign::Top;
     bool wrap = true;
     Overflow overflow = Overflow::Ellipsis;
-    float minFontSize = 6;    // Shrink goes no lower
-    float lineSpacing = 1;    // multiple of the font's line height
+    float minFontSize = 6; // Shrink goes no lower
+    float lineSpacing = 1; // multiple of the font's line height
 };
 
 struct TextBox {
@@ -44,11 +44,11 @@ struct GlyphQuad {
 };
 
 struct TextLayout {
-    float fontSize = 0;          // the size used (smaller than asked after shrinking)
+    float fontSize = 0; // the size used (smaller than asked after shrinking)
     float pixelsPerAtlasPixel = 0;
     std::vector<GlyphQuad> quads;
     std::vector<std::string> lines; // the text of each placed line, after truncation
-    float width = 0, height = 0; // extent of the placed lines
+    float width = 0, height = 0;    // extent of the placed lines
     bool truncated = false;
 };
 
