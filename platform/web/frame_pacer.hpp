@@ -17,7 +17,7 @@
 namespace lv::web {
 
 class FramePacer {
-  public:
+public:
     explicit FramePacer(double targetHz = 30.0, double maxDt = 0.1, double toleranceMs = 2.0)
         : periodMs_(1000.0 / targetHz), maxDt_(maxDt), toleranceMs_(toleranceMs) {}
 
@@ -43,7 +43,7 @@ class FramePacer {
     void restart() { started_ = false; }
     double periodMs() const { return periodMs_; }
 
-  private:
+private:
     double periodMs_;
     double maxDt_;
     double toleranceMs_;

@@ -31,12 +31,11 @@ struct CssRect {
 
 // The CSS rectangle of a screen rectangle given by its lower left and upper right corners.
 inline CssRect screenToCss(Vec2 min, Vec2 max, double scale, int framebufferHeight) {
-    return CssRect{min.x / scale, (framebufferHeight - max.y) / scale, (max.x - min.x) / scale,
-                   (max.y - min.y) / scale};
+    return CssRect{min.x / scale, (framebufferHeight - max.y) / scale, (max.x - min.x) / scale, (max.y - min.y) / scale};
 }
 
 class TouchIds {
-  public:
+public:
     // The pointer id of a touch that starts now (the lowest free one).
     int begin(long identifier) {
         if (int existing = find(identifier); existing >= 0) return existing;
@@ -70,7 +69,7 @@ class TouchIds {
         return ids;
     }
 
-  private:
+private:
     bool held(int id) const {
         for (const auto& s : slots_)
             if (s.id == id) return true;
@@ -90,15 +89,9 @@ inline float wheelToScroll(double deltaY, WheelMode mode) {
     // Browsers report one notch as about 100 pixels, 3 lines, or one page.
     double notches = 0;
     switch (mode) {
-    case WheelMode::Pixel:
-        notches = deltaY / 100.0;
-        break;
-    case WheelMode::Line:
-        notches = deltaY / 3.0;
-        break;
-    case WheelMode::Page:
-        notches = deltaY;
-        break;
+    case WheelMode::Pixel: notches = deltaY / 100.0; break;
+    case WheelMode::Line: notches = deltaY / 3.0; break;
+    case WheelMode::Page: notches = deltaY; break;
     }
     return float(-0.1 * notches);
 }

@@ -11,12 +11,11 @@
 // The HTML field: one <input> or <textarea> kept over the canvas. Its events call the exported
 // lv_text_typed / lv_text_submitted / lv_text_left.
 EM_JS(void, lv_overlay_show,
-      (double left, double top, double width, double height, int multiline, const char* text, double fontPx),
-      {
+      (double left, double top, double width, double height, int multiline, const char* text, double fontPx), {
           const canvas = document.getElementById("canvas");
           const kind = multiline ? "TEXTAREA" : "INPUT";
           let field = Module.lvOverlay;
-          if (!field || field.tagName != = kind) {
+          if (!field || field.tagName !== kind) {
               if (field) field.remove();
               field = document.createElement(kind);
               field.className = "lv-text-overlay";
@@ -30,21 +29,16 @@ EM_JS(void, lv_overlay_show,
                   fn(ptr);
                   _free(ptr);
               };
-              field.addEventListener(
-                  "input", function() { send(Module["_lv_text_typed"], field.value); });
-              field.addEventListener(
-                  "keydown", function(e) {
-                      if (e.key == = "Enter" && !e.isComposing&& field.tagName == = "INPUT") {
-                          e.preventDefault();
-                          Module["_lv_text_submitted"]();
-                      } else if (e.key == = "Escape") {
-                          field.blur();
-                      }
-                  });
-              field.addEventListener(
-                  "blur", function() {
-                      if (!field.lvHiding) Module["_lv_text_left"]();
-                  });
+              field.addEventListener("input", function() { send(Module["_lv_text_typed"], field.value); });
+              field.addEventListener("keydown", function(e) {
+                  if (e.key === "Enter" && !e.isComposing && field.tagName === "INPUT") {
+                      e.preventDefault();
+                      Module["_lv_text_submitted"]();
+                  } else if (e.key === "Escape") {
+                      field.blur();
+                  }
+              });
+              field.addEventListener("blur", function() { if (!field.lvHiding) Module["_lv_text_left"](); });
               document.body.appendChild(field);
               Module.lvOverlay = field;
           }
@@ -56,7 +50,7 @@ EM_JS(void, lv_overlay_show,
           field.style.fontSize = fontPx + "px";
           field.value = UTF8ToString(text);
           field.hidden = false;
-          if (document.activeElement != = field) field.focus({preventScroll : true});
+          if (document.activeElement !== field) field.focus({preventScroll: true});
       });
 
 EM_JS(void, lv_overlay_set_text, (const char* text), {
@@ -123,8 +117,7 @@ void TextOverlay::sync(World& world, double scale, int framebufferHeight) {
     auto* events = EventSystem::current(world);
     TextInput* focused = events ? events->focusedTextInput() : nullptr;
     // A field that is hidden or faded out keeps no HTML field over it.
-    if (focused && (!focused->gameObject().activeInHierarchy() || !focused->isInteractable()))
-        focused = nullptr;
+    if (focused && (!focused->gameObject().activeInHierarchy() || !focused->isInteractable())) focused = nullptr;
     if (!focused) {
         // A field offered by a touch waits for the frame that delivers that touch.
         if (awaitingEngine_ && field(world)) {

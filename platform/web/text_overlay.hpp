@@ -26,7 +26,7 @@ class TextInput;
 namespace lv::web {
 
 class TextOverlay {
-  public:
+public:
     // From a touch-end or mouse-up at `screen` (framebuffer pixels, origin lower left).
     void offer(World& world, Vec2 screen, double scale, int framebufferHeight);
     // After each frame.
@@ -39,7 +39,7 @@ class TextOverlay {
 
     bool shown() const { return target_ != nullptr; }
 
-  private:
+private:
     TextInput* field(World& world) const;
     void show(TextInput& field, double scale, int framebufferHeight);
     void hide();

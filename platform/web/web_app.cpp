@@ -56,32 +56,27 @@ EM_JS(void, lv_page_log, (int error, const char* text), {
 // The canvas' upper left corner in the window's CSS pixels.
 EM_JS(void, lv_canvas_origin, (double* xy), {
     const canvas = document.getElementById("canvas");
-    const rect = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
+    const rect = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
     HEAPF64[xy >> 3] = rect.left;
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
 // Extensions are objects of one context generation: after a restore they are asked for again.
 EM_JS(void, lv_reenable_extensions, (), {
-    if (typeof GL != = "undefined" && GL.currentContext && GL.initExtensions)
-        GL.initExtensions(GL.currentContext);
+    if (typeof GL !== "undefined" && GL.currentContext && GL.initExtensions) GL.initExtensions(GL.currentContext);
 });
 
 // Hands a file written by the screenshot hook to the browser as a download.
 EM_JS(void, lv_offer_download, (const uint8_t* data, size_t size, const char* name), {
     const bytes = HEAPU8.slice(data, data + size);
-    const url = URL.createObjectURL(new Blob([bytes], {
-        type:
-            "image/png"
-    }));
+    const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
     const link = document.createElement("a");
     link.href = url;
     link.download = UTF8ToString(name);
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(
-        function() { URL.revokeObjectURL(url); }, 10000);
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
 });
 
 namespace lv::web {
@@ -165,8 +160,7 @@ bool WebApp::start() {
     emscripten_set_webglcontextrestored_callback(kCanvas, self, EM_FALSE, onContextRestored);
 
     EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
-        hidden_ = visibility.hidden;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = visibility.hidden;
 
     lv_page_ready(manual_ ? 1 : 0);
     if (!manual_) emscripten_request_animation_frame_loop(onAnimationFrame, this);
@@ -190,8 +184,7 @@ bool WebApp::setUpGpu(std::string* error) {
     gl_ = emscripten_webgl_create_context(kCanvas, &attrs);
     if (gl_ <= 0) {
         gl_ = 0;
-        *error = "This browser cannot draw Lorvane: it offers no WebGL2. Try a current Chrome, Safari, "
-                 "Firefox or Edge.";
+        *error = "This browser cannot draw Lorvane: it offers no WebGL2. Try a current Chrome, Safari, Firefox or Edge.";
         return false;
     }
     emscripten_webgl_make_context_current(gl_);
@@ -276,12 +269,11 @@ std::string WebApp::stats() const {
     double fps = stats_.frames > 1 && span > 0 ? (stats_.frames - 1) * 1000.0 / span : 0;
     double mean = stats_.frames ? stats_.totalMs / stats_.frames : 0;
     char buf[320];
-    std::snprintf(
-        buf, sizeof buf,
-        R"({"frames":%ld,"meanMs":%.4f,"maxMs":%.4f,"lastMs":%.4f,"fps":%.3f,"width":%d,"height":%d,)"
-        R"("manual":%s,"gpu":%s})",
-        stats_.frames, mean, stats_.maxMs, stats_.lastMs, fps, width_, height_, manual_ ? "true" : "false",
-        gpuReady_ && !contextLost_ ? "true" : "false");
+    std::snprintf(buf, sizeof buf,
+                  R"({"frames":%ld,"meanMs":%.4f,"maxMs":%.4f,"lastMs":%.4f,"fps":%.3f,"width":%d,"height":%d,)"
+                  R"("manual":%s,"gpu":%s})",
+                  stats_.frames, mean, stats_.maxMs, stats_.lastMs, fps, width_, height_, manual_ ? "true" : "false",
+                  gpuReady_ && !contextLost_ ? "true" : "false");
     return buf;
 }
 
@@ -312,15 +304,13 @@ EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
             app.queuePointer(PointerEvent::Phase::Down, app.touches_.begin(t.identifier), at);
             break;
         case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            if (int id = app.touches_.find(t.identifier); id >= 0)
-                app.queuePointer(PointerEvent::Phase::Move, id, at);
+            if (int id = app.touches_.find(t.identifier); id >= 0) app.queuePointer(PointerEvent::Phase::Move, id, at);
             break;
         default: // end, cancel
             if (int id = app.touches_.end(t.identifier); id >= 0) {
                 app.queuePointer(PointerEvent::Phase::Up, id, at);
                 // Inside the touch itself, where a phone lets a field raise its keyboard.
-                if (type == EMSCRIPTEN_EVENT_TOUCHEND)
-                    app.overlay_.offer(app.world_, at, app.scale_, app.height_);
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) app.overlay_.offer(app.world_, at, app.scale_, app.height_);
             }
             break;
         }
@@ -355,8 +345,7 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         app.queuePointer(PointerEvent::Phase::Up, 0, at);
         app.overlay_.offer(app.world_, at, app.scale_, app.height_);
         return EM_FALSE;
-    default:
-        return EM_FALSE;
+    default: return EM_FALSE;
     }
 }
 
@@ -410,10 +399,8 @@ EM_BOOL WebApp::onContextRestored(int, const void*, void* self) {
     lv_reenable_extensions();
     std::string why;
     if (!app.renderer_.init(&why)) {
-        app.world_.log.error("The renderer could not be set up again after the WebGL context came back: " +
-                             why);
-        lv_page_notice("The graphics of this page were reset by the browser and could not be set up again.",
-                       1);
+        app.world_.log.error("The renderer could not be set up again after the WebGL context came back: " + why);
+        lv_page_notice("The graphics of this page were reset by the browser and could not be set up again.", 1);
         return EM_TRUE;
     }
     app.gpuReady_ = true;

@@ -37,8 +37,8 @@
 namespace lv::web {
 
 struct FrameStats {
-    long frames = 0;    // frames run since the last reset
-    double totalMs = 0; // CPU time of those frames
+    long frames = 0;      // frames run since the last reset
+    double totalMs = 0;   // CPU time of those frames
     double maxMs = 0;
     double lastMs = 0;
     double firstAtMs = 0; // when the first of them started
@@ -46,7 +46,7 @@ struct FrameStats {
 };
 
 class WebApp {
-  public:
+public:
     WebApp();
     ~WebApp();
     WebApp(const WebApp&) = delete;
@@ -68,7 +68,7 @@ class WebApp {
     void textSubmitted() { overlay_.submitted(world_); }
     void textLeft() { overlay_.left(world_); }
 
-  private:
+private:
     static EM_BOOL onAnimationFrame(double nowMs, void* self);
     void animationFrame(double nowMs);
     void runFrame(float dt);

@@ -8,30 +8,22 @@
 // malloc and freed here.
 
 EM_JS(void, lv_http_begin,
-      (int id, const char* method, const char* url, const char* body, const char* contentType,
-       double timeoutMs),
-      {
+      (int id, const char* method, const char* url, const char* body, const char* contentType, double timeoutMs), {
           const table = Module.lvHttp || (Module.lvHttp = new Map());
-          const entry = {done : false, status : 0, text : "", error : ""};
+          const entry = {done: false, status: 0, text: "", error: ""};
           table.set(id, entry);
           const headers = {};
           const type = UTF8ToString(contentType);
           if (type) headers["Content-Type"] = type;
-          const init = {
-              method : UTF8ToString(method),
-              headers : headers,
-              credentials : "omit",
-              cache : "no-store",
-              redirect : "follow"
-          };
+          const init = {method: UTF8ToString(method), headers: headers, credentials: "omit", cache: "no-store",
+                        redirect: "follow"};
           const text = UTF8ToString(body);
           if (text.length > 0) init.body = text;
           let timer = 0;
-          if (typeof AbortController != = "undefined") {
+          if (typeof AbortController !== "undefined") {
               const controller = new AbortController();
               init.signal = controller.signal;
-              timer = setTimeout(
-                  function() { controller.abort(); }, timeoutMs);
+              timer = setTimeout(function() { controller.abort(); }, timeoutMs);
           }
           const finish = function() {
               if (timer) clearTimeout(timer);
@@ -52,7 +44,7 @@ EM_JS(void, lv_http_begin,
                   });
               })
               .catch(function(e) {
-                  if (e&& e.name == = "AbortError")
+                  if (e && e.name === "AbortError")
                       entry.error = "The request timed out";
                   else
                       entry.error = "Network error: " + ((e && e.message) || String(e));
@@ -79,7 +71,7 @@ EM_JS(int, lv_storage_probe, (), {
         const storage = window.localStorage;
         const key = "lorvane:probe";
         storage.setItem(key, "1");
-        const ok = storage.getItem(key) == = "1";
+        const ok = storage.getItem(key) === "1";
         storage.removeItem(key);
         return ok ? 1 : 0;
     } catch (e) {
@@ -91,7 +83,7 @@ EM_JS(int, lv_storage_probe, (), {
 EM_JS(char*, lv_storage_get, (const char* key), {
     try {
         const value = window.localStorage.getItem("lorvane:" + UTF8ToString(key));
-        return value == = null ? 0 : allocateUTF8(value);
+        return value === null ? 0 : allocateUTF8(value);
     } catch (e) {
         return 0;
     }
@@ -110,7 +102,7 @@ EM_JS(int, lv_storage_set, (const char* key, const char* value), {
 // link itself).
 EM_JS(int, lv_open_url, (const char* url), {
     const href = UTF8ToString(url);
-    if (/ ^mailto : / i.test(href)) {
+    if (/^mailto:/i.test(href)) {
         window.location.href = href;
         return 1;
     }
@@ -123,13 +115,13 @@ EM_JS(int, lv_open_url, (const char* url), {
 
 EM_JS(int, lv_platform_kind, (), {
     const agent = navigator.userAgent || "";
-    if (/ Android / i.test(agent)) return 1;
-    if (/ iPhone | iPad | iPod /.test(agent)) return 2;
-    if (/ Macintosh /.test(agent) && navigator.maxTouchPoints > 1) return 2;
+    if (/Android/i.test(agent)) return 1;
+    if (/iPhone|iPad|iPod/.test(agent)) return 2;
+    if (/Macintosh/.test(agent) && navigator.maxTouchPoints > 1) return 2;
     return 0;
 });
 
-EM_JS(int, lv_browser_online, (), { return navigator.onLine == = false ? 0 : 1; });
+EM_JS(int, lv_browser_online, (), { return navigator.onLine === false ? 0 : 1; });
 
 namespace lv::web {
 
@@ -188,9 +180,7 @@ void WebHttp::poll() {
     }
 }
 
-bool LocalStorageStore::available() {
-    return lv_storage_probe() != 0;
-}
+bool LocalStorageStore::available() { return lv_storage_probe() != 0; }
 
 std::optional<std::string> LocalStorageStore::get(const std::string& key) const {
     char* p = lv_storage_get(key.c_str());
@@ -213,23 +203,17 @@ void BrowserUrlOpener::open(const std::string& url) {
         log_.error("Not opening " + url + ": only http, https and mailto links are opened");
         return;
     }
-    if (!lv_open_url(url.c_str()))
-        log_.info("The browser blocked a new tab for " + url + "; the page offers the link");
+    if (!lv_open_url(url.c_str())) log_.info("The browser blocked a new tab for " + url + "; the page offers the link");
 }
 
 PlatformKind detectPlatform() {
     switch (lv_platform_kind()) {
-    case 1:
-        return PlatformKind::Android;
-    case 2:
-        return PlatformKind::IOS;
-    default:
-        return PlatformKind::Other;
+    case 1: return PlatformKind::Android;
+    case 2: return PlatformKind::IOS;
+    default: return PlatformKind::Other;
     }
 }
 
-bool browserOnline() {
-    return lv_browser_online() != 0;
-}
+bool browserOnline() { return lv_browser_online() != 0; }
 
 } // namespace lv::web

@@ -36,26 +36,24 @@ inline bool hasScheme(std::string_view url, std::string_view scheme) {
     }
     return true;
 }
-inline bool isHttpUrl(std::string_view url) {
-    return hasScheme(url, "https://") || hasScheme(url, "http://");
-}
+inline bool isHttpUrl(std::string_view url) { return hasScheme(url, "https://") || hasScheme(url, "http://"); }
 
 class WebHttp : public HttpClient {
-  public:
+public:
     explicit WebHttp(double timeoutMs = 30000) : timeoutMs_(timeoutMs) {}
-    std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
-                                       const std::string& body, const std::string& contentType) override;
+    std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url, const std::string& body,
+                                       const std::string& contentType) override;
     void poll() override;
     size_t pendingCount() const { return pending_.size(); }
 
-  private:
+private:
     double timeoutMs_;
     int nextId_ = 1;
     std::vector<std::shared_ptr<HttpRequest>> pending_;
 };
 
 class LocalStorageStore : public KeyValueStore {
-  public:
+public:
     // True when localStorage can be written and read back now.
     static bool available();
     std::optional<std::string> get(const std::string& key) const override;
@@ -66,13 +64,13 @@ class LocalStorageStore : public KeyValueStore {
 std::unique_ptr<KeyValueStore> makeStore(Log& log);
 
 class BrowserUrlOpener : public UrlOpener {
-  public:
+public:
     explicit BrowserUrlOpener(Log& log) : log_(log) {}
     void open(const std::string& url) override;
     // http:, https: and mailto: links, by their scheme (case-insensitive).
     static bool allowed(const std::string& url) { return isHttpUrl(url) || hasScheme(url, "mailto:"); }
 
-  private:
+private:
     Log& log_;
 };
 
