@@ -12,11 +12,11 @@ std::string describeValue(const json& j) {
     return s;
 }
 
-void Bindings::addMethod(const std::string& cls, const std::string& name, MethodFn fn) {
-    methods_[cls][name] = std::move(fn);
+void Bindings::addMethod(const char* cls, const char* name, MethodFn fn) {
+    methods_[cls][name] = {std::string(cls) + "." + name, fn};
 }
 
-const Bindings::MethodFn* Bindings::findMethod(const std::string& cls, const std::string& name) const {
+const Bindings::Method* Bindings::findMethod(const std::string& cls, const std::string& name) const {
     auto c = methods_.find(cls);
     if (c == methods_.end()) return nullptr;
     auto m = c->second.find(name);
@@ -30,13 +30,41 @@ std::vector<std::string> Bindings::methodsOf(const std::string& cls) const {
     return out;
 }
 
-void Bindings::addTarget(const std::string& alias, TargetFn fn) {
-    targets_[alias] = std::move(fn);
+void Bindings::addTarget(const char* alias, TargetFn fn) {
+    targets_[alias] = fn;
 }
 
 const Bindings::TargetFn* Bindings::findTarget(const std::string& alias) const {
     auto it = targets_.find(alias);
     return it == targets_.end() ? nullptr : &it->second;
+}
+
+void throwWrongClass(const std::string& label, const Component& c) {
+    throw CommandError(label + " cannot be called on a " + c.typeName());
+}
+
+void checkArgumentCount(const std::string& label, size_t given, size_t least, size_t most) {
+    if (given >= least && given <= most) return;
+    std::string count =
+        least == most ? std::to_string(most) : std::to_string(least) + " to " + std::to_string(most);
+    throw CommandError(label + " takes " + count + " argument" + (most == 1 ? "" : "s") + ", got " +
+                       std::to_string(given));
+}
+
+const json& argumentAt(const json& args, size_t i) {
+    static const json absent;
+    return i < args.size() ? args[i] : absent;
+}
+
+std::string argumentLabel(size_t i, const std::string& label) {
+    return "argument " + std::to_string(i + 1) + " of " + label;
+}
+
+Bindings::EnumTable& Bindings::enumTable(std::type_index type, const char* typeName) {
+    EnumTable& t = enums_[type];
+    t.typeName = typeName;
+    t.values.clear();
+    return t;
 }
 
 long long Bindings::enumValue(std::type_index type, const json& j, const std::string& what) const {

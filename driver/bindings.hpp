@@ -23,7 +23,8 @@
 #include "driver/json_util.hpp"
 #include "engine/object.hpp"
 
-#include <functional>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -52,6 +53,29 @@ std::string describeValue(const json& j);
 
 class Bindings;
 
+// A registered callable, called through one plain function pointer. What is registered here is
+// small and trivially copyable (member function pointers, lambdas capturing nothing or such
+// values), so it is kept in place: std::function would add a class with its copy, destruction
+// and type queries for every registration.
+template <class Sig> class SmallFn;
+template <class R, class... A> class SmallFn<R(A...)> {
+  public:
+    SmallFn() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SmallFn>>> SmallFn(F f) {
+        static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(store_) &&
+                          alignof(F) <= alignof(std::max_align_t),
+                      "a registered callable must be small and trivially copyable");
+        std::memcpy(store_, static_cast<const void*>(&f), sizeof(F));
+        call_ = [](const void* s, A... a) -> R { return (*static_cast<const F*>(s))(std::forward<A>(a)...); };
+    }
+    R operator()(A... a) const { return call_(store_, std::forward<A>(a)...); }
+    explicit operator bool() const { return call_ != nullptr; }
+
+  private:
+    alignas(std::max_align_t) unsigned char store_[16] = {};
+    R (*call_)(const void*, A...) = nullptr;
+};
+
 // What a conversion may consult: the enumeration names and the scene.
 struct Context {
     const Bindings& bindings;
@@ -61,39 +85,45 @@ struct Context {
 class Bindings {
   public:
     // ---- call ----
-    using MethodFn = std::function<std::optional<json>(Component&, const json& args, const Context&)>;
-    void addMethod(const std::string& cls, const std::string& name, MethodFn fn);
-    const MethodFn* findMethod(const std::string& cls, const std::string& name) const;
+    // fn(component, args, context, label): label is "Class.operation", for error messages.
+    using MethodFn =
+        SmallFn<std::optional<json>(Component&, const json& args, const Context&, const std::string& label)>;
+    struct Method {
+        std::string label;
+        MethodFn fn;
+        std::optional<json> operator()(Component& c, const json& args, const Context& ctx) const {
+            return fn(c, args, ctx, label);
+        }
+    };
+    void addMethod(const char* cls, const char* name, MethodFn fn);
+    const Method* findMethod(const std::string& cls, const std::string& name) const;
     std::vector<std::string> methodsOf(const std::string& cls) const;
 
     // A member operation of T, registered under the class name `cls`.
-    template <class T, class R, class... A>
-    void method(const std::string& cls, const std::string& name, R (T::*fn)(A...)) {
+    template <class T, class R, class... A> void method(const char* cls, const char* name, R (T::*fn)(A...)) {
         addTyped<T, R, std::remove_cvref_t<A>...>(
             cls, name, [fn](T& t, std::remove_cvref_t<A>&... a) -> R { return (t.*fn)(a...); });
     }
     template <class T, class R, class... A>
-    void method(const std::string& cls, const std::string& name, R (T::*fn)(A...) const) {
+    void method(const char* cls, const char* name, R (T::*fn)(A...) const) {
         addTyped<T, R, std::remove_cvref_t<A>...>(
             cls, name, [fn](T& t, std::remove_cvref_t<A>&... a) -> R { return (t.*fn)(a...); });
     }
     // A callable taking (T&, args...): for operations that are not one member function (a field
     // read, a class-wide value, an overload).
-    template <class T, class F> void function(const std::string& cls, const std::string& name, F fn) {
+    template <class T, class F> void function(const char* cls, const char* name, F fn) {
         registerCallable<T>(cls, name, std::move(fn), &F::operator());
     }
 
-    using TargetFn = std::function<Component*(World&)>;
-    void addTarget(const std::string& alias, TargetFn fn);
+    using TargetFn = SmallFn<Component*(World&)>;
+    void addTarget(const char* alias, TargetFn fn);
     const TargetFn* findTarget(const std::string& alias) const;
 
     // ---- enumerations ----
     template <class E>
-    void enumeration(const std::string& typeName, std::vector<std::pair<std::string, E>> values) {
-        EnumTable t;
-        t.typeName = typeName;
+    void enumeration(const char* typeName, std::initializer_list<std::pair<const char*, E>> values) {
+        EnumTable& t = enumTable(std::type_index(typeid(E)), typeName);
         for (auto& [n, v] : values) t.values.emplace_back(n, static_cast<long long>(v));
-        enums_[std::type_index(typeid(E))] = std::move(t);
     }
     template <class E> E enumFromJson(const json& j, const std::string& what) const {
         return static_cast<E>(enumValue(std::type_index(typeid(E)), j, what));
@@ -103,10 +133,10 @@ class Bindings {
     }
 
     // ---- get ----
-    using DescribeFn = std::function<void(const GameObject&, json& components, const Context&)>;
+    using DescribeFn = SmallFn<void(const GameObject&, json& components, const Context&)>;
     void addDescriber(DescribeFn fn) { describers_.push_back(std::move(fn)); }
     // Adds components[key] = fn(first component of type T) to objects that carry a T.
-    template <class T, class F> void describe(const std::string& key, F fn) {
+    template <class T, class F> void describe(const char* key, F fn) {
         addDescriber([key, fn](const GameObject& o, json& out, const Context& ctx) {
             if (T* t = o.getComponent<T>()) out[key] = fn(*t, ctx);
         });
@@ -118,10 +148,10 @@ class Bindings {
     // value now shown.
     struct Setter {
         std::string kind;
-        std::function<bool(const GameObject&)> present;
-        std::function<json(GameObject&, const json&, const Context&)> set;
+        SmallFn<bool(const GameObject&)> present;
+        SmallFn<json(GameObject&, const json&, const Context&)> set;
     };
-    template <class T, class F> void settable(const std::string& kind, F fn) {
+    template <class T, class F> void settable(const char* kind, F fn) {
         setters_.push_back({kind, [](const GameObject& o) { return o.getComponent<T>() != nullptr; },
                             [fn](GameObject& o, const json& v, const Context& ctx) {
                                 return fn(*o.getComponent<T>(), v, ctx);
@@ -130,12 +160,12 @@ class Bindings {
     const std::vector<Setter>& setters() const { return setters_; }
 
     // ---- press ----
-    using LocateFn = std::function<std::optional<Vec2>(const GameObject&, const Context&)>;
+    using LocateFn = SmallFn<std::optional<Vec2>(const GameObject&, const Context&)>;
     void addLocator(LocateFn fn) { locators_.push_back(std::move(fn)); }
     const std::vector<LocateFn>& locators() const { return locators_; }
 
     // ---- state ----
-    using StateFn = std::function<void(json& state, const Context&)>;
+    using StateFn = SmallFn<void(json& state, const Context&)>;
     void addStateSection(StateFn fn) { stateSections_.push_back(std::move(fn)); }
     const std::vector<StateFn>& stateSections() const { return stateSections_; }
 
@@ -144,21 +174,21 @@ class Bindings {
         std::string typeName;
         std::vector<std::pair<std::string, long long>> values;
     };
+    EnumTable& enumTable(std::type_index type, const char* typeName); // emptied
     long long enumValue(std::type_index type, const json& j, const std::string& what) const;
     json enumName(std::type_index type, long long v) const;
 
     template <class T, class F, class C, class R, class Self, class... A>
-    void registerCallable(const std::string& cls, const std::string& name, F fn, R (C::*)(Self, A...) const) {
+    void registerCallable(const char* cls, const char* name, F fn, R (C::*)(Self, A...) const) {
         static_assert(std::is_same_v<std::remove_cvref_t<Self>, T>,
                       "the first parameter must be the component");
         addTyped<T, R, std::remove_cvref_t<A>...>(
             cls, name, [fn](T& t, std::remove_cvref_t<A>&... a) -> R { return fn(t, a...); });
     }
 
-    template <class T, class R, class... A, class F>
-    void addTyped(const std::string& cls, const std::string& name, F fn);
+    template <class T, class R, class... A, class F> void addTyped(const char* cls, const char* name, F fn);
 
-    std::map<std::string, std::map<std::string, MethodFn>> methods_;
+    std::map<std::string, std::map<std::string, Method>> methods_;
     std::map<std::string, TargetFn> targets_;
     std::map<std::type_index, EnumTable> enums_;
     std::vector<DescribeFn> describers_;
@@ -255,35 +285,35 @@ template <class T> json resultToJson(const T& v, const Context& ctx) {
     }
 }
 
+// The parts of a call that do not depend on the operation's types.
+[[noreturn]] void throwWrongClass(const std::string& label, const Component& c);
+void checkArgumentCount(const std::string& label, size_t given, size_t least, size_t most);
+const json& argumentAt(const json& args, size_t i); // null past the end
+std::string argumentLabel(size_t i, const std::string& label);
+
 template <class T, class R, class... A, class F>
-void Bindings::addTyped(const std::string& cls, const std::string& name, F fn) {
-    std::string label = cls + "." + name;
-    addMethod(
-        cls, name, [fn, label](Component& c, const json& args, const Context& ctx) -> std::optional<json> {
-            auto* t = dynamic_cast<T*>(&c);
-            if (!t) throw CommandError(label + " cannot be called on a " + c.typeName());
-            constexpr size_t most = sizeof...(A), least = most - trailingOptionals<A...>();
-            if (args.size() < least || args.size() > most) {
-                std::string count = least == most ? std::to_string(most)
-                                                  : std::to_string(least) + " to " + std::to_string(most);
-                throw CommandError(label + " takes " + count + " argument" + (most == 1 ? "" : "s") +
-                                   ", got " + std::to_string(args.size()));
-            }
-            static const json absent;
-            // Braced initialisation converts the arguments in order, all before the call.
-            auto converted = [&]<size_t... I>(std::index_sequence<I...>) {
-                return std::tuple<A...>{fromJson<A>(I < args.size() ? args[I] : absent, ctx,
-                                                    "argument " + std::to_string(I + 1) + " of " + label)...};
-            }
-            (std::index_sequence_for<A...>{});
-            if constexpr (std::is_void_v<R>) {
-                std::apply([&](auto&... a) { fn(*t, a...); }, converted);
-                return std::nullopt;
-            } else {
-                auto r = std::apply([&](auto&... a) { return fn(*t, a...); }, converted);
-                return resultToJson(r, ctx);
-            }
-        });
+void Bindings::addTyped(const char* cls, const char* name, F fn) {
+    addMethod(cls, name,
+              [fn](Component& c, const json& args, const Context& ctx,
+                   const std::string& label) -> std::optional<json> {
+                  auto* t = dynamic_cast<T*>(&c);
+                  if (!t) throwWrongClass(label, c);
+                  constexpr size_t most = sizeof...(A), least = most - trailingOptionals<A...>();
+                  checkArgumentCount(label, args.size(), least, most);
+                  // Braced initialisation converts the arguments in order, all before the call.
+                  auto converted = [&]<size_t... I>(std::index_sequence<I...>) {
+                      return std::tuple<A...>{
+                          fromJson<A>(argumentAt(args, I), ctx, argumentLabel(I, label))...};
+                  }
+                  (std::index_sequence_for<A...>{});
+                  if constexpr (std::is_void_v<R>) {
+                      std::apply([&](auto&... a) { fn(*t, a...); }, converted);
+                      return std::nullopt;
+                  } else {
+                      auto r = std::apply([&](auto&... a) { return fn(*t, a...); }, converted);
+                      return resultToJson(r, ctx);
+                  }
+              });
 }
 
 } // namespace lv::driver

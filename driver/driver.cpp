@@ -375,7 +375,7 @@ json Driver::opCall(const json& cmd) {
         args = *it;
     }
     Component& c = resolveTarget(target);
-    const Bindings::MethodFn* fn = bindings_.findMethod(c.typeName(), method);
+    const Bindings::Method* fn = bindings_.findMethod(c.typeName(), method);
     if (!fn) {
         std::string known;
         for (auto& m : bindings_.methodsOf(c.typeName())) known += (known.empty() ? "" : ", ") + m;
