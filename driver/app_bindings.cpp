@@ -75,29 +75,27 @@ void checkPair(int pairNumber) {
 json describeEye(const Eye& e, const Context& ctx) {
     const GameObject& o = e.gameObject();
     Quat rotation = o.rotation();
-    json eye = {
+    json eye = jsonObject({
         {"path", o.path()},
         {"isRightEye", e.isRightEye},
         {"contractions", muscleValues(e.contractions, ctx)},
         {"strengths", muscleValues(e.muscleStrengths, ctx)},
-        {"overreaction",
-         {{"horizontal", num(e.horizontalOverreaction)},
-          {"vertical", num(e.verticalOverreaction)},
-          {"oblique", num(e.obliqueOverreaction)}}},
+        {"overreaction", jsonObject({{"horizontal", num(e.horizontalOverreaction)},
+                                     {"vertical", num(e.verticalOverreaction)},
+                                     {"oblique", num(e.obliqueOverreaction)}})},
         {"rotation", toJson(rotation)},
         {"euler", toJson(o.eulerAngles())},
         {"gaze", toJson(rotation * e.eyeVector)},
         {"forceEyelidOpen", e.forceEyelidOpen},
-        {"panel",
-         {{"contractionSliders", musclePaths(e.contractionSliders, ctx)},
-          {"strengthSliders", musclePaths(e.strengthSliders, ctx)},
-          {"cranialNerveParent", pathOrNull(e.cranialNerveParent)},
-          {"pupilNerveParent", pathOrNull(e.pupilNerveParent)}}},
-    };
+        {"panel", jsonObject({{"contractionSliders", musclePaths(e.contractionSliders, ctx)},
+                              {"strengthSliders", musclePaths(e.strengthSliders, ctx)},
+                              {"cranialNerveParent", pathOrNull(e.cranialNerveParent)},
+                              {"pupilNerveParent", pathOrNull(e.pupilNerveParent)}})},
+    });
     if (e.eyeRenderer) eye["pupil"] = num(e.eyeRenderer->getBlendShapeWeight(0));
-    eye["muscleView"] = {{"highlightingGoals", muscleValues(e.muscleHighlightingGoals, ctx)},
-                         {"brighten", e.brighten},
-                         {"startFlashTime", num(e.startFlashTime)}};
+    eye["muscleView"] = jsonObject({{"highlightingGoals", muscleValues(e.muscleHighlightingGoals, ctx)},
+                                    {"brighten", e.brighten},
+                                    {"startFlashTime", num(e.startFlashTime)}});
     return eye;
 }
 
@@ -181,22 +179,22 @@ void registerAppBindings(Bindings& b) {
 
     // ---- GameManager ----
     b.describe<GameManager>("GameManager", [](const GameManager& g, const Context& ctx) {
-        return json{{"currentMode", modeName(g.currentMode)},
-                    {"animating", g.animating},
-                    {"tool", pathOrNull(g.tool)},
-                    {"notCentered", g.notCentered},
-                    {"sliding", bool(g.slideCRT) && ctx.world.isRunning(g.slideCRT)},
-                    {"usingSlider", g.usingSlider},
-                    {"overDraggableMuscle", g.overDraggableMuscle},
-                    {"xVelocity", num(g.xVelocity)},
-                    {"yVelocity", num(g.yVelocity)},
-                    {"lastFingerPos", json::array({num(g.lastFingerPos.x), num(g.lastFingerPos.y)})},
-                    {"joystickMin", json::array({num(g.joystickMin.x), num(g.joystickMin.y)})},
-                    {"joystickMax", json::array({num(g.joystickMax.x), num(g.joystickMax.y)})},
-                    {"joystickWidth", g.joystickWidth},
-                    {"joystickHeight", g.joystickHeight},
-                    {"moveJoystick", g.moveJoystick},
-                    {"version", num(g.version)}};
+        return jsonObject({{"currentMode", modeName(g.currentMode)},
+                           {"animating", g.animating},
+                           {"tool", pathOrNull(g.tool)},
+                           {"notCentered", g.notCentered},
+                           {"sliding", bool(g.slideCRT) && ctx.world.isRunning(g.slideCRT)},
+                           {"usingSlider", g.usingSlider},
+                           {"overDraggableMuscle", g.overDraggableMuscle},
+                           {"xVelocity", num(g.xVelocity)},
+                           {"yVelocity", num(g.yVelocity)},
+                           {"lastFingerPos", json::array({num(g.lastFingerPos.x), num(g.lastFingerPos.y)})},
+                           {"joystickMin", json::array({num(g.joystickMin.x), num(g.joystickMin.y)})},
+                           {"joystickMax", json::array({num(g.joystickMax.x), num(g.joystickMax.y)})},
+                           {"joystickWidth", g.joystickWidth},
+                           {"joystickHeight", g.joystickHeight},
+                           {"moveJoystick", g.moveJoystick},
+                           {"version", num(g.version)}});
     });
     // Operations bound to gestures and controls, callable without arguments; the touch handlers
     // take the finger at a screen point (its previous position equal, no movement) or a delta.
@@ -257,14 +255,14 @@ void registerAppBindings(Bindings& b) {
         if (gm) {
             state["mode"] = modeName(gm->currentMode);
             state["animating"] = gm->animating;
-            state["flags"] = {{"holdingFinger", GameManager::holdingFinger},
-                              {"overUISelectable", GameManager::overUISelectable},
-                              {"overSlider", GameManager::overSlider},
-                              {"spoofEyeLooking", GameManager::spoofEyeLooking},
-                              {"eyeSpoofPosition", toJson(GameManager::eyeSpoofPosition)}};
+            state["flags"] = jsonObject({{"holdingFinger", GameManager::holdingFinger},
+                                         {"overUISelectable", GameManager::overUISelectable},
+                                         {"overSlider", GameManager::overSlider},
+                                         {"spoofEyeLooking", GameManager::spoofEyeLooking},
+                                         {"eyeSpoofPosition", toJson(GameManager::eyeSpoofPosition)}});
             if (gm->tool)
-                state["tool"] = {{"name", gm->tool->name},
-                                 {"localPosition", toJson(gm->tool->localPosition)}};
+                state["tool"] = jsonObject(
+                    {{"name", gm->tool->name}, {"localPosition", toJson(gm->tool->localPosition)}});
             else
                 state["tool"] = nullptr;
         }

@@ -113,7 +113,7 @@ std::string stripParserPrefix(std::string what) {
 }
 
 json errorReply(const std::string& message) {
-    return json{{"ok", false}, {"error", message}};
+    return jsonObject({{"ok", false}, {"error", message}});
 }
 
 constexpr long long kMaxFramesPerCommand = 1000000;
@@ -134,7 +134,7 @@ json Driver::handle(const json& command) {
         if (!op->is_string())
             throw CommandError("field \"op\" must be a string (got " + describeValue(*op) + ")");
         json reply = dispatch(command);
-        json out = {{"ok", true}};
+        json out = jsonObject({{"ok", true}});
         for (auto it = reply.begin(); it != reply.end(); ++it) out[it.key()] = it.value();
         return out;
     } catch (const CommandError& e) {
@@ -223,7 +223,7 @@ json Driver::opStep(const json& cmd) {
     }
     float dt = frameDt(cmd);
     for (long long i = 0; i < frames; ++i) runFrame(dt);
-    return {{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}};
+    return jsonObject({{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}});
 }
 
 json Driver::opPointer(const json& cmd) {
@@ -279,7 +279,7 @@ json Driver::opPress(const json& cmd) {
     runFrame(dt);
     world_.input.queue({PointerEvent::Phase::Up, 0, p});
     runFrame(dt);
-    return {{"x", num(p.x)}, {"y", num(p.y)}};
+    return jsonObject({{"x", num(p.x)}, {"y", num(p.y)}});
 }
 
 json Driver::opDrag(const json& cmd) {
@@ -307,7 +307,7 @@ json Driver::opDrag(const json& cmd) {
     }
     world_.input.queue({PointerEvent::Phase::Up, 0, to});
     runFrame(dt);
-    return {{"from", toJson(from)}};
+    return jsonObject({{"from", toJson(from)}});
 }
 
 json Driver::opSet(const json& cmd) {
@@ -317,7 +317,7 @@ json Driver::opSet(const json& cmd) {
     Context ctx = context();
     std::string kinds;
     for (auto& s : bindings_.setters()) {
-        if (s.present(o)) return {{"value", s.set(o, value, ctx)}};
+        if (s.present(o)) return jsonObject({{"value", s.set(o, value, ctx)}});
         kinds += (kinds.empty() ? "" : ", ") + s.kind;
     }
     throw CommandError("the object at path \"" + cmd["path"].get<std::string>() + "\" has nothing to set (" +
@@ -384,7 +384,7 @@ json Driver::opCall(const json& cmd) {
                            (known.empty() ? std::string() : " (it has: " + known + ")"));
     }
     std::optional<json> result = (*fn)(c, args, context());
-    if (result) return {{"result", *result}};
+    if (result) return jsonObject({{"result", *result}});
     return json::object();
 }
 
@@ -397,7 +397,7 @@ json Driver::opTree(const json& cmd) {
     auto add = [&](const GameObject& o) {
         json comps = json::array();
         for (auto& c : o.components()) comps.push_back(c->typeName());
-        nodes.push_back({{"path", o.path()}, {"components", comps}});
+        nodes.push_back(jsonObject({{"path", o.path()}, {"components", comps}}));
     };
     if (cmd.contains("path")) {
         GameObject& root = objectAt(cmd, "path");
@@ -411,7 +411,7 @@ json Driver::opTree(const json& cmd) {
     } else {
         world_.forEachObject([&](GameObject& o) { add(o); });
     }
-    return {{"nodes", nodes}};
+    return jsonObject({{"nodes", nodes}});
 }
 
 json Driver::opFind(const json& cmd) {
@@ -419,7 +419,7 @@ json Driver::opFind(const json& cmd) {
     std::string name = requiredString(cmd, "name");
     json paths = json::array();
     for (GameObject* o : world_.findAllByName(name)) paths.push_back(o->path());
-    return {{"paths", paths}};
+    return jsonObject({{"paths", paths}});
 }
 
 json Driver::opGet(const json& cmd) {
@@ -428,7 +428,7 @@ json Driver::opGet(const json& cmd) {
     json components = json::object();
     Context ctx = context();
     for (auto& d : bindings_.describers()) d(o, components, ctx);
-    json object = {
+    json object = jsonObject({
         {"path", o.path()},
         {"name", o.name},
         {"tag", o.tag},
@@ -442,13 +442,13 @@ json Driver::opGet(const json& cmd) {
         {"localEuler", toJson(o.localEulerAngles())},
         {"localScale", toJson(o.localScale)},
         {"components", components},
-    };
-    return {{"object", object}};
+    });
+    return jsonObject({{"object", object}});
 }
 
 json Driver::opState(const json& cmd) {
     allowFields(cmd, {});
-    json state = {{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}};
+    json state = jsonObject({{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}});
     Context ctx = context();
     for (auto& s : bindings_.stateSections()) s(state, ctx);
     return state;
@@ -459,9 +459,10 @@ json Driver::opLog(const json& cmd) {
     bool clear = cmd.contains("clear") ? requiredBool(cmd, "clear") : false;
     json lines = json::array();
     for (auto& l : world_.log.lines())
-        lines.push_back({{"level", l.level == LogLine::Level::Error ? "error" : "info"}, {"text", l.text}});
+        lines.push_back(
+            jsonObject({{"level", l.level == LogLine::Level::Error ? "error" : "info"}, {"text", l.text}}));
     if (clear) world_.log.clear();
-    return {{"lines", lines}};
+    return jsonObject({{"lines", lines}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -483,9 +484,9 @@ json Driver::opHttp(const json& cmd) {
     allowFields(cmd, {});
     json list = json::array();
     for (auto& r : scripted(world_).requests)
-        list.push_back(
-            {{"id", r->id}, {"method", r->method}, {"url", r->url}, {"body", r->body}, {"done", r->done}});
-    return {{"requests", list}};
+        list.push_back(jsonObject(
+            {{"id", r->id}, {"method", r->method}, {"url", r->url}, {"body", r->body}, {"done", r->done}}));
+    return jsonObject({{"requests", list}});
 }
 
 json Driver::opHttpReply(const json& cmd) {
@@ -520,7 +521,7 @@ json Driver::opKv(const json& cmd) {
     allowFields(cmd, {"key"});
     std::string key = requiredString(cmd, "key");
     auto v = world_.services.store->get(key);
-    return {{"value", v ? json(*v) : json(nullptr)}};
+    return jsonObject({{"value", v ? json(*v) : json(nullptr)}});
 }
 
 json Driver::opKvSet(const json& cmd) {
@@ -529,7 +530,7 @@ json Driver::opKvSet(const json& cmd) {
     std::string value = requiredString(cmd, "value");
     if (!world_.services.store->set(key, value))
         throw CommandError("the key-value store could not store \"" + key + "\"");
-    return {{"value", value}};
+    return jsonObject({{"value", value}});
 }
 
 json Driver::opClock(const json& cmd) {
@@ -550,7 +551,7 @@ json Driver::opOpened(const json& cmd) {
     allowFields(cmd, {});
     auto* urls = dynamic_cast<RecordingUrlOpener*>(world_.services.urls.get());
     if (!urls) throw CommandError("this build hands links to the system; it keeps no list of them");
-    return {{"urls", urls->opened}};
+    return jsonObject({{"urls", urls->opened}});
 }
 
 json Driver::opNetwork(const json& cmd) {

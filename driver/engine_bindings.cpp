@@ -27,9 +27,9 @@ json describeRenderer(const MeshRenderer& r) {
             continue;
         }
         materials.push_back(
-            {{"name", m->name}, {"color", toJson(m->color)}, {"renderQueue", m->renderQueue}});
+            jsonObject({{"name", m->name}, {"color", toJson(m->color)}, {"renderQueue", m->renderQueue}}));
     }
-    return {{"blendShapes", weights}, {"materials", materials}};
+    return jsonObject({{"blendShapes", weights}, {"materials", materials}});
 }
 
 // The zoom is the camera's distance from its pivot (its parent) along the pivot's z axis, as the
@@ -42,29 +42,29 @@ float zoomOf(const Camera& c) {
 
 void registerEngineBindings(Bindings& b) {
     b.describe<Slider>("slider", [](const Slider& s, const Context&) {
-        return json{{"value", num(s.value())},
-                    {"min", num(s.minValue)},
-                    {"max", num(s.maxValue)},
-                    {"interactable", s.interactable}};
+        return jsonObject({{"value", num(s.value())},
+                           {"min", num(s.minValue)},
+                           {"max", num(s.maxValue)},
+                           {"interactable", s.interactable}});
     });
     b.describe<Toggle>("toggle", [](const Toggle& t, const Context&) {
-        return json{{"isOn", t.isOn()}, {"interactable", t.interactable}};
+        return jsonObject({{"isOn", t.isOn()}, {"interactable", t.interactable}});
     });
     b.describe<Light>("light", [](const Light& l, const Context&) {
-        return json{{"intensity", num(l.intensity)}};
+        return jsonObject({{"intensity", num(l.intensity)}});
     });
     b.describe<Camera>("camera", [](const Camera& c, const Context&) {
-        return json{{"zoom", num(zoomOf(c))}};
+        return jsonObject({{"zoom", num(zoomOf(c))}});
     });
     b.describe<MeshRenderer>("renderer",
                              [](const MeshRenderer& r, const Context&) { return describeRenderer(r); });
     b.describe<Animator>("animator", [](const Animator& a, const Context&) {
         json bools = json::object();
         for (auto& [name, on] : a.bools()) bools[name] = on;
-        return json{{"bools", bools}};
+        return jsonObject({{"bools", bools}});
     });
     b.describe<Collider>("collider", [](const Collider& c, const Context&) {
-        return json{{"kind", c.kindName()}, {"enabled", c.enabled}};
+        return jsonObject({{"kind", c.kindName()}, {"enabled", c.enabled}});
     });
 
     b.settable<Slider>("slider: a number", [](Slider& s, const json& v, const Context&) {
@@ -88,7 +88,7 @@ void registerEngineBindings(Bindings& b) {
         Camera* cam = Camera::main(ctx.world);
         if (!cam) return;
         GameObject& o = cam->gameObject();
-        json camera = {{"position", toJson(o.position())}};
+        json camera = jsonObject({{"position", toJson(o.position())}});
         camera["pivotEuler"] = o.parent() ? toJson(o.parent()->eulerAngles()) : toJson(Vec3{});
         camera["zoom"] = num(zoomOf(*cam));
         state["camera"] = camera;

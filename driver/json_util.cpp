@@ -46,4 +46,10 @@ json toJson(Color c) {
     return json::array({num(c.r), num(c.g), num(c.b), num(c.a)});
 }
 
+json jsonObject(std::initializer_list<std::pair<const char*, json>> fields) {
+    json o = json::object();
+    for (const auto& [key, value] : fields) o.emplace(key, value);
+    return o;
+}
+
 } // namespace lv::driver

@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+#include <utility>
+
 namespace lv::driver {
 
 using json = nlohmann::json;
@@ -19,5 +22,10 @@ json toJson(Vec2 v);
 json toJson(Vec3 v);
 json toJson(Quat q);
 json toJson(Color c);
+
+// The object of (key, value) pairs that json{{"key", value}, ...} makes (the first of a repeated
+// key wins), with a fraction of its code: the braced form builds every pair as a two-element
+// array first, inline at every use.
+json jsonObject(std::initializer_list<std::pair<const char*, json>> fields);
 
 } // namespace lv::driver

@@ -43,8 +43,8 @@ json storedGroups(const LightLerper& lerper) {
     for (const auto& [name, lights] : lerper.groups) {
         json list = json::array();
         for (const auto& [light, intensity] : lights)
-            list.push_back({{"name", light}, {"intensity", num(intensity)}});
-        groups.push_back({{"name", name}, {"lights", list}});
+            list.push_back(jsonObject({{"name", light}, {"intensity", num(intensity)}}));
+        groups.push_back(jsonObject({{"name", name}, {"lights", list}}));
     }
     return groups;
 }
@@ -64,10 +64,10 @@ void registerOverlayBindings(Bindings& b) {
     b.method("LightLerper", "LerpBetweenGroups", &LightLerper::LerpBetweenGroups);
     b.method("LightLerper", "InstantChangeGroups", &LightLerper::InstantChangeGroups);
     b.describe<LightLerper>("LightLerper", [](const LightLerper& l, const Context&) {
-        return json{{"registered", LightLerper::singleton == &l},
-                    {"defaultMode", l.defaultMode},
-                    {"transitionTime", num(l.transitionTime)},
-                    {"groups", storedGroups(l)}};
+        return jsonObject({{"registered", LightLerper::singleton == &l},
+                           {"defaultMode", l.defaultMode},
+                           {"transitionTime", num(l.transitionTime)},
+                           {"groups", storedGroups(l)}});
     });
     b.addStateSection([](json& state, const Context& ctx) {
         if (LightLerper* l = lightLerper(ctx.world)) state["lights"] = liveLights(*l);
@@ -76,17 +76,17 @@ void registerOverlayBindings(Bindings& b) {
     // ---- AutoScrollView ----
     b.method("AutoScrollView", "ResetScollView", &AutoScrollView::ResetScollView);
     b.describe<AutoScrollView>("AutoScrollView", [](const AutoScrollView& a, const Context& ctx) {
-        json j = {{"currentState", ctx.bindings.enumToJson(a.currentState)},
-                  {"timeWaited", num(a.timeWaited)},
-                  {"fadeStartTime", num(a.fadeStartTime)},
-                  {"pauseScrolling", a.pauseScrolling},
-                  {"bigEnoughToScroll", a.bigEnoughToScroll},
-                  {"scrollSpeed", num(a.scrollSpeed)},
-                  {"fadeTime", num(a.fadeTime)},
-                  {"scrollDelay", num(a.scrollDelay)},
-                  {"fadeDelay", num(a.fadeDelay)},
-                  {"endDelay", num(a.endDelay)},
-                  {"pixelHeight", a.pixelHeight}};
+        json j = jsonObject({{"currentState", ctx.bindings.enumToJson(a.currentState)},
+                             {"timeWaited", num(a.timeWaited)},
+                             {"fadeStartTime", num(a.fadeStartTime)},
+                             {"pauseScrolling", a.pauseScrolling},
+                             {"bigEnoughToScroll", a.bigEnoughToScroll},
+                             {"scrollSpeed", num(a.scrollSpeed)},
+                             {"fadeTime", num(a.fadeTime)},
+                             {"scrollDelay", num(a.scrollDelay)},
+                             {"fadeDelay", num(a.fadeDelay)},
+                             {"endDelay", num(a.endDelay)},
+                             {"pixelHeight", a.pixelHeight}});
         if (a.sr) j["position"] = toJson(a.sr->normalizedPosition());
         return j;
     });
@@ -101,17 +101,17 @@ void registerOverlayBindings(Bindings& b) {
     b.method("FeedbackPanel", "OpenFeedbackScreen", &FeedbackPanel::OpenFeedbackScreen);
     b.method("FeedbackPanel", "CloseFeedbackScreen", &FeedbackPanel::CloseFeedbackScreen);
     b.describe<FeedbackPanel>("FeedbackPanel", [](const FeedbackPanel& f, const Context&) {
-        json j = {{"rating", f.rating},
-                  {"previousRating", FeedbackPanel::previousRating},
-                  {"recipients", f.recipients},
-                  {"subject", f.subject},
-                  {"feedbackServerAddress", f.feedbackServerAddress},
-                  {"feedbackMailAddress", f.feedbackMailAddress},
-                  {"open", f.isOpen()},
-                  {"form", f.formShown()},
-                  {"notice", f.noticeShown() ? json(f.noticeText()) : json(nullptr)},
-                  {"sending", f.submissionPending()},
-                  {"submitShown", f.submitButton && f.submitButton->activeSelf()}};
+        json j = jsonObject({{"rating", f.rating},
+                             {"previousRating", FeedbackPanel::previousRating},
+                             {"recipients", f.recipients},
+                             {"subject", f.subject},
+                             {"feedbackServerAddress", f.feedbackServerAddress},
+                             {"feedbackMailAddress", f.feedbackMailAddress},
+                             {"open", f.isOpen()},
+                             {"form", f.formShown()},
+                             {"notice", f.noticeShown() ? json(f.noticeText()) : json(nullptr)},
+                             {"sending", f.submissionPending()},
+                             {"submitShown", f.submitButton && f.submitButton->activeSelf()}});
         return j;
     });
 }

@@ -35,9 +35,9 @@ json toastState() {
     const GameObject* holder = m->messagePath.empty() ? copy : copy->find(m->messagePath);
     const auto* text = holder ? holder->getComponent<Text>() : nullptr;
     const auto* group = copy->getComponent<FadingGroup>();
-    return {{"text", text ? json(text->text) : json(nullptr)},
-            {"alpha", group ? num(group->alpha) : json(nullptr)},
-            {"path", copy->path()}};
+    return jsonObject({{"text", text ? json(text->text) : json(nullptr)},
+                       {"alpha", group ? num(group->alpha) : json(nullptr)},
+                       {"path", copy->path()}});
 }
 
 } // namespace
@@ -68,10 +68,10 @@ void registerPresentationBindings(Bindings& b) {
             m.NewToast(message, parent, position, size, duration);
         });
     b.describe<ToastManager>("ToastManager", [](const ToastManager& m, const Context&) {
-        return json{{"singleton", ToastManager::singleton == &m},
-                    {"toastTemplate", m.toastTemplate},
-                    {"messagePath", m.messagePath},
-                    {"spawnedToast", m.spawnedToast ? json(m.spawnedToast->path()) : json(nullptr)}};
+        return jsonObject({{"singleton", ToastManager::singleton == &m},
+                           {"toastTemplate", m.toastTemplate},
+                           {"messagePath", m.messagePath},
+                           {"spawnedToast", m.spawnedToast ? json(m.spawnedToast->path()) : json(nullptr)}});
     });
 
     // Runs after the app's describer and state section, which made the EYE objects.

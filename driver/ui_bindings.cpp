@@ -29,32 +29,34 @@ void addZoomLimits(const GameObject& o, json& camera) {
 
 void registerInterfaceBindings(Bindings& b) {
     b.describe<Button>("button", [](const Button& c, const Context&) {
-        return json{{"interactable", c.interactable}};
+        return jsonObject({{"interactable", c.interactable}});
     });
     b.describe<TextInput>("textInput", [](const TextInput& t, const Context&) {
-        return json{{"text", t.text()}};
+        return jsonObject({{"text", t.text()}});
     });
     b.describe<ScrollView>("scrollView", [](const ScrollView& s, const Context&) {
-        return json{{"position", toJson(s.normalizedPosition())}};
+        return jsonObject({{"position", toJson(s.normalizedPosition())}});
     });
     b.describe<FadingGroup>("fadingGroup", [](const FadingGroup& g, const Context&) {
-        return json{
-            {"alpha", num(g.alpha)}, {"interactable", g.interactable}, {"blocksRaycasts", g.blocksRaycasts}};
+        return jsonObject({{"alpha", num(g.alpha)},
+                           {"interactable", g.interactable},
+                           {"blocksRaycasts", g.blocksRaycasts}});
     });
     b.describe<RectTransform>("rect", [](const RectTransform& r, const Context&) {
         Rect s = r.screenRect();
-        return json{{"anchorMin", toJson(r.anchorMin)},
-                    {"anchorMax", toJson(r.anchorMax)},
-                    {"offsetMin", toJson(r.offsetMin)},
-                    {"offsetMax", toJson(r.offsetMax)},
-                    {"pivot", toJson(r.pivot)},
-                    {"screenRect", json::array({num(s.min.x), num(s.min.y), num(s.max.x), num(s.max.y)})}};
+        return jsonObject(
+            {{"anchorMin", toJson(r.anchorMin)},
+             {"anchorMax", toJson(r.anchorMax)},
+             {"offsetMin", toJson(r.offsetMin)},
+             {"offsetMax", toJson(r.offsetMax)},
+             {"pivot", toJson(r.pivot)},
+             {"screenRect", json::array({num(s.min.x), num(s.min.y), num(s.max.x), num(s.max.y)})}});
     });
     b.describe<Text>("text", [](const Text& t, const Context&) {
-        return json{{"text", t.text}, {"color", toJson(t.color)}};
+        return jsonObject({{"text", t.text}, {"color", toJson(t.color)}});
     });
     b.describe<Image>("image", [](const Image& i, const Context&) {
-        return json{{"color", toJson(i.color)}};
+        return jsonObject({{"color", toJson(i.color)}});
     });
     b.addDescriber([](const GameObject& o, json& components, const Context&) {
         if (components.contains("camera")) addZoomLimits(o, components["camera"]);
