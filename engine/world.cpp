@@ -188,9 +188,10 @@ void World::awakePending() {
 }
 
 void World::addSystem(FrameSystem* s) {
-    systems_.push_back(s);
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](FrameSystem* a, FrameSystem* b) { return a->order() < b->order(); });
+    // The list is kept sorted (orders are fixed): after the systems of lower or equal order.
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), s,
+                               [](FrameSystem* a, FrameSystem* b) { return a->order() < b->order(); });
+    systems_.insert(at, s);
 }
 
 void World::removeSystem(FrameSystem* s) {

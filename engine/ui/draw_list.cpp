@@ -10,10 +10,13 @@ namespace lv {
 
 std::vector<Canvas*> canvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> out;
+    // By sort order, canvases of equal order in the world's order (an insertion sort: there are
+    // few, and std::stable_sort's merging would be compiled in for them).
     for (Canvas* c : world.objectsOfType<Canvas>())
-        if (c->enabled) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+        if (c->enabled)
+            out.insert(std::upper_bound(out.begin(), out.end(), c,
+                                        [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; }),
+                       c);
     return out;
 }
 
