@@ -84,13 +84,13 @@ bool World::contains(const GameObject* o) const {
     return std::binary_search(liveObjects_.begin(), liveObjects_.end(), o);
 }
 
-void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+void World::forEachObject(FunctionRef<void(GameObject&)> fn) const {
+    auto walk = [&](auto& self, GameObject& o) -> void {
         if (o.removing_) return;
         fn(o);
-        for (auto& c : o.children_) walk(*c);
+        for (auto& c : o.children_) self(self, *c);
     };
-    for (auto& r : roots_) walk(*r);
+    for (auto& r : roots_) walk(walk, *r);
 }
 
 GameObject* World::findByName(std::string_view name) const {
@@ -345,8 +345,8 @@ void World::removeMarked() {
         cancelInvoke(c, "");
         std::erase(pendingAwake_, c);
     };
-    std::function<void(GameObject&)> destroyTree = [&](GameObject& o) {
-        for (auto& ch : o.children_) destroyTree(*ch);
+    auto destroyTree = [&](auto& self, GameObject& o) -> void {
+        for (auto& ch : o.children_) self(self, *ch);
         for (auto& c : o.components_) {
             if (c->awoken_) c->onDestroy();
             forgetComponent(c.get());
@@ -372,7 +372,7 @@ void World::removeMarked() {
             if (!ancestorGoes) tops.push_back(o);
         }
         for (GameObject* o : tops) {
-            destroyTree(*o);
+            destroyTree(destroyTree, *o);
             auto& from = o->parent_ ? o->parent_->children_ : roots_;
             structureChanged();
             std::erase_if(from, [&](auto& p) { return p.get() == o; });

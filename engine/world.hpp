@@ -13,6 +13,7 @@
 //      due delayed calls run, and objects and components marked for removal are removed.
 #pragma once
 
+#include "engine/function_ref.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
@@ -89,7 +90,7 @@ class World {
         return TypedRange<T>(objectsOf(GameObject::typeKey<T>(), &GameObject::castAll<T>, includeInactive));
     }
     // Visits every object depth first in sibling order.
-    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    void forEachObject(FunctionRef<void(GameObject&)> fn) const;
     // True when `o` is one of the objects forEachObject visits (in the scene and not marked for
     // removal). `o` may point to an object that was removed already.
     bool contains(const GameObject* o) const;

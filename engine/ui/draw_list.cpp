@@ -52,7 +52,7 @@ template <class Visit> void walkCanvases(const World& world, Visit&& visit) {
 }
 } // namespace
 
-void walkInterface(const World& world, const std::function<void(const InterfaceNode&)>& visit) {
+void walkInterface(const World& world, FunctionRef<void(const InterfaceNode&)> visit) {
     walkCanvases(world, [&](const InterfaceNode& n) {
         visit(n);
         return true;

@@ -13,6 +13,7 @@
 // its alignment inside the rect; both clipped to `clip` when it is set (scissor).
 #pragma once
 
+#include "engine/function_ref.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -36,7 +37,7 @@ struct InterfaceNode {
 // Enabled canvases on active objects, in drawing order.
 std::vector<Canvas*> canvasesInDrawOrder(const World& world);
 // Visits every active object of every canvas tree in drawing order.
-void walkInterface(const World& world, const std::function<void(const InterfaceNode&)>& visit);
+void walkInterface(const World& world, FunctionRef<void(const InterfaceNode&)> visit);
 // The element under a screen point (the event system's hit test), or nullptr.
 GameObject* hitTestInterface(const World& world, Vec2 screen);
 
