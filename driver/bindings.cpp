@@ -12,7 +12,7 @@ std::string describeValue(const json& j) {
     return s;
 }
 
-void Bindings::addMethod(const char* cls, const char* name, MethodFn fn) {
+void Bindings::addMethod(const char* cls, const char* name, const MethodFn& fn) {
     methods_[cls][name] = {std::string(cls) + "." + name, fn};
 }
 
@@ -30,7 +30,7 @@ std::vector<std::string> Bindings::methodsOf(const std::string& cls) const {
     return out;
 }
 
-void Bindings::addTarget(const char* alias, TargetFn fn) {
+void Bindings::addTarget(const char* alias, const TargetFn& fn) {
     targets_[alias] = fn;
 }
 

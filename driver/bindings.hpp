@@ -95,7 +95,7 @@ class Bindings {
             return fn(c, args, ctx, label);
         }
     };
-    void addMethod(const char* cls, const char* name, MethodFn fn);
+    void addMethod(const char* cls, const char* name, const MethodFn& fn);
     const Method* findMethod(const std::string& cls, const std::string& name) const;
     std::vector<std::string> methodsOf(const std::string& cls) const;
 
@@ -116,7 +116,7 @@ class Bindings {
     }
 
     using TargetFn = SmallFn<Component*(World&)>;
-    void addTarget(const char* alias, TargetFn fn);
+    void addTarget(const char* alias, const TargetFn& fn);
     const TargetFn* findTarget(const std::string& alias) const;
 
     // ---- enumerations ----
@@ -134,7 +134,7 @@ class Bindings {
 
     // ---- get ----
     using DescribeFn = SmallFn<void(const GameObject&, json& components, const Context&)>;
-    void addDescriber(DescribeFn fn) { describers_.push_back(std::move(fn)); }
+    void addDescriber(const DescribeFn& fn) { describers_.push_back(fn); }
     // Adds components[key] = fn(first component of type T) to objects that carry a T.
     template <class T, class F> void describe(const char* key, F fn) {
         addDescriber([key, fn](const GameObject& o, json& out, const Context& ctx) {
@@ -161,12 +161,12 @@ class Bindings {
 
     // ---- press ----
     using LocateFn = SmallFn<std::optional<Vec2>(const GameObject&, const Context&)>;
-    void addLocator(LocateFn fn) { locators_.push_back(std::move(fn)); }
+    void addLocator(const LocateFn& fn) { locators_.push_back(fn); }
     const std::vector<LocateFn>& locators() const { return locators_; }
 
     // ---- state ----
     using StateFn = SmallFn<void(json& state, const Context&)>;
-    void addStateSection(StateFn fn) { stateSections_.push_back(std::move(fn)); }
+    void addStateSection(const StateFn& fn) { stateSections_.push_back(fn); }
     const std::vector<StateFn>& stateSections() const { return stateSections_; }
 
   private:
