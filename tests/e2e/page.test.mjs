@@ -49,6 +49,12 @@ test('window.lorvane.send takes objects or JSON text and answers bad commands wi
       { command: '{"op":"state"}', ok: true },
       { command: '{"op":"state"', ok: false, error: /JSON/i },
       { command: { op: 'no such op' }, ok: false, error: /unknown op|no such op/i },
+      // An error from deep inside an operation's argument conversion is answered too.
+      {
+        command: { op: 'call', target: 'Eye:right', method: 'SetMuscleContraction', args: ['Foo', 1] },
+        ok: false,
+        error: /argument 1 of Eye.SetMuscleContraction: "Foo" is not a name of eyeMuscles/,
+      },
       // The loop runs by itself here: stepping is refused.
       { command: { op: 'step' }, ok: false, error: /manual/ },
     ];
