@@ -27,7 +27,46 @@ void main() {
 }
 )";
 
-// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, and optionally TEXTURED and
+// Thin strands (lashes) drawn as ribbons never narrower than a pixel and a half, so that they
+// read as continuous soft lines without multisampling. A vertex's normal is the unit direction
+// across the ribbon to its other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there.
+// Each vertex moves away from the other edge so that the ribbon is half a pixel wider on each side
+// than it is (and at least 1.5 pixels wide); the alpha keeps what a pixel column across it covers
+// to the ribbon's true width, and falls off over the outer pixel (vUv: distance across, width,
+// in pixels).
+const char* const kStrandVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport; // framebuffer size in pixels
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 here = uViewProjection * world;
+    vec4 there = uViewProjection * (uModel * vec4(aPosition + aNormal * aUv.y, 1.0));
+    vec2 away = (here.xy / here.w - there.xy / there.w) * 0.5 * uViewport;
+    float width = length(away);
+    float wide = max(width + 1.0, 1.5);
+    vec2 outward = width > 1e-6 ? away / width : vec2(0.0);
+    here.xy += outward * ((wide - width) / uViewport) * here.w;
+    // What the profile (a ramp of one pixel at each edge, or a tent when narrower) covers.
+    float covered = wide >= 2.0 ? wide - 1.0 : wide * wide * 0.25;
+    vWorldPos = world.xyz;
+    vNormal = vec3(0.0);
+    vUv = vec2(aUv.x * wide, wide);
+    vColor = vec4(aColor.rgb, aColor.a * min(1.0, width / covered));
+    gl_Position = here;
+}
+)";
+
+// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, STRAND, and optionally TEXTURED and
 // DIRECTIONAL (every light directional): no branch is left for a fragment to take.
 const char* const kSurfaceFragment = R"(
 precision highp float;
@@ -61,8 +100,14 @@ void main() {
 #elif defined(ADDITIVE)
     fragColor = vec4(base.rgb * base.a, 0.0);
 #else
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     vec3 v = normalize(uCameraPos - vWorldPos);
+#if defined(STRAND)
+    // A fibre too thin to have a side of its own: lit as if facing the viewer.
+    vec3 n = v;
+    base.a *= clamp(min(vUv.x, vUv.y - vUv.x), 0.0, 1.0);
+#else
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#endif
     float shininess = uSurface.x;
     float wrap = uSurface.z;
     vec3 diffuse = uAmbient;
@@ -185,6 +230,51 @@ void main() {
     }
     a = clamp(a, 0.0, 1.0);
     fragColor = vColor * a;
+}
+)";
+
+// Edge smoothing: one triangle over the whole framebuffer (the scissor keeps it to the scene).
+const char* const kSmoothVertex = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Finds where the brightness changes sharply within a pixel's 2 x 2 neighbourhoods, estimates
+// the direction of the edge from them and averages along it (two or four bilinear taps), keeping
+// the wider average unless it strays outside the neighbourhood's range. Flat pixels leave early.
+const char* const kSmoothFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uImage; // a copy of the framebuffer
+uniform vec2 uTexel;      // 1 / its size
+out vec4 fragColor;
+float luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+void main() {
+    vec3 m = texelFetch(uImage, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    // Bilinear taps on the pixel's corners: each the mean of a 2 x 2 block.
+    float nw = luma(texture(uImage, uv + vec2(-0.5, 0.5) * uTexel).rgb);
+    float ne = luma(texture(uImage, uv + vec2(0.5, 0.5) * uTexel).rgb);
+    float sw = luma(texture(uImage, uv + vec2(-0.5, -0.5) * uTexel).rgb);
+    float se = luma(texture(uImage, uv + vec2(0.5, -0.5) * uTexel).rgb);
+    float lm = luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.03, hi * 0.1)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    // Along the edge: at right angles to the brightness gradient.
+    vec2 dir = vec2((sw + se) - (nw + ne), (ne + se) - (nw + sw));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uImage, uv - dir * (1.0 / 6.0)).rgb + texture(uImage, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uImage, uv - dir * 0.5).rgb + texture(uImage, uv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
@@ -451,7 +541,7 @@ void main() {
 )";
 
 std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
-    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA"};
+    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA", "STRAND"};
     std::string s = "#version 300 es\n#define ";
     s += kModes[mode];
     s += "\n#define LIGHTS " + std::to_string(lights) + "\n";

@@ -20,16 +20,19 @@
 namespace render::shaders {
 
 extern const char* const kSurfaceVertex;
+extern const char* const kStrandVertex;    // the surface vertex shader of Strand
 extern const char* const kSurfaceFragment; // the body, without #version; see surfaceFragmentSource
 extern const char* const kBackdropVertex;
 extern const char* const kBackdropFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+extern const char* const kSmoothVertex;
+extern const char* const kSmoothFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment; // the body, without #version; see uiFragmentSource
 
 // Surface modes, each a program of its own.
-enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3 };
+enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };
 // Interface primitive kinds (params.x).
 enum UiKind { Shape = 0, Glyph = 1, Icon = 3 };
 
