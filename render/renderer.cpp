@@ -85,6 +85,9 @@ void normalMatrix(const lv::Mat4& model, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
 }
 
+// Lit materials up to this "_Glossiness" (highlight exponents up to about 40) are lit per vertex.
+constexpr float kVertexLitGloss = 0.45f;
+
 bool alwaysBlended(const std::string& shader) {
     return shader == "additive" || shader == "cornea" || shader == "strand";
 }
@@ -261,17 +264,20 @@ const FrameStats& Renderer::lastFrame() const {
 }
 
 Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
-                                                               bool directionalOnly) {
+                                                               bool directionalOnly, bool vertexLit) {
     if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
-    const int key = mode * 64 + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
+    vertexLit = vertexLit && mode == shaders::Lit;
+    const int key =
+        mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
     if (auto it = surfaces.find(key); it != surfaces.end()) return &it->second;
     if (failedSurfaces.count(key)) return nullptr;
     std::string err;
-    const std::string fragment =
-        shaders::surfaceFragmentSource(shaders::SurfaceMode(mode), textured, lights, directionalOnly);
-    GLuint p = gl::buildProgram("surface",
-                                mode == shaders::Strand ? shaders::kStrandVertex : shaders::kSurfaceVertex,
-                                fragment.c_str(), &err);
+    const std::string vertex = mode == shaders::Strand
+                                   ? std::string(shaders::kStrandVertex)
+                                   : shaders::surfaceVertexSource(vertexLit, lights, directionalOnly);
+    const std::string fragment = shaders::surfaceFragmentSource(shaders::SurfaceMode(mode), textured, lights,
+                                                                directionalOnly, vertexLit);
+    GLuint p = gl::buildProgram("surface", vertex.c_str(), fragment.c_str(), &err);
     if (!p) {
         failedSurfaces.insert(key);
         std::fprintf(stderr, "lorvane: %s\n", err.c_str());
@@ -670,7 +676,15 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         const int uploadsBefore = stats.textureUploads;
         const GLuint tex = textureFor(m.texture);
         if (stats.textureUploads != uploadsBefore) texture = tex; // an upload leaves it bound
-        SurfaceProgram* sp = surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly);
+        // Under directional lights only, a broad highlight on a one-sided surface changes slowly
+        // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
+        // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit
+        // per pixel.
+        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
+        const bool vertexLit =
+            lights.directionalOnly && wantCull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
+        SurfaceProgram* sp =
+            surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly, vertexLit);
         if (!sp) continue;
         if (sp != bound) {
             glUseProgram(sp->program);
@@ -704,9 +718,9 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             glDepthMask(want ? GL_TRUE : GL_FALSE);
             depthWrite = want;
         }
-        if (int want = int(std::lround(m.getFloat("_Cull", 2))); want != cull) {
-            setCull(want);
-            cull = want;
+        if (wantCull != cull) {
+            setCull(wantCull);
+            cull = wantCull;
         }
         glUniform1f(sp->transparent, it.transparent ? 1.f : 0.f);
         glUniform4f(sp->color, m.color.r, m.color.g, m.color.b, m.color.a);

@@ -34,7 +34,9 @@
 //   "lit"      _Color × texture × vertex colour, lit by up to four lights (directional, point,
 //              spot; colour × intensity) plus `ambient`; "_Glossiness" (0..1, highlight
 //              tightness), "_Specular" (0..1, highlight strength), "_Wrap" (0..1, light wrapping
-//              past the terminator, for skin), "_Rim" (0..1, fresnel rim light).
+//              past the terminator, for skin), "_Rim" (0..1, fresnel rim light). Under
+//              directional lights only, a one-sided material up to "_Glossiness" 0.45 is lit per
+//              vertex (its broad highlight varies little across a triangle), others per pixel.
 //   "unlit"    _Color × texture × vertex colour.
 //   "additive" _Color × texture × vertex colour, rgb × alpha added to what is behind.
 //   "cornea"   a clear glossy shell: the lit highlight ("_Glossiness", default 0.9; "_Specular",

@@ -35,7 +35,8 @@ struct Renderer::Impl {
     bool ready = false;
     FrameStats stats;
 
-    // Surface programs by mode, texturing and lights (see surfaceProgram), built on first use.
+    // Surface programs by mode, texturing, lights and where they are lit (see surfaceProgram),
+    // built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
         GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
@@ -132,7 +133,7 @@ struct Renderer::Impl {
     void forget();
 
     // The program for a surface mode; nullptr when it does not build.
-    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly);
+    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly, bool vertexLit);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();

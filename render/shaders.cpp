@@ -4,7 +4,54 @@
 
 namespace render::shaders {
 
-const char* const kSurfaceVertex = R"(#version 300 es
+// The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
+// shader: what the base colour is multiplied by and what is added over it at a point.
+const char* const kSurfaceLighting = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];   // xyz towards the light (directional) or its position, w 0 or 1
+uniform vec4 uLightDir[LIGHTS];   // xyz direction a spot light travels, w cosine of its cone's half angle (-2 unless a spot)
+uniform vec4 uLightColor[LIGHTS]; // rgb colour times intensity, a 1 / range (0 for directional)
+#endif
+uniform vec4 uSurface;       // highlight exponent, highlight strength (normalised), wrap, rim
+// n and v unit length: the normal and the direction towards the camera.
+void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) {
+    float shininess = uSurface.x;
+    float wrap = uSurface.z;
+    diffuse = uAmbient;
+    vec3 specular = vec3(0.0);
+    vec3 lightSum = uAmbient;
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) {
+#ifdef DIRECTIONAL
+        vec3 l = uLightPos[i].xyz;
+        vec3 lc = uLightColor[i].rgb;
+#else
+        vec3 d = uLightPos[i].xyz - worldPos * uLightPos[i].w;
+        float invLength = inversesqrt(max(dot(d, d), 1e-10));
+        vec3 l = d * invLength;
+        float r = dot(d, d) * invLength * uLightColor[i].a;
+        float attenuation = clamp(1.0 - r * r, 0.0, 1.0);
+        float outer = uLightDir[i].w;
+        attenuation *= attenuation * smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
+        vec3 lc = uLightColor[i].rgb * attenuation;
+#endif
+        float ndl = dot(n, l);
+        diffuse += lc * max((ndl + wrap) / (1.0 + wrap), 0.0);
+        vec3 h = normalize(l + v);
+        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl));
+        lightSum += lc;
+    }
+#endif
+    float f = 1.0 - max(dot(n, v), 0.0);
+    highlight = specular * uSurface.y + lightSum * (uSurface.w * f * f * f * 0.6);
+}
+)";
+
+// With VERTEX_LIT (surfaces whose highlight is broad, drawn one-sided) the lighting is worked out
+// per vertex and interpolated: the fragment shader then only applies it.
+const char* const kSurfaceVertex = R"(
 precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,12 +64,19 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef VERTEX_LIT
+out vec3 vDiffuse;
+out vec3 vHighlight;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
+#ifdef VERTEX_LIT
+    shade(world.xyz, normalize(vNormal), normalize(uCameraPos - world.xyz), vDiffuse, vHighlight);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -79,14 +133,10 @@ uniform vec4 uColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 #endif
-uniform vec3 uCameraPos;
-uniform vec3 uAmbient;
-#if LIGHTS > 0
-uniform vec4 uLightPos[LIGHTS];   // xyz towards the light (directional) or its position, w 0 or 1
-uniform vec4 uLightDir[LIGHTS];   // xyz direction a spot light travels, w cosine of its cone's half angle (-2 unless a spot)
-uniform vec4 uLightColor[LIGHTS]; // rgb colour times intensity, a 1 / range (0 for directional)
+#ifdef VERTEX_LIT
+in vec3 vDiffuse;
+in vec3 vHighlight;
 #endif
-uniform vec4 uSurface;       // highlight exponent, highlight strength (normalised), wrap, rim
 out vec4 fragColor;
 
 void main() {
@@ -100,6 +150,9 @@ void main() {
 #elif defined(ADDITIVE)
     fragColor = vec4(base.rgb * base.a, 0.0);
 #else
+#if defined(VERTEX_LIT)
+    vec3 diffuse = vDiffuse, highlight = vHighlight;
+#else
     vec3 v = normalize(uCameraPos - vWorldPos);
 #if defined(STRAND)
     // A fibre too thin to have a side of its own: lit as if facing the viewer.
@@ -108,35 +161,9 @@ void main() {
 #else
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
 #endif
-    float shininess = uSurface.x;
-    float wrap = uSurface.z;
-    vec3 diffuse = uAmbient;
-    vec3 specular = vec3(0.0);
-    vec3 lightSum = uAmbient;
-#if LIGHTS > 0
-    for (int i = 0; i < LIGHTS; ++i) {
-#ifdef DIRECTIONAL
-        vec3 l = uLightPos[i].xyz;
-        vec3 lc = uLightColor[i].rgb;
-#else
-        vec3 d = uLightPos[i].xyz - vWorldPos * uLightPos[i].w;
-        float invLength = inversesqrt(max(dot(d, d), 1e-10));
-        vec3 l = d * invLength;
-        float r = dot(d, d) * invLength * uLightColor[i].a;
-        float attenuation = clamp(1.0 - r * r, 0.0, 1.0);
-        float outer = uLightDir[i].w;
-        attenuation *= attenuation * smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
-        vec3 lc = uLightColor[i].rgb * attenuation;
+    vec3 diffuse, highlight;
+    shade(vWorldPos, n, v, diffuse, highlight);
 #endif
-        float ndl = dot(n, l);
-        diffuse += lc * max((ndl + wrap) / (1.0 + wrap), 0.0);
-        vec3 h = normalize(l + v);
-        specular += lc * (pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl));
-        lightSum += lc;
-    }
-#endif
-    float f = 1.0 - max(dot(n, v), 0.0);
-    vec3 highlight = specular * uSurface.y + lightSum * (uSurface.w * f * f * f * 0.6);
 #if defined(CORNEA)
     // A clear shell: the body barely tints, the highlight shows at full strength.
     fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
@@ -540,14 +567,29 @@ void main() {
 }
 )";
 
-std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
+namespace {
+std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
+                           bool vertexLit) {
     static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA", "STRAND"};
-    std::string s = "#version 300 es\n#define ";
+    std::string s = "#version 300 es\nprecision highp float;\n#define ";
     s += kModes[mode];
     s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (textured) s += "#define TEXTURED\n";
     if (directionalOnly) s += "#define DIRECTIONAL\n";
-    return s + kSurfaceFragment;
+    if (vertexLit) s += "#define VERTEX_LIT\n";
+    return s;
+}
+} // namespace
+
+std::string surfaceVertexSource(bool vertexLit, int lights, bool directionalOnly) {
+    if (!vertexLit) return std::string("#version 300 es\n") + kSurfaceVertex;
+    return surfaceDefines(Lit, false, lights, directionalOnly, true) + kSurfaceLighting + kSurfaceVertex;
+}
+
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
+                                  bool vertexLit) {
+    const std::string defines = surfaceDefines(mode, textured, lights, directionalOnly, vertexLit);
+    return defines + (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
 }
 
 std::string uiFragmentSource(UiKind kind) {
