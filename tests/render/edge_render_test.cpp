@@ -71,9 +71,7 @@ class EdgeRenderTest : public RenderTest {
 
 TEST_F(EdgeRenderTest, StrandsStayContinuousAndKeepTheirWeightWhenThinnerThanAPixel) {
     // About 37 pixels per unit: a strand 0.2 pixels wide and one 4 pixels wide across the view.
-    const struct {
-        float width, pixels;
-    } cases[] = {{0.2f / 37.f, 0.2f}, {4.f / 37.f, 4.f}};
+    const struct { float width, pixels; } cases[] = {{0.2f / 37.f, 0.2f}, {4.f / 37.f, 4.f}};
     for (const auto& c : cases) {
         Scene s;
         drawPlain(s.world);
