@@ -174,7 +174,7 @@ bool WebApp::setUpGpu(std::string* error) {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.stencil = EM_TRUE;
+    attrs.stencil = EM_FALSE; // nothing draws with a stencil: a plain depth buffer clears faster
     // No multisampling: on a software rasteriser (and many phones) it costs more than the whole
     // scene. Below two device pixels per CSS pixel the renderer smooths the scene's edges in a
     // pass of its own instead; a phone's full-resolution canvas needs neither.
