@@ -85,14 +85,18 @@ void normalMatrix(const lv::Mat4& model, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
 }
 
+// Lit materials up to this "_Glossiness" (highlight exponents up to about 40) are lit per vertex.
+constexpr float kVertexLitGloss = 0.45f;
+
 bool alwaysBlended(const std::string& shader) {
-    return shader == "additive" || shader == "cornea";
+    return shader == "additive" || shader == "cornea" || shader == "strand";
 }
 
 int surfaceMode(const std::string& shader) {
     if (shader == "unlit") return shaders::Unlit;
     if (shader == "additive") return shaders::Additive;
     if (shader == "cornea") return shaders::Cornea;
+    if (shader == "strand") return shaders::Strand;
     return shaders::Lit;
 }
 
@@ -121,6 +125,10 @@ bool Renderer::Impl::init(std::string* error) {
         ui[size_t(k)].program = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), &err);
         uiBuilt = ui[size_t(k)].program != 0;
     }
+    if (uiBuilt) {
+        smooth.program = gl::buildProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment, &err);
+        uiBuilt = smooth.program != 0;
+    }
     if (!uiBuilt) {
         if (error) *error = err;
         destroyGl();
@@ -131,6 +139,10 @@ bool Renderer::Impl::init(std::string* error) {
     backdrop.top = glGetUniformLocation(backdrop.program, "uTop");
     backdrop.rect = glGetUniformLocation(backdrop.program, "uRect");
     backdrop.gradient = glGetUniformLocation(backdrop.program, "uGradient");
+    smooth.image = glGetUniformLocation(smooth.program, "uImage");
+    smooth.texel = glGetUniformLocation(smooth.program, "uTexel");
+    glUseProgram(smooth.program);
+    glUniform1i(smooth.image, 0);
     particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
     particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
     particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
@@ -203,13 +215,14 @@ void Renderer::Impl::destroyGl() {
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
     for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
-    for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program})
+    for (GLuint p :
+         {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program, smooth.program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&particleBuffer, &uiBuffer})
         if (*b) glDeleteBuffers(1, b);
-    for (GLuint* t : {&whiteTexture, &fontTexture})
+    for (GLuint* t : {&whiteTexture, &fontTexture, &sceneCopy})
         if (*t) glDeleteTextures(1, t);
     forget();
 }
@@ -223,6 +236,9 @@ void Renderer::Impl::forget() {
     backdrop = {};
     particle = {};
     ui = {};
+    smooth = {};
+    sceneCopy = 0;
+    sceneCopyW = sceneCopyH = 0;
     emptyVao = whiteTexture = fontTexture = particleVao = particleBuffer = uiVao = uiBuffer = 0;
     ready = false;
 }
@@ -248,15 +264,20 @@ const FrameStats& Renderer::lastFrame() const {
 }
 
 Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
-                                                               bool directionalOnly) {
+                                                               bool directionalOnly, bool vertexLit) {
     if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
-    const int key = mode * 64 + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
+    vertexLit = vertexLit && mode == shaders::Lit;
+    const int key =
+        mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
     if (auto it = surfaces.find(key); it != surfaces.end()) return &it->second;
     if (failedSurfaces.count(key)) return nullptr;
     std::string err;
-    const std::string fragment =
-        shaders::surfaceFragmentSource(shaders::SurfaceMode(mode), textured, lights, directionalOnly);
-    GLuint p = gl::buildProgram("surface", shaders::kSurfaceVertex, fragment.c_str(), &err);
+    const std::string vertex = mode == shaders::Strand
+                                   ? std::string(shaders::kStrandVertex)
+                                   : shaders::surfaceVertexSource(vertexLit, lights, directionalOnly);
+    const std::string fragment = shaders::surfaceFragmentSource(shaders::SurfaceMode(mode), textured, lights,
+                                                                directionalOnly, vertexLit);
+    GLuint p = gl::buildProgram("surface", vertex.c_str(), fragment.c_str(), &err);
     if (!p) {
         failedSurfaces.insert(key);
         std::fprintf(stderr, "lorvane: %s\n", err.c_str());
@@ -277,6 +298,7 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool te
     sp.lightDir = glGetUniformLocation(p, "uLightDir");
     sp.lightColor = glGetUniformLocation(p, "uLightColor");
     sp.surface = glGetUniformLocation(p, "uSurface");
+    sp.viewport = glGetUniformLocation(p, "uViewport");
     glUseProgram(p);
     if (sp.texture >= 0) glUniform1i(sp.texture, 0);
     return &sp;
@@ -343,6 +365,8 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     g.center = n ? (lo + hi) * 0.5f : lv::Vec3{};
+    g.lo = n ? lo : lv::Vec3{};
+    g.hi = n ? hi : lv::Vec3{};
 
     const bool sameTopology = sameSource && g.version == mesh->version && g.vao;
     if (!g.vao) {
@@ -462,7 +486,9 @@ void Renderer::draw(lv::World& world, int w, int h) {
     glClearColor(bg.r, bg.g, bg.b, 1.f);
     glClearDepthf(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.sceneRect[0] = d.sceneRect[1] = d.sceneRect[2] = d.sceneRect[3] = 0;
     d.drawScene(world, *this, w, h);
+    if (smoothEdges) d.smoothEdges(w, h);
     d.drawInterface(world, w, h);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -530,6 +556,36 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
     return s;
 }
 
+// Grows `rect` (framebuffer pixels x0, y0, x1, y1) by the screen rectangle of a box; a box that
+// reaches behind the camera covers the whole framebuffer.
+void coverBounds(const lv::Mat4& toClip, lv::Vec3 lo, lv::Vec3 hi, int w, int h, int rect[4]) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int k = 0; k < 8; ++k) {
+        const lv::Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+        const float* m = toClip.m; // column-major
+        const float cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (cw <= 1e-6f) {
+            x0 = y0 = -1e30f, x1 = y1 = 1e30f;
+            break;
+        }
+        x0 = std::min(x0, cx / cw), x1 = std::max(x1, cx / cw);
+        y0 = std::min(y0, cy / cw), y1 = std::max(y1, cy / cw);
+    }
+    auto px = [](float ndc, int size) {
+        return int(std::clamp((ndc * 0.5f + 0.5f) * float(size), 0.f, float(size)));
+    };
+    const int r[4] = {px(x0, w), px(y0, h), px(x1, w) + 1, px(y1, h) + 1};
+    if (r[2] <= r[0] || r[3] <= r[1]) return;
+    if (rect[2] <= rect[0] || rect[3] <= rect[1]) {
+        std::copy(r, r + 4, rect);
+        return;
+    }
+    rect[0] = std::min(rect[0], r[0]), rect[1] = std::min(rect[1], r[1]);
+    rect[2] = std::max(rect[2], r[2]), rect[3] = std::max(rect[3], r[3]);
+}
+
 void setCull(int cull) {
     if (cull == 0) {
         glDisable(GL_CULL_FACE);
@@ -574,6 +630,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         const lv::GameObject& poseFrom = r->bone ? *r->bone : r->gameObject();
         lv::Mat4 model = poseFrom.localToWorld();
         float distance = (model.transformPoint(g->center) - eye).length();
+        if (owner.smoothEdges) coverBounds(viewProjection * model, g->lo, g->hi, w, h, sceneRect);
         for (size_t s = 0; s < g->submeshes.size(); ++s) {
             if (g->submeshes[s].count == 0) continue;
             const lv::Material* m = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
@@ -587,8 +644,9 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
-        if (a.transparent) return a.distance > b.distance;
-        return false;
+        // Opaque ones nearest first, so that what they hide fails the depth test before it is
+        // shaded; blended ones farthest first.
+        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
 
     const LightSet lights = gatherLights(world, eye);
@@ -618,7 +676,15 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         const int uploadsBefore = stats.textureUploads;
         const GLuint tex = textureFor(m.texture);
         if (stats.textureUploads != uploadsBefore) texture = tex; // an upload leaves it bound
-        SurfaceProgram* sp = surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly);
+        // Under directional lights only, a broad highlight on a one-sided surface changes slowly
+        // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
+        // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit
+        // per pixel.
+        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
+        const bool vertexLit =
+            lights.directionalOnly && wantCull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
+        SurfaceProgram* sp =
+            surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly, vertexLit);
         if (!sp) continue;
         if (sp != bound) {
             glUseProgram(sp->program);
@@ -628,6 +694,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                 glUniformMatrix4fv(sp->viewProjection, 1, GL_FALSE, viewProjection.m);
                 glUniform3f(sp->cameraPos, eye.x, eye.y, eye.z);
                 glUniform3f(sp->ambient, owner.ambient.r, owner.ambient.g, owner.ambient.b);
+                if (sp->viewport >= 0) glUniform2f(sp->viewport, float(w), float(h));
                 if (sp->lights > 0) {
                     glUniform4fv(sp->lightPos, sp->lights, lights.pos);
                     glUniform4fv(sp->lightDir, sp->lights, lights.dir);
@@ -651,13 +718,13 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             glDepthMask(want ? GL_TRUE : GL_FALSE);
             depthWrite = want;
         }
-        if (int want = int(std::lround(m.getFloat("_Cull", 2))); want != cull) {
-            setCull(want);
-            cull = want;
+        if (wantCull != cull) {
+            setCull(wantCull);
+            cull = wantCull;
         }
         glUniform1f(sp->transparent, it.transparent ? 1.f : 0.f);
         glUniform4f(sp->color, m.color.r, m.color.g, m.color.b, m.color.a);
-        if (mode == shaders::Lit || mode == shaders::Cornea) {
+        if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;
             const float shininess =
                 std::exp2(1.f + 10.f * lv::clamp01(m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f)));
@@ -736,6 +803,46 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size() * 6));
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
+}
+
+// ---- edge smoothing -------------------------------------------------------------------------------
+
+void Renderer::Impl::smoothEdges(int w, int h) {
+    // The pass reads up to 5 pixels away from the one it writes.
+    const int drawn[4] = {std::max(0, sceneRect[0] - 2), std::max(0, sceneRect[1] - 2),
+                          std::min(w, sceneRect[2] + 2), std::min(h, sceneRect[3] + 2)};
+    if (drawn[2] <= drawn[0] || drawn[3] <= drawn[1]) return;
+    const int copied[4] = {std::max(0, drawn[0] - 5), std::max(0, drawn[1] - 5), std::min(w, drawn[2] + 5),
+                           std::min(h, drawn[3] + 5)};
+    glActiveTexture(GL_TEXTURE0);
+    if (!sceneCopy || sceneCopyW != w || sceneCopyH != h) {
+        if (!sceneCopy) glGenTextures(1, &sceneCopy);
+        glBindTexture(GL_TEXTURE_2D, sceneCopy);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        sceneCopyW = w, sceneCopyH = h;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, sceneCopy);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, copied[0], copied[1], copied[0], copied[1], copied[2] - copied[0],
+                        copied[3] - copied[1]);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(drawn[0], drawn[1], drawn[2] - drawn[0], drawn[3] - drawn[1]);
+    glUseProgram(smooth.program);
+    glUniform2f(smooth.texel, 1.f / float(w), 1.f / float(h));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 // ---- reading pixels --------------------------------------------------------------------------------

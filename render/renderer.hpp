@@ -10,14 +10,16 @@
 //
 // What a frame draws, in order:
 //   1. clear to the main camera's background colour;
-//   2. opaque submeshes (render queue below 2500) in queue order, with depth;
+//   2. opaque submeshes (render queue below 2500) in queue order, nearest first within a queue
+//      (by the distance of each mesh's bounds' centre), with depth;
 //   3. behind them, filling only what they leave uncovered: the "backdrop" material (the first
 //      active renderer using it) as a full-screen gradient, then every lv::Backdrop component as
 //      a gradient over its interface rectangle (a backdrop that hides the whole screen
 //      opaquely leaves out everything behind it);
-//   4. transparent submeshes (queue 2500 on, and every "additive" or "cornea" material) by queue,
+//   4. transparent submeshes (queue 2500 on, and every "additive", "cornea" or "strand" material) by queue,
 //      back to front within a queue; a transparent material whose "_Color" alpha is 0 draws nothing;
 //   5. particles of active particle systems as camera-facing soft sprites;
+//   5b. with smoothEdges, the edge-smoothing pass over the meshes' screen rectangle;
 //   6. the interface on top, in the order of lv::collectDrawList: images as rectangles, rounded
 //      rectangles, circles or named icons (render/icons.hpp), texts from the glyph atlas laid out
 //      as render/interface_text.hpp says, each clipped to its masks and faded by its groups.
@@ -32,11 +34,17 @@
 //   "lit"      _Color × texture × vertex colour, lit by up to four lights (directional, point,
 //              spot; colour × intensity) plus `ambient`; "_Glossiness" (0..1, highlight
 //              tightness), "_Specular" (0..1, highlight strength), "_Wrap" (0..1, light wrapping
-//              past the terminator, for skin), "_Rim" (0..1, fresnel rim light).
+//              past the terminator, for skin), "_Rim" (0..1, fresnel rim light). Under
+//              directional lights only, a one-sided material up to "_Glossiness" 0.45 is lit per
+//              vertex (its broad highlight varies little across a triangle), others per pixel.
 //   "unlit"    _Color × texture × vertex colour.
 //   "additive" _Color × texture × vertex colour, rgb × alpha added to what is behind.
 //   "cornea"   a clear glossy shell: the lit highlight ("_Glossiness", default 0.9; "_Specular",
 //              default 1) and a rim reflection over a body tinted by _Color at its (small) alpha.
+//   "strand"   a fine fibre (lashes), lit as "lit" but always facing the viewer, blended: a ribbon
+//              whose vertex normals point across it to its other edge, uv.x the edge (0 or 1)
+//              and uv.y the ribbon's width there. Drawn at least a pixel and a half wide with
+//              soft edges, fainter where it is thinner than that (no multisampling needed).
 //   "backdrop" colours "_BottomColor" and "_TopColor"; the object's localScale.y stretches the
 //              gradient about the screen's centre.
 // An unknown shader name draws as "lit".
@@ -88,6 +96,11 @@ class Renderer {
 
     // Light that reaches every surface of "lit" materials regardless of the scene's lights.
     lv::Color ambient{0.22f, 0.22f, 0.24f, 1};
+    // For a framebuffer without multisampling: after the 3D passes, one pass over the part of the
+    // framebuffer the meshes cover finds high-contrast edges and blends each pixel on an edge
+    // along it (the interface is drawn after it, untouched). Costs far less than multisampling
+    // on a software rasteriser; needs a framebuffer whose colour can be copied to an RGB texture.
+    bool smoothEdges = false;
 
     struct Impl; // defined in render/renderer_impl.hpp
 

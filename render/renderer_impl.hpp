@@ -35,11 +35,12 @@ struct Renderer::Impl {
     bool ready = false;
     FrameStats stats;
 
-    // Surface programs by mode, texturing and lights (see surfaceProgram), built on first use.
+    // Surface programs by mode, texturing, lights and where they are lit (see surfaceProgram),
+    // built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
         GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
-            lightDir, lightColor, surface;
+            lightDir, lightColor, surface, viewport;
         int lights = 0;
         long frame = -1; // the frame whose camera and lights it was last given
     };
@@ -59,6 +60,15 @@ struct Renderer::Impl {
         GLint viewport, font;
     };
     std::array<UiProgram, 3> ui;
+    struct SmoothProgram {
+        GLuint program = 0;
+        GLint image, texel;
+    } smooth;
+    // Edge smoothing: a copy of what the scene drew, and the framebuffer rectangle (x0, y0, x1,
+    // y1 in pixels) its meshes covered this frame.
+    GLuint sceneCopy = 0;
+    int sceneCopyW = 0, sceneCopyH = 0;
+    int sceneRect[4] = {0, 0, 0, 0};
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
@@ -75,7 +85,7 @@ struct Renderer::Impl {
             size_t offset, count;
         };
         std::vector<Range> submeshes;
-        lv::Vec3 center;
+        lv::Vec3 center, lo, hi; // bounds of the positions as uploaded
         long lastUsedFrame = 0;
     };
     std::unordered_map<const void*, GpuMesh> meshes;
@@ -123,7 +133,7 @@ struct Renderer::Impl {
     void forget();
 
     // The program for a surface mode; nullptr when it does not build.
-    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly);
+    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly, bool vertexLit);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();
@@ -132,6 +142,8 @@ struct Renderer::Impl {
     // The "backdrop" material's gradient (when `material` is set) and the lv::Backdrop
     // rectangles, on the far plane behind whatever opaque geometry is already drawn.
     void drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h);
+    // Smooths the jagged edges of what drawScene drew over sceneRect (one post-processing pass).
+    void smoothEdges(int w, int h);
     void drawInterface(lv::World& world, int w, int h);
     void flushInterface(int w, int h);
 };

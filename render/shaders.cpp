@@ -4,42 +4,9 @@
 
 namespace render::shaders {
 
-const char* const kSurfaceVertex = R"(#version 300 es
-precision highp float;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, and optionally TEXTURED and
-// DIRECTIONAL (every light directional): no branch is left for a fragment to take.
-const char* const kSurfaceFragment = R"(
-precision highp float;
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform float uTransparent;  // 1: premultiplied output for blending, 0: opaque
-uniform vec4 uColor;
-#ifdef TEXTURED
-uniform sampler2D uTexture;
-#endif
+// The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
+// shader: what the base colour is multiplied by and what is added over it at a point.
+const char* const kSurfaceLighting = R"(
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
 #if LIGHTS > 0
@@ -48,24 +15,11 @@ uniform vec4 uLightDir[LIGHTS];   // xyz direction a spot light travels, w cosin
 uniform vec4 uLightColor[LIGHTS]; // rgb colour times intensity, a 1 / range (0 for directional)
 #endif
 uniform vec4 uSurface;       // highlight exponent, highlight strength (normalised), wrap, rim
-out vec4 fragColor;
-
-void main() {
-    vec4 base = uColor * vColor;
-#ifdef TEXTURED
-    base *= texture(uTexture, vUv);
-#endif
-#if defined(UNLIT)
-    float a = mix(1.0, base.a, uTransparent);
-    fragColor = vec4(base.rgb * a, a);
-#elif defined(ADDITIVE)
-    fragColor = vec4(base.rgb * base.a, 0.0);
-#else
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 v = normalize(uCameraPos - vWorldPos);
+// n and v unit length: the normal and the direction towards the camera.
+void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) {
     float shininess = uSurface.x;
     float wrap = uSurface.z;
-    vec3 diffuse = uAmbient;
+    diffuse = uAmbient;
     vec3 specular = vec3(0.0);
     vec3 lightSum = uAmbient;
 #if LIGHTS > 0
@@ -74,7 +28,7 @@ void main() {
         vec3 l = uLightPos[i].xyz;
         vec3 lc = uLightColor[i].rgb;
 #else
-        vec3 d = uLightPos[i].xyz - vWorldPos * uLightPos[i].w;
+        vec3 d = uLightPos[i].xyz - worldPos * uLightPos[i].w;
         float invLength = inversesqrt(max(dot(d, d), 1e-10));
         vec3 l = d * invLength;
         float r = dot(d, d) * invLength * uLightColor[i].a;
@@ -91,7 +45,125 @@ void main() {
     }
 #endif
     float f = 1.0 - max(dot(n, v), 0.0);
-    vec3 highlight = specular * uSurface.y + lightSum * (uSurface.w * f * f * f * 0.6);
+    highlight = specular * uSurface.y + lightSum * (uSurface.w * f * f * f * 0.6);
+}
+)";
+
+// With VERTEX_LIT (surfaces whose highlight is broad, drawn one-sided) the lighting is worked out
+// per vertex and interpolated: the fragment shader then only applies it.
+const char* const kSurfaceVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+#ifdef VERTEX_LIT
+out vec3 vDiffuse;
+out vec3 vHighlight;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+#ifdef VERTEX_LIT
+    shade(world.xyz, normalize(vNormal), normalize(uCameraPos - world.xyz), vDiffuse, vHighlight);
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Thin strands (lashes) drawn as ribbons never narrower than a pixel and a half, so that they
+// read as continuous soft lines without multisampling. A vertex's normal is the unit direction
+// across the ribbon to its other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there.
+// Each vertex moves away from the other edge so that the ribbon is half a pixel wider on each side
+// than it is (and at least 1.5 pixels wide); the alpha keeps what a pixel column across it covers
+// to the ribbon's true width, and falls off over the outer pixel (vUv: distance across, width,
+// in pixels).
+const char* const kStrandVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport; // framebuffer size in pixels
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 here = uViewProjection * world;
+    vec4 there = uViewProjection * (uModel * vec4(aPosition + aNormal * aUv.y, 1.0));
+    vec2 away = (here.xy / here.w - there.xy / there.w) * 0.5 * uViewport;
+    float width = length(away);
+    float wide = max(width + 1.0, 1.5);
+    vec2 outward = width > 1e-6 ? away / width : vec2(0.0);
+    here.xy += outward * ((wide - width) / uViewport) * here.w;
+    // What the profile (a ramp of one pixel at each edge, or a tent when narrower) covers.
+    float covered = wide >= 2.0 ? wide - 1.0 : wide * wide * 0.25;
+    vWorldPos = world.xyz;
+    vNormal = vec3(0.0);
+    vUv = vec2(aUv.x * wide, wide);
+    vColor = vec4(aColor.rgb, aColor.a * min(1.0, width / covered));
+    gl_Position = here;
+}
+)";
+
+// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, STRAND, and optionally TEXTURED and
+// DIRECTIONAL (every light directional): no branch is left for a fragment to take.
+const char* const kSurfaceFragment = R"(
+precision highp float;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform float uTransparent;  // 1: premultiplied output for blending, 0: opaque
+uniform vec4 uColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
+#ifdef VERTEX_LIT
+in vec3 vDiffuse;
+in vec3 vHighlight;
+#endif
+out vec4 fragColor;
+
+void main() {
+    vec4 base = uColor * vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+#if defined(UNLIT)
+    float a = mix(1.0, base.a, uTransparent);
+    fragColor = vec4(base.rgb * a, a);
+#elif defined(ADDITIVE)
+    fragColor = vec4(base.rgb * base.a, 0.0);
+#else
+#if defined(VERTEX_LIT)
+    vec3 diffuse = vDiffuse, highlight = vHighlight;
+#else
+    vec3 v = normalize(uCameraPos - vWorldPos);
+#if defined(STRAND)
+    // A fibre too thin to have a side of its own: lit as if facing the viewer.
+    vec3 n = v;
+    base.a *= clamp(min(vUv.x, vUv.y - vUv.x), 0.0, 1.0);
+#else
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#endif
+    vec3 diffuse, highlight;
+    shade(vWorldPos, n, v, diffuse, highlight);
+#endif
 #if defined(CORNEA)
     // A clear shell: the body barely tints, the highlight shows at full strength.
     fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
@@ -185,6 +257,51 @@ void main() {
     }
     a = clamp(a, 0.0, 1.0);
     fragColor = vColor * a;
+}
+)";
+
+// Edge smoothing: one triangle over the whole framebuffer (the scissor keeps it to the scene).
+const char* const kSmoothVertex = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Finds where the brightness changes sharply within a pixel's 2 x 2 neighbourhoods, estimates
+// the direction of the edge from them and averages along it (two or four bilinear taps), keeping
+// the wider average unless it strays outside the neighbourhood's range. Flat pixels leave early.
+const char* const kSmoothFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uImage; // a copy of the framebuffer
+uniform vec2 uTexel;      // 1 / its size
+out vec4 fragColor;
+float luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+void main() {
+    vec3 m = texelFetch(uImage, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    // Bilinear taps on the pixel's corners: each the mean of a 2 x 2 block.
+    float nw = luma(texture(uImage, uv + vec2(-0.5, 0.5) * uTexel).rgb);
+    float ne = luma(texture(uImage, uv + vec2(0.5, 0.5) * uTexel).rgb);
+    float sw = luma(texture(uImage, uv + vec2(-0.5, -0.5) * uTexel).rgb);
+    float se = luma(texture(uImage, uv + vec2(0.5, -0.5) * uTexel).rgb);
+    float lm = luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.03, hi * 0.1)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    // Along the edge: at right angles to the brightness gradient.
+    vec2 dir = vec2((sw + se) - (nw + ne), (ne + se) - (nw + sw));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uImage, uv - dir * (1.0 / 6.0)).rgb + texture(uImage, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uImage, uv - dir * 0.5).rgb + texture(uImage, uv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
@@ -450,14 +567,29 @@ void main() {
 }
 )";
 
-std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
-    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA"};
-    std::string s = "#version 300 es\n#define ";
+namespace {
+std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
+                           bool vertexLit) {
+    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA", "STRAND"};
+    std::string s = "#version 300 es\nprecision highp float;\n#define ";
     s += kModes[mode];
     s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (textured) s += "#define TEXTURED\n";
     if (directionalOnly) s += "#define DIRECTIONAL\n";
-    return s + kSurfaceFragment;
+    if (vertexLit) s += "#define VERTEX_LIT\n";
+    return s;
+}
+} // namespace
+
+std::string surfaceVertexSource(bool vertexLit, int lights, bool directionalOnly) {
+    if (!vertexLit) return std::string("#version 300 es\n") + kSurfaceVertex;
+    return surfaceDefines(Lit, false, lights, directionalOnly, true) + kSurfaceLighting + kSurfaceVertex;
+}
+
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
+                                  bool vertexLit) {
+    const std::string defines = surfaceDefines(mode, textured, lights, directionalOnly, vertexLit);
+    return defines + (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
 }
 
 std::string uiFragmentSource(UiKind kind) {

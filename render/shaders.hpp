@@ -19,23 +19,29 @@
 
 namespace render::shaders {
 
-extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceLighting; // the lighting function of both surface stages
+extern const char* const kSurfaceVertex;   // the body, without #version; see surfaceVertexSource
+extern const char* const kStrandVertex;    // the surface vertex shader of Strand
 extern const char* const kSurfaceFragment; // the body, without #version; see surfaceFragmentSource
 extern const char* const kBackdropVertex;
 extern const char* const kBackdropFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+extern const char* const kSmoothVertex;
+extern const char* const kSmoothFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment; // the body, without #version; see uiFragmentSource
 
 // Surface modes, each a program of its own.
-enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3 };
+enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };
 // Interface primitive kinds (params.x).
 enum UiKind { Shape = 0, Glyph = 1, Icon = 3 };
 
-// The surface fragment shader for a mode, with or without a texture, for `lights` lights (0 to 4),
-// all of them directional or not.
-std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly);
+// The surface shaders for a mode, with or without a texture, for `lights` lights (0 to 4), all of
+// them directional or not; `vertexLit` (Lit only) lights each vertex instead of each pixel.
+std::string surfaceVertexSource(bool vertexLit, int lights, bool directionalOnly);
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
+                                  bool vertexLit);
 // The interface fragment shader for one kind of primitive.
 std::string uiFragmentSource(UiKind kind);
 

@@ -9,8 +9,14 @@
 //
 //   node scripts/measure-web.mjs [--runs 5] [--seconds 5] [--json]
 //
+// With --fps it measures only the frame rate the whole scene reaches, idle: the page at
+// 1180 x 820 (device pixel ratio 1) and on a phone (390 x 844 at 3), --runs times each (default
+// 3), each run 1 s to settle and then --seconds of frames, and prints the page's stats() and the
+// machine's load average. Software WebGL uses several CPU threads: measure on a quiet machine.
+//
 // Exits with status 1 when the download is over budget. Needs the web build
 // (cmake --preset web-release && cmake --build --preset web-release) and npm ci.
+import os from 'node:os';
 import { gzipSync } from 'node:zlib';
 import { startServer, launchBrowser, newPage, openApp, sleep, touchScreen, PHONE } from '../tests/e2e/lib/app.mjs';
 
@@ -100,10 +106,39 @@ async function frameCost(browser, url) {
   return { idle, dragging };
 }
 
+async function frameRate(browser, url, contextOptions) {
+  const { context, page } = await newPage(browser, contextOptions);
+  await openApp(page, url);
+  await sleep(1000);
+  await page.evaluate(() => window.lorvane.resetStats());
+  await sleep(seconds * 1000);
+  const stats = await page.evaluate(() => window.lorvane.stats());
+  await context.close();
+  return stats;
+}
+
 const server = await startServer();
 const browser = await launchBrowser();
 let overBudget = false;
 try {
+  if (process.argv.includes('--fps')) {
+    const fpsRuns = option('--runs', 3);
+    const sizes = [['1180x820@1', { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 1 }], ['phone 390x844@3', PHONE]];
+    const all = {};
+    for (const [name, options] of sizes) {
+      all[name] = [];
+      for (let i = 0; i < fpsRuns; ++i) {
+        const load = os.loadavg()[0];
+        const s = await frameRate(browser, server.url, options);
+        all[name].push({ ...s, load });
+        if (!asJson)
+          console.log(`${name}: ${s.fps.toFixed(1)} frames/s over ${s.frames} frames (${s.width}x${s.height} canvas), ` +
+            `frame CPU ${s.meanMs.toFixed(2)} ms, load average ${load.toFixed(1)} on ${os.cpus().length} CPUs`);
+      }
+    }
+    if (asJson) console.log(JSON.stringify(all, null, 2));
+    process.exit(0);
+  }
   const files = await downloads(browser, server.url);
   const total = files.reduce((t, f) => ({ raw: t.raw + f.raw, gzip: t.gzip + f.gzip }), { raw: 0, gzip: 0 });
   overBudget = total.gzip > BUDGET_GZIP;

@@ -174,9 +174,11 @@ bool WebApp::setUpGpu(std::string* error) {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.stencil = EM_TRUE;
-    // Multisampling a phone's full-resolution canvas costs more than it shows.
-    attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+    attrs.stencil = EM_FALSE; // nothing draws with a stencil: a plain depth buffer clears faster
+    // No multisampling: on a software rasteriser (and many phones) it costs more than the whole
+    // scene. Below two device pixels per CSS pixel the renderer smooths the scene's edges in a
+    // pass of its own instead; a phone's full-resolution canvas needs neither.
+    attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.enableExtensionsByDefault = EM_TRUE;
@@ -188,6 +190,7 @@ bool WebApp::setUpGpu(std::string* error) {
         return false;
     }
     emscripten_webgl_make_context_current(gl_);
+    renderer_.smoothEdges = emscripten_get_device_pixel_ratio() < 2.0;
     std::string why;
     if (!renderer_.init(&why)) {
         *error = "Lorvane could not set up its drawing: " + why;

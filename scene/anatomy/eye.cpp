@@ -9,7 +9,9 @@ namespace scene::anatomy {
 
 namespace {
 constexpr float kPi = 3.14159265f;
-constexpr int kSegments = 72;           // around the optical axis
+// Around the optical axis: the eye is seldom more than a few dozen pixels across, and a 48-gon
+// keeps its outline round when the muscle view's camera comes close.
+constexpr int kSegments = 48;
 constexpr float kLimbusTheta = 0.5236f; // asin(iris radius / eye radius): 30 degrees
 
 // Depth of the iris surface as a function of u (0 at the pupil edge, 1 at the limbus): a shallow
@@ -30,8 +32,10 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
     const Color white{1, 1, 1, 1};
 
     // Sclera: from the limbus to the back pole, with a narrow lip that turns in to meet the iris.
+    // Only the front shows between the lids; the back is seen only in the muscle view, as an
+    // outline against the muscles, so its rings are wider apart.
     {
-        const int rings = 30;
+        const int rings = 16;
         std::vector<std::vector<uint32_t>> grid;
         // The lip: a ring just inside the limbus.
         {
@@ -47,7 +51,7 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
         for (int i = 0; i < rings; ++i) {
             float t = float(i) / rings;
             // Denser rings near the front, where the sclera is seen.
-            float theta = kLimbusTheta + (kPi - kLimbusTheta) * (0.55f * t + 0.45f * t * t);
+            float theta = kLimbusTheta + (kPi - kLimbusTheta) * (0.6f * t + 0.4f * t * t);
             std::vector<uint32_t> row;
             for (int j = 0; j <= kSegments; ++j) {
                 float phi = 2 * kPi * j / kSegments;
@@ -72,7 +76,7 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
 
     // Iris: rings from the pupil edge (u = 0) to the limbus (u = 1). The pupil blend shape moves
     // each ring radially by (1 - u) times the change of the pupil radius.
-    const int irisRings = 12;
+    const int irisRings = 6; // the surface is a shallow cone, the texture carries the detail
     std::vector<std::vector<uint32_t>> iris;
     for (int i = 0; i <= irisRings; ++i) {
         float u = float(i) / irisRings;
@@ -110,7 +114,7 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
         const float rc = (rimRho * rimRho + h * h) / (2 * h);
         const Vec3 c{0, 0, kCorneaApexZ - rc};
         const float thetaMax = std::asin(rimRho / rc);
-        const int rings = 10;
+        const int rings = 6;
         uint32_t apex = b.vertex({0, 0, kCorneaApexZ}, Vec3::forward(), {0.5f, 0.5f}, white);
         std::vector<uint32_t> prev;
         for (int i = 1; i <= rings; ++i) {

@@ -54,7 +54,7 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
     const float base = upper ? kUpperLidRadius : kLowerLidRadius;
     const float dir = upper ? 1.f : -1.f; // away from the margin
     const float phiFar = dir * 1.35f;     // far edge, tucked under the skin
-    const int columns = 44;
+    const int columns = 30;
     const float sMin = -1.22f, sMax = 1.18f;
 
     // Rows of one column: the outer surface from the far edge to the margin, the rounded margin
@@ -66,7 +66,8 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
         bool inner = false;
     };
     std::vector<Row> rows;
-    const int surfaceRows = 9, roundRows = 6;
+    // The inner surface lies on the globe, hidden but for a sliver at the margin.
+    const int outerRows = 7, innerRows = 4, roundRows = 4;
     auto thickness = [&](float t) { return (upper ? 0.011f : 0.009f) + 0.008f * t; };
     // Away from the margin the outer surface rises to just under the skin around the socket,
     // so that the lid continues the face with only a fine crease where it tucks in.
@@ -89,9 +90,9 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
         return lv::lerp(r0 + thickness(t), std::min(target, r0 + thickness(t) + 0.03f),
                         smoothstep(0.f, 0.35f, t));
     };
-    for (int i = surfaceRows; i >= 1; --i) rows.push_back({std::pow(float(i) / surfaceRows, 1.6f)});
+    for (int i = outerRows; i >= 1; --i) rows.push_back({std::pow(float(i) / outerRows, 1.6f)});
     for (int i = 0; i <= roundRows; ++i) rows.push_back({0, kPi * float(i) / roundRows});
-    for (int i = 1; i <= surfaceRows; ++i) rows.push_back({std::pow(float(i) / surfaceRows, 1.6f), -1, true});
+    for (int i = 1; i <= innerRows; ++i) rows.push_back({std::pow(float(i) / innerRows, 1.6f), -1, true});
 
     std::vector<std::vector<uint32_t>> grid(columns + 1);
     const Vec3 eyeCentre{kEyeCentreX, 0, 0};
@@ -162,7 +163,7 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
         // The row fans out: towards the nose at the inner corner, towards the temple at the
         // outer one, each strand a little differently.
         Vec3 lean = side * (0.38f * s + 0.06f + 0.16f * (U(rng) - 0.5f));
-        const int segs = 6;
+        const int segs = 4;
         const Color dark = upper ? Color{0.07f, 0.05f, 0.042f, 1} : Color{0.14f, 0.1f, 0.085f, 1};
         std::vector<std::pair<uint32_t, uint32_t>> strip;
         for (int k = 0; k <= segs; ++k) {
@@ -170,22 +171,23 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
             Vec3 along = n * (std::sin(t * 1.3f) * 1.0f) + up * (t * t * curl - 0.04f * t) + lean * t;
             Vec3 p = root + along * length;
             float w = width * std::pow(1.f - 0.95f * t, 1.3f);
+            // Drawn as a strand (see makeLashMaterial): the normals point across to the other edge.
             Vec3 a = p - side * (w * 0.5f), c = p + side * (w * 0.5f);
-            Vec3 nn = up * (-1.f);
-            strip.push_back({b.vertex(a, nn, {0, t}, dark), b.vertex(c, nn, {1, t}, dark)});
+            strip.push_back({b.vertex(a, side, {0, w}, dark), b.vertex(c, side * -1.f, {1, w}, dark)});
         }
         for (int k = 0; k < segs; ++k) {
             auto [a0, a1] = strip[k];
             auto [b0, b1] = strip[k + 1];
-            // Both faces, so that the strand shows from in front and from below.
+            // Both faces, so that the strand shows from in front and from below (one at a time).
             b.quad(LidSlots::Lashes, a0, a1, b1, b0);
             b.quad(LidSlots::Lashes, a0, b0, b1, a1);
         }
     }
     // The lash line: a thin dark ribbon along the margin where the lashes grow.
     {
-        const int n = 40;
+        const int n = 24;
         std::vector<std::pair<uint32_t, uint32_t>> strip;
+        std::vector<Vec3> facing;
         for (int k = 0; k <= n; ++k) {
             float s = lv::lerp(-0.97f, 1.0f, float(k) / n);
             float x = lateralAt(s);
@@ -196,13 +198,16 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
             float w = (upper ? 0.011f : 0.0035f) * std::sqrt(std::max(0.05f, 1.f - s * s));
             Vec3 root = onShell(x, r0 + thickness(0) * 0.75f, phiM - dir * 0.004f);
             Color dark = upper ? Color{0.1f, 0.075f, 0.06f, 1} : Color{0.3f, 0.21f, 0.18f, 1};
+            const Vec3 tip = root + nrm * (w * 0.8f) + up * (w * 0.6f);
+            const Vec3 across = (tip - root).normalized();
+            const float width = (tip - root).length();
             strip.push_back(
-                {b.vertex(root, nrm, {float(k) / n, 0}, dark),
-                 b.vertex(root + nrm * (w * 0.8f) + up * (w * 0.6f), nrm, {float(k) / n, 1}, dark)});
+                {b.vertex(root, across, {0, width}, dark), b.vertex(tip, across * -1.f, {1, width}, dark)});
+            facing.push_back(nrm);
         }
         for (int k = 0; k < n; ++k)
             b.quadFacing(LidSlots::Lashes, strip[k].first, strip[k + 1].first, strip[k + 1].second,
-                         strip[k].second, mesh->normals[strip[k].first]);
+                         strip[k].second, facing[k]);
     }
     if (leftEye) mirrorX(*mesh);
     return mesh;
@@ -211,6 +216,9 @@ std::shared_ptr<lv::Mesh> makeLid(Lid which, bool leftEye) {
 std::shared_ptr<lv::Material> makeLashMaterial() {
     auto m = std::make_shared<lv::Material>();
     m->name = "Lashes";
+    m->shader = "strand";
+    // Blended, after the cornea's highlight (the lashes are in front of it).
+    m->renderQueue = 3100;
     m->color = {0.55f, 0.5f, 0.48f, 1};
     m->floats = {{"_Glossiness", 0.4f}, {"_Specular", 0.15f}, {"_Wrap", 0.4f}};
     return m;

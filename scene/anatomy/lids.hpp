@@ -8,7 +8,8 @@
 // margin comes down past the cornea's apex. The lower lid follows a blink upwards by
 // kLowerLidFollow times the upper lid's angle (LowerLidFollower), so that the margins meet.
 //
-// Sub-meshes: 0 skin (the skin materials), 1 lashes (makeLashMaterial). Vertex colours come
+// Sub-meshes: 0 skin (the skin materials), 1 lashes (makeLashMaterial, a "strand" material: the
+// lash vertices' normals point across each ribbon, uv.y holds its width). Vertex colours come
 // from skinColor() at the rest pose, so the lids match the head around them.
 #pragma once
 
