@@ -14,18 +14,20 @@ struct PartBake {
     HeadPart part;
     float cell;
     size_t targetTriangles;
+    float quantum; // the position step
 };
 // The skin needs the finest grid (the eyes, lips and nostrils); the hair and the knit are smooth.
+// The position steps keep every vertex within a tenth of a millimetre of the simplified surface
+// (the knit, further from the eyes and smooth, within 0.15 mm): a fraction of a screen pixel
+// in the regular view, where the stored normals do the shading.
 constexpr PartBake kParts[] = {
-    {HeadPart::Skin, 0.0075f, 15500},
-    {HeadPart::Hair, 0.006f, 5000},
-    {HeadPart::Top, 0.014f, 3200},
+    {HeadPart::Skin, 0.0075f, 15500, 0.002f},
+    {HeadPart::Hair, 0.006f, 5000, 0.002f},
+    {HeadPart::Top, 0.014f, 3200, 0.003f},
 };
-// The position step: a twentieth of a millimetre at most off the simplified surface.
-constexpr float kQuantum = 0.001f;
-// Bits per octahedral coordinate of the normals: at 8 the shading differs by less than a grey
-// level from 10 bits, and the bake is 5 KB smaller compressed.
-constexpr int kNormalBits = 8;
+// No normals are stored: the head's mesh makers take them from the sculpt at start-up (a few
+// milliseconds), which saves a quarter of the mesh data and shades with the exact gradient.
+constexpr int kNormalBits = 0;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
         std::printf("%s: simplified: %zu vertices, %zu triangles, %.0f ms\n", sculpt.name,
                     mesh.positions.size(), mesh.triangles.size(),
                     std::chrono::duration<double, std::milli>(t2 - t1).count());
-        blobs.push_back(encodeMesh(mesh, kQuantum, kNormalBits));
+        blobs.push_back(encodeMesh(mesh, pb.quantum, kNormalBits));
         std::printf("%s: coded: %zu bytes\n", sculpt.name, blobs.back().size());
         std::fflush(stdout);
     }
