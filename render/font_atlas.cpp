@@ -13,7 +13,9 @@ const unsigned char* decodeAtlas() {
     static std::vector<unsigned char> pixels;
     const int w = kFont.atlasWidth, h = kFont.atlasHeight;
     pixels.resize(size_t(w) * size_t(h));
-    auto at = [&](int r, int c) { return r < 0 || c < 0 ? 0 : int(pixels[size_t(r) * size_t(w) + size_t(c)]); };
+    auto at = [&](int r, int c) {
+        return r < 0 || c < 0 ? 0 : int(pixels[size_t(r) * size_t(w) + size_t(c)]);
+    };
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
             const int guess = std::clamp(at(r, c - 1) + at(r - 1, c) - at(r - 1, c - 1), 0, 255);
