@@ -17,12 +17,11 @@ struct PartBake {
     float quantum; // the position step
 };
 // The skin needs the finest grid (the eyes, lips and nostrils); the hair and the knit are smooth.
-// The position steps keep every vertex within a tenth of a millimetre of the simplified surface
-// (the knit, further from the eyes and smooth, within 0.15 mm): a fraction of a screen pixel
-// in the regular view, where the stored normals do the shading.
+// The position step keeps every vertex within 0.15 mm of the simplified surface: a fraction of
+// a screen pixel in the regular view, and the normals come from the sculpt, not the faces.
 constexpr PartBake kParts[] = {
-    {HeadPart::Skin, 0.0075f, 15500, 0.002f},
-    {HeadPart::Hair, 0.006f, 5000, 0.002f},
+    {HeadPart::Skin, 0.0075f, 15500, 0.003f},
+    {HeadPart::Hair, 0.006f, 5000, 0.003f},
     {HeadPart::Top, 0.014f, 3200, 0.003f},
 };
 // No normals are stored: the head's mesh makers take them from the sculpt at start-up (a few
