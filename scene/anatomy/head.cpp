@@ -222,8 +222,6 @@ namespace {
 std::shared_ptr<lv::Mesh> decodePart(HeadPart part, const char* name, lv::Color (*color)(Vec3)) {
     const BakedMesh baked = bakedHead().part(part);
     RawMesh raw = decodeMesh(baked.data, baked.size);
-    // The bake stores no normals: the sculpt's own gradient at the decoded positions shades best.
-    if (raw.normals.empty()) sculptNormals(raw, partSculpt(part));
     auto mesh = std::make_shared<lv::Mesh>();
     mesh->name = name;
     const size_t n = raw.positions.size();

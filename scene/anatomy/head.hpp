@@ -9,8 +9,7 @@
 // with an almond opening in the skin; the eyeball and the lids sit inside it.
 //
 // The meshes carry vertex colours (skinColor, hairColor, topColor) and one sub-mesh each; at
-// start-up they are decoded from the baked data and shaded with the sculpt's gradient, in about
-// fifteen milliseconds.
+// start-up they are decoded from the baked data in a few milliseconds.
 #pragma once
 
 #include "engine/render_data.hpp"

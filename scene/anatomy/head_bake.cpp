@@ -218,12 +218,16 @@ struct Quadric {
 
 float importance(HeadPart part, Vec3 p) {
     Vec3 q{std::abs(p.x), p.y, p.z};
+    // The insides of the hair and the knit lie under the skin, out of sight: a few triangles do.
+    const bool inside = bodyDistance(p) < -0.02f;
     if (part == HeadPart::Hair) { // the hairline shows most
         if (std::abs(p.y - hairlineHeight(p)) < 0.06f) return 12.f;
+        if (inside) return 0.05f;
         return q.y < 0.85f && q.z > -0.9f ? 3.f : 1.f;
     }
-    if (part == HeadPart::Top) return q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f; // the collar
+    if (part == HeadPart::Top) return inside ? 0.05f : q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f; // the collar
 
+    if (p.y - hairlineHeight(p) > 0.1f) return 0.05f; // the scalp, a centimetre into the hair
     float eye = (q - Vec3{kEyeCentreX, 0.f, 0.05f}).length();
     if (eye < 0.23f) return 40.f;
     if (q.z > 0.1f && q.y < -0.55f && q.y > -0.85f && q.x < 0.3f) return 25.f;               // lips

@@ -18,7 +18,7 @@ TEST(Head, BakedMeshIsCurrentWellFormedAndModerate) {
     for (auto& part : {mesh, makeHairMesh(), makeTopMesh()}) {
         anatomy_test::expectWellFormed(*part);
         EXPECT_GT(anatomy_test::windingAgreement(*part, 0), 0.98) << part->name;
-        // The shading normals agree with the faces they shade.
+        // The baked shading normals agree with the faces they shade.
         size_t agree = 0;
         auto& ix = part->submeshes[0].indices;
         for (size_t i = 0; i < ix.size(); i += 3) {
@@ -32,7 +32,7 @@ TEST(Head, BakedMeshIsCurrentWellFormedAndModerate) {
                     part->triangleCount());
         triangles += part->triangleCount();
     }
-    // The normals are the sculpt's gradient at the decoded positions.
+    // The decoded normals are the sculpt's gradient at the decoded positions.
     const struct {
         std::shared_ptr<lv::Mesh> mesh;
         HeadPart part;

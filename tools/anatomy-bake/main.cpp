@@ -3,6 +3,7 @@
 #include "scene/anatomy/head_bake.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -17,16 +18,19 @@ struct PartBake {
     float quantum; // the position step
 };
 // The skin needs the finest grid (the eyes, lips and nostrils); the hair and the knit are smooth.
-// The position step keeps every vertex within 0.15 mm of the simplified surface: a fraction of
-// a screen pixel in the regular view, and the normals come from the sculpt, not the faces.
+// The position step keeps the vertices of the skin and the knit within 0.15 mm of the simplified
+// surface, a fraction of a screen pixel in the regular view. The hair keeps 0.05 mm: its edge
+// at the hairline is a step of about a millimetre, where the sculpt's gradient (the normals,
+// taken on the steps) turns quickly.
 constexpr PartBake kParts[] = {
-    {HeadPart::Skin, 0.0075f, 15500, 0.003f},
-    {HeadPart::Hair, 0.006f, 5000, 0.003f},
-    {HeadPart::Top, 0.014f, 3200, 0.003f},
+    {HeadPart::Skin, 0.0075f, 14500, 0.003f},
+    {HeadPart::Hair, 0.006f, 3600, 0.001f},
+    {HeadPart::Top, 0.014f, 2200, 0.003f},
 };
-// No normals are stored: the head's mesh makers take them from the sculpt at start-up (a few
-// milliseconds), which saves a quarter of the mesh data and shades with the exact gradient.
-constexpr int kNormalBits = 0;
+// Bits per octahedral coordinate of the normals: at 8 the shading differs by less than a grey
+// level from 10 bits. (Taking the normals from the sculpt at start-up instead would save 12 KB
+// compressed but costs some 100 ms in the page, where the sculpt runs slowly.)
+constexpr int kNormalBits = 8;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +49,11 @@ int main(int argc, char** argv) {
                     mesh.positions.size(), mesh.triangles.size(), evals,
                     std::chrono::duration<double, std::milli>(t1 - t0).count());
         simplifyHead(mesh, pb.targetTriangles, pb.part);
+        // The normals are taken where the vertices will be decoded: on the position steps.
+        for (lv::Vec3& p : mesh.positions)
+            p = lv::Vec3{std::round(p.x / pb.quantum), std::round(p.y / pb.quantum),
+                         std::round(p.z / pb.quantum)} *
+                pb.quantum;
         sculptNormals(mesh, sculpt);
         auto t2 = std::chrono::steady_clock::now();
         std::printf("%s: simplified: %zu vertices, %zu triangles, %.0f ms\n", sculpt.name,
