@@ -27,10 +27,12 @@ constexpr PartBake kParts[] = {
     {HeadPart::Hair, 0.006f, 3600, 0.001f},
     {HeadPart::Top, 0.014f, 2200, 0.003f},
 };
-// Bits per octahedral coordinate of the normals: at 8 the shading differs by less than a grey
-// level from 10 bits. (Taking the normals from the sculpt at start-up instead would save 12 KB
-// compressed but costs some 100 ms in the page, where the sculpt runs slowly.)
-constexpr int kNormalBits = 8;
+// Bits per octahedral coordinate of the normals (within about a degree and a half at 6): in the
+// regular view the shading differs from 8 bits by a grey level or less in 98% of the pixels and
+// by 9 levels at most, and the bake is 4.5 KB smaller compressed. (Taking the normals from
+// the sculpt at start-up would save another 9 KB but costs some 100 ms in the page, where the
+// sculpt runs slowly.)
+constexpr int kNormalBits = 6;
 } // namespace
 
 int main(int argc, char** argv) {
