@@ -4,7 +4,7 @@
 //
 // The output is a C++ source defining render::font_data (declared in render/font_atlas.hpp): one
 // 8-bit channel of distance values (128 on the outline, rising inwards by 128/spread per pixel,
-// kept to even steps from 128: a sixty-fourth of a pixel at the default spread), the metrics of
+// kept to steps of 4 from 128: an eighth of a pixel at the default spread), the metrics of
 // every glyph at the baked pixel height, and the kerning pairs among them. The channel is stored
 // as each value's difference from its gradient prediction (left + above - above left, see
 // font_atlas.cpp), which the download's compression packs far better than the values.
@@ -122,9 +122,10 @@ int main(int argc, char** argv) {
         for (int r = 0; r < g->h; ++r)
             std::copy_n(&g->pixels[size_t(r * g->w)], g->w, &atlas[size_t(g->y + r) * width + size_t(g->x)]);
 
-    // Even steps from the outline, then the differences from the prediction.
+    // Steps of 4 from the outline (the edge moves by a sixteenth of an atlas pixel at most), then
+    // the differences from the prediction.
     for (unsigned char& v : atlas)
-        v = (unsigned char)std::clamp(128 + 2 * (int(std::lround((v - 128) / 2.0))), 0, 255);
+        v = (unsigned char)std::clamp(128 + 4 * (int(std::lround((v - 128) / 4.0))), 0, 255);
     std::vector<unsigned char> coded(atlas.size());
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
