@@ -23,9 +23,9 @@ struct PartBake {
 // at the hairline is a step of about a millimetre, where the sculpt's gradient (the normals,
 // taken on the steps) turns quickly.
 constexpr PartBake kParts[] = {
-    {HeadPart::Skin, 0.0075f, 14500, 0.003f},
+    {HeadPart::Skin, 0.0075f, 14000, 0.003f},
     {HeadPart::Hair, 0.006f, 3600, 0.001f},
-    {HeadPart::Top, 0.014f, 2200, 0.003f},
+    {HeadPart::Top, 0.014f, 1900, 0.003f},
 };
 // Bits per octahedral coordinate of the normals (within about a degree and a half at 6): in the
 // regular view the shading differs from 8 bits by a grey level or less in 98% of the pixels and
