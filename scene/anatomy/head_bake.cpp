@@ -218,12 +218,16 @@ struct Quadric {
 
 float importance(HeadPart part, Vec3 p) {
     Vec3 q{std::abs(p.x), p.y, p.z};
+    // The insides of the hair and the knit lie under the skin, out of sight: a few triangles do.
+    const bool inside = bodyDistance(p) < -0.02f;
     if (part == HeadPart::Hair) { // the hairline shows most
         if (std::abs(p.y - hairlineHeight(p)) < 0.06f) return 12.f;
+        if (inside) return 0.05f;
         return q.y < 0.85f && q.z > -0.9f ? 3.f : 1.f;
     }
-    if (part == HeadPart::Top) return q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f; // the collar
+    if (part == HeadPart::Top) return inside ? 0.05f : q.y > -2.3f && q.z > -0.6f ? 3.f : 0.6f; // the collar
 
+    if (p.y - hairlineHeight(p) > 0.1f) return 0.05f; // the scalp, a centimetre into the hair
     float eye = (q - Vec3{kEyeCentreX, 0.f, 0.05f}).length();
     if (eye < 0.23f) return 40.f;
     if (q.z > 0.1f && q.y < -0.55f && q.y > -0.85f && q.x < 0.3f) return 25.f;               // lips
@@ -397,12 +401,15 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part) {
 // stream, so that the compression of the download finds their patterns.
 //
 // Triangle codes, one byte each: the high nibble is the edge slot (kNoEdge: a triangle coded by
-// its three vertices), the low nibble the third vertex: 0 new, 1..kVertexSlots a recent vertex,
-// kFarVertex a vertex given in the index stream as (next number - its number).
+// its three vertices), the low nibble the third vertex: 0 new, 1..kNearSlots a vertex already
+// joined to the shared edge's ends along the rim of the decoded surface (mostly the first or the
+// second: the walk closing onto its previous lap), kFarVertex a vertex given in the index stream
+// as (next number - its number).
 
 namespace {
 constexpr int kEdgeSlots = 15, kNoEdge = 15;
-constexpr int kVertexSlots = 14, kFarVertex = 15;
+constexpr int kFarVertex = 15;
+constexpr ptrdiff_t kNearSlots = 12; // six rim edges in and six out
 constexpr uint32_t kNoVertex = UINT32_MAX;
 
 void putVarint(std::vector<uint8_t>& out, uint32_t v) {
@@ -512,37 +519,78 @@ std::vector<Vec3> faceNormals(const std::vector<Vec3>& P, const std::vector<std:
     return n;
 }
 
-// The recent edges and vertices, in the same order in the coder and the decoder (front = 0).
+// The recent edges, in the same order in the coder and the decoder (front = 0).
 struct Edge {
     uint32_t a, b, opposite; // a -> b as its triangle runs; opposite is that triangle's third vertex
 };
 struct Recent {
     std::array<Edge, kEdgeSlots> edges;
-    std::array<uint32_t, kVertexSlots> vertices;
-    Recent() {
-        edges.fill({kNoVertex, kNoVertex, kNoVertex});
-        vertices.fill(kNoVertex);
-    }
+    Recent() { edges.fill({kNoVertex, kNoVertex, kNoVertex}); }
     void pushEdge(Edge e) {
         std::copy_backward(edges.begin(), edges.end() - 1, edges.end());
         edges[0] = e;
-    }
-    int vertexSlot(uint32_t v) const {
-        for (int i = 0; i < kVertexSlots; ++i)
-            if (vertices[i] == v) return i;
-        return -1;
-    }
-    void pushVertex(uint32_t v) {
-        if (vertexSlot(v) >= 0) return;
-        std::copy_backward(vertices.begin(), vertices.end() - 1, vertices.end());
-        vertices[0] = v;
     }
     // After a triangle (a, b, c) coded across its edge a -> b.
     void afterTriangle(uint32_t a, uint32_t b, uint32_t c, bool all) {
         if (all) pushEdge({a, b, c});
         pushEdge({b, c, a});
         pushEdge({c, a, b});
-        for (uint32_t v : {a, b, c}) pushVertex(v);
+    }
+};
+
+// The rim of the decoded surface: the directed edges of decoded triangles whose other side has
+// no triangle yet, kept per vertex (outgoing and incoming), the latest last. A vertex keeps a
+// few of each; when more meet there the oldest is forgotten, alike in the coder and the decoder.
+struct Rim {
+    struct Links {
+        std::array<uint32_t, 6> v;
+        uint32_t n = 0;
+        bool erase(uint32_t x) {
+            for (uint32_t i = 0; i < n; ++i)
+                if (v[i] == x) {
+                    std::copy(v.begin() + i + 1, v.begin() + n, v.begin() + i);
+                    --n;
+                    return true;
+                }
+            return false;
+        }
+        void push(uint32_t x) {
+            if (n == v.size()) erase(v[0]);
+            v[n++] = x;
+        }
+    };
+    std::vector<Links> out, in;
+    explicit Rim(size_t vertices) : out(vertices), in(vertices) {}
+    void addEdge(uint32_t u, uint32_t v) {
+        if (out[v].erase(u)) {
+            in[u].erase(v);
+            return;
+        }
+        out[u].push(v);
+        in[v].push(u);
+    }
+    void addTriangle(const std::array<uint32_t, 3>& t) {
+        for (int k = 0; k < 3; ++k) addEdge(t[k], t[(k + 1) % 3]);
+    }
+    // The candidates for the third vertex c of a triangle (b, a, c) across the rim edge a -> b:
+    // vertices with a rim edge c -> a, then those with b -> c, the latest first.
+    struct Near {
+        std::array<uint32_t, 12> v;
+        size_t n = 0;
+    };
+    Near near(uint32_t a, uint32_t b) const {
+        Near list;
+        auto add = [&](const Links& from) {
+            for (uint32_t i = from.n; i-- > 0;) {
+                uint32_t c = from.v[i];
+                if (c != a && c != b &&
+                    std::find(list.v.begin(), list.v.begin() + list.n, c) == list.v.begin() + list.n)
+                    list.v[list.n++] = c;
+            }
+        };
+        add(in[a]);
+        add(out[b]);
+        return list;
     }
 };
 
@@ -604,6 +652,7 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
     std::vector<std::array<uint32_t, 3>> coded; // the triangles as the decoder will see them
     std::vector<uint8_t> ops, far;
     Recent recent;
+    Rim rim(mesh.positions.size());
     auto introduce = [&](uint32_t v, Prediction pr) {
         number[v] = uint32_t(source.size());
         source.push_back(v);
@@ -633,19 +682,24 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
             // (b, a, c) with a -> b the recent edge.
             const Edge& e = recent.edges[slot];
             uint32_t c = t[(turn + 2) % 3];
-            uint8_t low;
+            uint8_t low = 0;
             if (number[c] == kNoVertex) {
-                low = 0;
                 introduce(c, {e.a, e.b, e.opposite});
-            } else if (int vs = recent.vertexSlot(number[c]); vs >= 0) {
-                low = uint8_t(1 + vs);
             } else {
-                low = kFarVertex;
-                putVarint(far, uint32_t(source.size()) - number[c]);
+                const Rim::Near near = rim.near(e.a, e.b);
+                const ptrdiff_t at =
+                    std::find(near.v.begin(), near.v.begin() + near.n, number[c]) - near.v.begin();
+                if (at < std::min(kNearSlots, ptrdiff_t(near.n))) {
+                    low = uint8_t(1 + at);
+                } else {
+                    low = kFarVertex;
+                    putVarint(far, uint32_t(source.size()) - number[c]);
+                }
             }
             ops.push_back(uint8_t(slot << 4 | low));
             std::array<uint32_t, 3> tri{e.b, e.a, number[c]};
             coded.push_back(tri);
+            rim.addTriangle(tri);
             recent.afterTriangle(tri[0], tri[1], tri[2], false);
         } else {
             ops.push_back(uint8_t(kNoEdge << 4));
@@ -661,6 +715,7 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
                 tri[k] = number[v];
             }
             coded.push_back(tri);
+            rim.addTriangle(tri);
             recent.afterTriangle(tri[0], tri[1], tri[2], true);
         }
     }
@@ -686,7 +741,7 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
     }
 
     std::vector<uint8_t> out;
-    for (char c : {'L', 'V', 'H', '3'}) out.push_back(uint8_t(c));
+    for (char c : {'L', 'V', 'H', '4'}) out.push_back(uint8_t(c));
     auto put32 = [&](uint32_t v) {
         for (int b = 0; b < 4; ++b) out.push_back(uint8_t(v >> (8 * b)));
     };
@@ -703,7 +758,7 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
 }
 
 RawMesh decodeMesh(const uint8_t* data, size_t size) {
-    if (size < 28 || std::memcmp(data, "LVH3", 4) != 0) throw std::runtime_error("head data: bad header");
+    if (size < 28 || std::memcmp(data, "LVH4", 4) != 0) throw std::runtime_error("head data: bad header");
     Reader r{data + 4, data + size};
     const uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32(), normalBits = r.u32();
     const uint32_t farBytes = r.u32(), posBytes = r.u32();
@@ -717,6 +772,7 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
     std::vector<Prediction> predictions;
     predictions.reserve(nv);
     Recent recent;
+    Rim rim(nv);
     uint32_t next = 0;
     auto fresh = [&](Prediction pr) {
         if (next >= nv) throw std::runtime_error("head data: too many vertices");
@@ -737,6 +793,7 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
             }
             if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
                 throw std::runtime_error("head data: bad triangle");
+            rim.addTriangle(t);
             recent.afterTriangle(t[0], t[1], t[2], true);
             continue;
         }
@@ -747,12 +804,13 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
             c = fresh({e.a, e.b, e.opposite});
         else if (low == kFarVertex)
             c = farVertex(far.varint());
-        else if (recent.vertices[low - 1] != kNoVertex)
-            c = recent.vertices[low - 1];
+        else if (const Rim::Near near = rim.near(e.a, e.b); size_t(low) <= near.n)
+            c = near.v[size_t(low) - 1];
         else
             throw std::runtime_error("head data: bad vertex");
         if (c == e.a || c == e.b) throw std::runtime_error("head data: bad triangle");
         t = {e.b, e.a, c};
+        rim.addTriangle(t);
         recent.afterTriangle(t[0], t[1], t[2], false);
     }
     if (next != nv) throw std::runtime_error("head data: vertex count does not match");

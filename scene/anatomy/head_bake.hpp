@@ -4,10 +4,11 @@
 // At start-up the mesh makers only decode it.
 //
 // The stored form of one part: a header, then streams of one kind of number each: the
-// triangles as a walk across the surface (each mostly an edge of a recent triangle and a new
-// vertex), the vertices' quantised positions as the difference from a prediction off the
-// neighbouring triangle, and their shading normals (the sculpt's gradient, octahedral) as the
-// difference from the normals of the decoded triangles.
+// triangles as a walk across the surface (each mostly an edge of a recent triangle and either a
+// new vertex or one on the rim of what is decoded so far), the vertices' quantised positions as
+// the difference from a prediction off the neighbouring triangle, and their shading normals
+// (the sculpt's gradient, octahedral) as the difference from the normals of the decoded
+// triangles.
 #pragma once
 
 #include "engine/math.hpp"

@@ -32,8 +32,7 @@ TEST(Head, BakedMeshIsCurrentWellFormedAndModerate) {
                     part->triangleCount());
         triangles += part->triangleCount();
     }
-    // The decoded normals are the sculpt's gradient (taken where the vertex was before its
-    // position was rounded to the step, hence the slack at creases).
+    // The decoded normals are the sculpt's gradient at the decoded positions.
     const struct {
         std::shared_ptr<lv::Mesh> mesh;
         HeadPart part;

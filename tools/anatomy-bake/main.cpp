@@ -3,6 +3,7 @@
 #include "scene/anatomy/head_bake.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -14,18 +15,24 @@ struct PartBake {
     HeadPart part;
     float cell;
     size_t targetTriangles;
+    float quantum; // the position step
 };
 // The skin needs the finest grid (the eyes, lips and nostrils); the hair and the knit are smooth.
+// The position step keeps the vertices of the skin and the knit within 0.15 mm of the simplified
+// surface, a fraction of a screen pixel in the regular view. The hair keeps 0.05 mm: its edge
+// at the hairline is a step of about a millimetre, where the sculpt's gradient (the normals,
+// taken on the steps) turns quickly.
 constexpr PartBake kParts[] = {
-    {HeadPart::Skin, 0.0075f, 15500},
-    {HeadPart::Hair, 0.006f, 5000},
-    {HeadPart::Top, 0.014f, 3200},
+    {HeadPart::Skin, 0.0075f, 14000, 0.003f},
+    {HeadPart::Hair, 0.006f, 3600, 0.001f},
+    {HeadPart::Top, 0.014f, 1900, 0.003f},
 };
-// The position step: a twentieth of a millimetre at most off the simplified surface.
-constexpr float kQuantum = 0.001f;
-// Bits per octahedral coordinate of the normals: at 8 the shading differs by less than a grey
-// level from 10 bits, and the bake is 5 KB smaller compressed.
-constexpr int kNormalBits = 8;
+// Bits per octahedral coordinate of the normals (within about a degree and a half at 6): in the
+// regular view the shading differs from 8 bits by a grey level or less in 98% of the pixels and
+// by 9 levels at most, and the bake is 4.5 KB smaller compressed. (Taking the normals from
+// the sculpt at start-up would save another 9 KB but costs some 100 ms in the page, where the
+// sculpt runs slowly.)
+constexpr int kNormalBits = 6;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,12 +51,17 @@ int main(int argc, char** argv) {
                     mesh.positions.size(), mesh.triangles.size(), evals,
                     std::chrono::duration<double, std::milli>(t1 - t0).count());
         simplifyHead(mesh, pb.targetTriangles, pb.part);
+        // The normals are taken where the vertices will be decoded: on the position steps.
+        for (lv::Vec3& p : mesh.positions)
+            p = lv::Vec3{std::round(p.x / pb.quantum), std::round(p.y / pb.quantum),
+                         std::round(p.z / pb.quantum)} *
+                pb.quantum;
         sculptNormals(mesh, sculpt);
         auto t2 = std::chrono::steady_clock::now();
         std::printf("%s: simplified: %zu vertices, %zu triangles, %.0f ms\n", sculpt.name,
                     mesh.positions.size(), mesh.triangles.size(),
                     std::chrono::duration<double, std::milli>(t2 - t1).count());
-        blobs.push_back(encodeMesh(mesh, kQuantum, kNormalBits));
+        blobs.push_back(encodeMesh(mesh, pb.quantum, kNormalBits));
         std::printf("%s: coded: %zu bytes\n", sculpt.name, blobs.back().size());
         std::fflush(stdout);
     }

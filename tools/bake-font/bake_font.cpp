@@ -3,8 +3,11 @@
 //   bake-font <font.ttf> <output.cpp> [pixelHeight] [spread]
 //
 // The output is a C++ source defining render::font_data (declared in render/font_atlas.hpp): one
-// 8-bit channel of distance values (128 on the outline, rising inwards by 128/spread per pixel),
-// the metrics of every glyph at the baked pixel height, and the kerning pairs among them.
+// 8-bit channel of distance values (128 on the outline, rising inwards by 128/spread per pixel,
+// kept to steps of 4 from 128: an eighth of a pixel at the default spread), the metrics of
+// every glyph at the baked pixel height, and the kerning pairs among them. The channel is stored
+// as each value's difference from its gradient prediction (left + above - above left, see
+// font_atlas.cpp), which the download's compression packs far better than the values.
 // The tool runs on the build machine with the host compiler, also for the web build.
 // It fails (exit status 1, a message on stderr) when the font cannot be read or lacks a glyph
 // of the printable ASCII range; the extra symbols are baked only when the font has them.
@@ -119,6 +122,20 @@ int main(int argc, char** argv) {
         for (int r = 0; r < g->h; ++r)
             std::copy_n(&g->pixels[size_t(r * g->w)], g->w, &atlas[size_t(g->y + r) * width + size_t(g->x)]);
 
+    // Steps of 4 from the outline (the edge moves by a sixteenth of an atlas pixel at most), then
+    // the differences from the prediction.
+    for (unsigned char& v : atlas)
+        v = (unsigned char)std::clamp(128 + 4 * (int(std::lround((v - 128) / 4.0))), 0, 255);
+    std::vector<unsigned char> coded(atlas.size());
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            auto at = [&](int rr, int cc) {
+                return rr < 0 || cc < 0 ? 0 : int(atlas[size_t(rr) * width + size_t(cc)]);
+            };
+            const int guess = std::clamp(at(r, c - 1) + at(r - 1, c) - at(r - 1, c - 1), 0, 255);
+            coded[size_t(r) * width + size_t(c)] = (unsigned char)(at(r, c) - guess);
+        }
+
     struct Kern {
         int a, b;
         float amount;
@@ -148,9 +165,9 @@ int main(int argc, char** argv) {
     for (auto& k : kerns) std::fprintf(out, "    {%d, %d, %.3ff},\n", k.a, k.b, k.amount);
     if (kerns.empty()) std::fprintf(out, "    {-1, -1, 0.f},\n");
     std::fprintf(out, "};\nconst int kKerningCount = %zu;\n\n", kerns.size());
-    std::fprintf(out, "const unsigned char kAtlas[] = {\n");
-    for (size_t i = 0; i < atlas.size(); ++i) {
-        std::fprintf(out, "%d,", atlas[i]);
+    std::fprintf(out, "const unsigned char kAtlasCoded[] = {\n");
+    for (size_t i = 0; i < coded.size(); ++i) {
+        std::fprintf(out, "%d,", coded[i]);
         if (i % 32 == 31) std::fputc('\n', out);
     }
     std::fprintf(out, "};\n\n} // namespace render::font_data\n");
