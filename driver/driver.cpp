@@ -153,7 +153,8 @@ json Driver::handleLine(const std::string& line) {
         // as a second parser.
         nlohmann::detail::json_sax_dom_parser<json> builder(cmd, true);
         json::sax_parse(text, &builder);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number too large for a double (1e400).
         return errorReply("malformed JSON: " + stripParserPrefix(e.what()));
     }
     return handle(cmd);

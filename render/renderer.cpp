@@ -515,6 +515,21 @@ struct LightSet {
     float pos[16] = {}, dir[16] = {}, color[16] = {};
 };
 
+// Insertion sort, keeping equal elements in their order (as std::stable_sort does): the lists
+// sorted each frame are short, and it is a fraction of std::stable_sort's code.
+template <class T, class Less> void stableSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (!less(v[i], v[i - 1])) continue;
+        T x = std::move(v[i]);
+        size_t j = i;
+        do {
+            v[j] = std::move(v[j - 1]);
+            --j;
+        } while (j > 0 && less(x, v[j - 1]));
+        v[j] = std::move(x);
+    }
+}
+
 LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
     struct Candidate {
         const lv::Light* light;
@@ -530,8 +545,7 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
             weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
         all.push_back({l, weight});
     }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
+    stableSort(all, [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
     LightSet s;
     for (const Candidate& c : all) {
         if (s.count == 4) break;
@@ -640,7 +654,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             items.push_back({g, s, m, model, distance, transparent});
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    stableSort(items, [](const DrawItem& a, const DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;

@@ -79,6 +79,35 @@ test('window.lorvane.send takes objects or JSON text and answers bad commands wi
   }
 });
 
+test('numbers in commands and replies: a slider holds the float nearest the text, shown in its fewest digits', async () => {
+  const { context, page, errors } = await newPage(browser, DESKTOP);
+  try {
+    await openApp(page, server.url, '?manual');
+    const slider = (await must(page, { op: 'state' })).eyes.right.panel.contractionSliders.LateralRectus;
+    const cases = [
+      ['0.3333333333333333', 0.33333334],
+      ['0.30000001192092896', 0.3],
+      ['1E-1', 0.1],
+      ['0.1e1', 1],
+      ['-2.5e-1', -0.25],
+      ['1e-7', 1e-7],
+      ['0.1000000000000000055511151231257827021181583404541015625', 0.1],
+      ['0.5000000298023223876953125', 0.5], // halfway between two floats: the even one
+      ['1e-40', 1e-40], // below the normal floats
+      ['1.4e-45', 1e-45],
+      ['7e-46', 0],
+      ['5e-324', 0],
+    ];
+    for (const [text, shown] of cases) {
+      const reply = await send(page, `{"op":"set","path":${JSON.stringify(slider)},"value":${text}}`);
+      assert.deepEqual(reply, { ok: true, value: shown }, text);
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('with ?manual the loop stands still and step runs frames', async () => {
   const { context, page, errors } = await newPage(browser, DESKTOP);
   try {

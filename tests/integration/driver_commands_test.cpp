@@ -35,6 +35,7 @@ TEST_F(DriverTest, BadCommandsAreNamedAndChangeNothing) {
     const std::vector<Case> cases = {
         {"{\"op\":\"step\"", "malformed JSON"},
         {"not json at all", "malformed JSON"},
+        {"{\"op\":\"step\",\"frames\":1e400}", "malformed JSON: number overflow"},
         {"", "empty line"},
         {"[1,2]", "must be a JSON object"},
         {"{\"frames\":1}", "missing field \"op\""},
