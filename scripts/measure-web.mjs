@@ -35,23 +35,35 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 
 async function downloads(browser, url) {
   const { context, page } = await newPage(browser, PHONE);
-  const paths = new Set();
-  // Requests of the page and of its service worker (which copies the shell on its first visit).
-  context.on('request', (request) => {
+  // Every response of the page and of its service worker (which stores the shell on the first
+  // visit) that carried a body from the server, so a file fetched twice counts twice. The first
+  // request of a path always counts (the browser had nothing of it); a later one only when a body
+  // came with it (a revalidation answered "304 Not Modified" reports none).
+  const counts = new Map();
+  const pending = [];
+  context.on('requestfinished', (request) => {
     const u = new URL(request.url());
-    if (u.origin === new URL(url).origin) paths.add(u.pathname);
+    if (u.origin !== new URL(url).origin) return;
+    pending.push((async () => {
+      const response = await request.response();
+      if (!response || response.status() !== 200 || response.fromServiceWorker()) return;
+      const sizes = await request.sizes().catch(() => ({ responseBodySize: 1 }));
+      const seen = counts.get(u.pathname) || 0;
+      if (seen === 0 || sizes.responseBodySize > 0) counts.set(u.pathname, seen + 1);
+    })());
   });
   await openApp(page, url);
   await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
   await sleep(500);
+  await Promise.all(pending);
   await context.close();
   // The bytes of each file as served.
   const files = [];
-  for (const path of paths) {
+  for (const [path, count] of counts) {
     const response = await fetch(new URL(path, url));
     if (!response.ok) continue;
     const body = Buffer.from(await response.arrayBuffer());
-    files.push({ path, raw: body.length, gzip: gzipSync(body, { level: 9 }).length });
+    files.push({ path, count, raw: body.length * count, gzip: gzipSync(body, { level: 9 }).length * count });
   }
   return files.sort((a, b) => b.gzip - a.gzip);
 }
@@ -149,7 +161,7 @@ try {
     console.log(JSON.stringify(result, null, 2));
   } else {
     const rows = [['file', 'raw', 'gzip']];
-    for (const f of files) rows.push([f.path, kb(f.raw), kb(f.gzip)]);
+    for (const f of files) rows.push([f.count > 1 ? `${f.path} (×${f.count})` : f.path, kb(f.raw), kb(f.gzip)]);
     rows.push(['total', kb(total.raw), kb(total.gzip)]);
     const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
     for (const r of rows) console.log(r.map((cell, c) => (c ? cell.padStart(widths[c]) : cell.padEnd(widths[c]))).join('  '));

@@ -33,7 +33,25 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
     quiet = False
 
+    def send_head(self):
+        # A validator that changes with every write (the modification time in nanoseconds and
+        # the size), so that the service worker's revalidation at install gets "304 Not Modified"
+        # for the files the page has just downloaded instead of downloading them again, and a
+        # file rewritten within the same second still counts as changed.
+        path = self.translate_path(self.path)
+        self._etag = None
+        if os.path.isfile(path):
+            st = os.stat(path)
+            self._etag = '"%x-%x"' % (st.st_mtime_ns, st.st_size)
+            if self._etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(http.server.HTTPStatus.NOT_MODIFIED)
+                self.end_headers()
+                return None
+        return super().send_head()
+
     def end_headers(self):
+        if getattr(self, "_etag", None):
+            self.send_header("ETag", self._etag)
         # Revalidate on every load while developing; the service worker keeps its own copies.
         self.send_header("Cache-Control", "no-cache")
         self.send_header("X-Content-Type-Options", "nosniff")

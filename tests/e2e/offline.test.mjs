@@ -14,10 +14,19 @@ test('a reload with the server stopped starts from the service worker', async ()
   const browser = await launchBrowser();
   try {
     const { context, page, errors } = await newPage(browser, DESKTOP);
+    // Bodies of the module that came over the network: the worker's copy at install revalidates
+    // what the page has just downloaded instead of downloading it a second time.
+    const wasmBodies = [];
+    context.on('requestfinished', (request) => {
+      if (new URL(request.url()).pathname === '/lorvane.wasm')
+        wasmBodies.push(request.sizes().then((s) => s.responseBodySize));
+    });
     await openApp(page, server.url);
     // The worker is installed and controls the page.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+    const bodies = (await Promise.all(wasmBodies)).filter((n) => n > 0);
+    assert.equal(bodies.length, 1, `lorvane.wasm downloaded ${bodies.length} times`);
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
       const cache = await caches.open(names.find((n) => n.startsWith('lorvane-shell-')));
