@@ -30,9 +30,10 @@ test('a reload with the server stopped starts from the service worker', async ()
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
       const cache = await caches.open(names.find((n) => n.startsWith('lorvane-shell-')));
-      return (await cache.keys()).map((r) => new URL(r.url).pathname.replace(/^\//, ''));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
     });
-    for (const file of ['index.html', 'boot.js', 'lorvane.js', 'lorvane.wasm', 'app.css', 'manifest.webmanifest'])
+    // The page itself is kept under the address it was opened at.
+    for (const file of ['/', '/boot.js', '/lorvane.js', '/lorvane.wasm', '/app.css', '/manifest.webmanifest'])
       assert.ok(cached.includes(file), `${file} is cached: ${cached}`);
 
     await server.stop();
