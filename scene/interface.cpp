@@ -7,6 +7,7 @@
 #include "app/game_manager.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
+#include "app/zoom_glide.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
@@ -288,7 +289,8 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     auto* gestures = canvasObj.addComponent<lv::Gestures>();
 
     // The camera zooms by pinching only in the muscle view; the regular view holds it.
-    // Its animator carries the "Stopped" parameter that a touch in the muscle view sets.
+    // Its animator carries the "Stopped" parameter that a touch in the muscle view sets; until
+    // then the camera glides in towards the eyes (ZoomGlide).
     if (lv::Camera* cam = lv::Camera::main(world)) {
         auto* zoom = cam->gameObject().addComponent<lv::PinchZoom>();
         zoom->setMin(manager.defaultZoom);
@@ -297,6 +299,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
             manager.zoomAnimator = cam->gameObject().getComponent<lv::Animator>();
             if (!manager.zoomAnimator) manager.zoomAnimator = cam->gameObject().addComponent<lv::Animator>();
         }
+        cam->gameObject().addComponent<app::ZoomGlide>();
     }
 
     lv::GameObject* gradient = ui::rect(canvasObj, "Gradient", {0, 0}, {1, 1});

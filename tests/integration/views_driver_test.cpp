@@ -151,6 +151,39 @@ TEST_F(ViewsDriverTest, EnteringTheMuscleViewFollowsItsTimeline) {
     expectVec(knob["anchorMax"], {0.5f, 0.5f});
 }
 
+TEST_F(ViewsDriverTest, TheMuscleViewGlidesInTowardsTheEyesUntilATouchHoldsIt) {
+    enterMuscleView();
+    float previous = camera()["zoom"].get<float>();
+    ASSERT_LT(previous, 6.5f) << "the glide starts once the range is open";
+    for (int i = 0; i < 4; ++i) { // one second
+        step(1, 1.f / 4);
+        const float z = camera()["zoom"].get<float>();
+        EXPECT_LT(z, previous) << "gliding in";
+        previous = z;
+    }
+    EXPECT_GT(previous, 4.f);
+    step(40); // ten seconds: settled on its goal, inside the open range
+    json c = camera();
+    EXPECT_NEAR(c["zoom"].get<float>(), 4, 1e-3f);
+    EXPECT_NEAR(c["zoomMin"].get<float>(), 3, 1e-4f);
+
+    // A second visit glides again; a touch over empty space holds the camera where it is.
+    call("ShowGUI");
+    step(12);
+    ASSERT_EQ(state()["mode"], "Regular");
+    EXPECT_NEAR(camera()["zoom"].get<float>(), 10, 1e-4f);
+    enterMuscleView();
+    step(1, 1.f / 4);
+    pointer("down", 400, 700);
+    step(1, 1.f / 30);
+    pointer("up", 400, 700);
+    step(1, 1.f / 30);
+    const float held = camera()["zoom"].get<float>();
+    EXPECT_LT(held, 6.5f);
+    step(8);
+    EXPECT_NEAR(camera()["zoom"].get<float>(), held, 1e-4f) << "held after the touch";
+}
+
 TEST_F(ViewsDriverTest, LeavingTheMuscleViewRestoresTheRegularCameraAndZoom) {
     enterMuscleView();
     // Orbit a little with a real swipe over empty space, so that there is a way back.
