@@ -8,9 +8,9 @@
 
 namespace render::font_data {
 
-namespace {
-const unsigned char* decodeAtlas() {
+const unsigned char* atlasPixels() {
     static std::vector<unsigned char> pixels;
+    if (!pixels.empty()) return pixels.data();
     const int w = kFont.atlasWidth, h = kFont.atlasHeight;
     pixels.resize(size_t(w) * size_t(h));
     auto at = [&](int r, int c) {
@@ -24,8 +24,5 @@ const unsigned char* decodeAtlas() {
         }
     return pixels.data();
 }
-} // namespace
-
-const unsigned char* const kAtlas = decodeAtlas();
 
 } // namespace render::font_data

@@ -3,7 +3,7 @@
 // The atlas is one 8-bit channel of signed distances: 128 on a glyph's outline, rising inwards by
 // 128 / spread per atlas pixel and reaching 0 (outside) or 255 (inside) `spread` pixels away.
 // It is stored as the differences from a prediction by its neighbours (kAtlasCoded) and decoded
-// once, the first time kAtlas is read after start-up (font_atlas.cpp).
+// once, by the first call of atlasPixels() (font_atlas.cpp).
 // Metrics are in pixels at the baked pixel height (`pixelHeight` = ascent - descent); y grows
 // downwards from the baseline, as the font tools give them. No GL here: text measuring and
 // layout use these tables without a context.
@@ -36,7 +36,7 @@ extern const int kGlyphCount;
 extern const KernPair kKerning[];
 extern const int kKerningCount;
 extern const unsigned char kAtlasCoded[];
-// atlasWidth x atlasHeight values, row by row; valid from the start of main().
-extern const unsigned char* const kAtlas;
+// The decoded atlas: atlasWidth x atlasHeight values, row by row.
+const unsigned char* atlasPixels();
 
 } // namespace render::font_data

@@ -167,7 +167,7 @@ bool Renderer::Impl::init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_data::kFont.atlasWidth, font_data::kFont.atlasHeight, 0,
-                 GL_RED, GL_UNSIGNED_BYTE, font_data::kAtlas);
+                 GL_RED, GL_UNSIGNED_BYTE, font_data::atlasPixels());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
