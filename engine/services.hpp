@@ -29,6 +29,18 @@ struct HttpRequest {
     std::string response;
 };
 
+// A request as a client starts it, not yet done.
+inline std::shared_ptr<HttpRequest> newHttpRequest(int id, const std::string& method, const std::string& url,
+                                                   const std::string& body, const std::string& contentType) {
+    auto r = std::make_shared<HttpRequest>();
+    r->id = id;
+    r->method = method;
+    r->url = url;
+    r->body = body;
+    r->contentType = contentType;
+    return r;
+}
+
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
@@ -43,12 +55,7 @@ class ScriptedHttp : public HttpClient {
   public:
     std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
                                        const std::string& body, const std::string& contentType) override {
-        auto r = std::make_shared<HttpRequest>();
-        r->id = int(requests.size()) + 1;
-        r->method = method;
-        r->url = url;
-        r->body = body;
-        r->contentType = contentType;
+        auto r = newHttpRequest(int(requests.size()) + 1, method, url, body, contentType);
         requests.push_back(r);
         return r;
     }

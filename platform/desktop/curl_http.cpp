@@ -42,12 +42,7 @@ CurlHttp::~CurlHttp() {
 
 std::shared_ptr<lv::HttpRequest> CurlHttp::start(const std::string& method, const std::string& url,
                                                  const std::string& body, const std::string& contentType) {
-    auto r = std::make_shared<lv::HttpRequest>();
-    r->id = nextId_++;
-    r->method = method;
-    r->url = url;
-    r->body = body;
-    r->contentType = contentType;
+    auto r = lv::newHttpRequest(nextId_++, method, url, body, contentType);
     if (method != "GET" && method != "POST") {
         r->done = true;
         r->error = "unsupported HTTP method " + method;

@@ -136,12 +136,7 @@ std::string takeString(char* p) {
 
 std::shared_ptr<HttpRequest> WebHttp::start(const std::string& method, const std::string& url,
                                             const std::string& body, const std::string& contentType) {
-    auto r = std::make_shared<HttpRequest>();
-    r->id = nextId_++;
-    r->method = method;
-    r->url = url;
-    r->body = body;
-    r->contentType = contentType;
+    auto r = newHttpRequest(nextId_++, method, url, body, contentType);
     if (method != "GET" && method != "POST") {
         r->done = true;
         r->error = "unsupported HTTP method " + method;
