@@ -4,19 +4,14 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  startServer, launchBrowser, newPage, openApp, send, sleep, eyesOnScreen, capture, colourDistance, PHONE, DESKTOP,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, send, sleep, eyesOnScreen, capture,
+  colourDistance, PHONE, DESKTOP,
 } from './lib/app.mjs';
 import { decodePng } from './lib/png.mjs';
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
 
 const canvasSize = (page) => page.evaluate(() => {
   const c = document.getElementById('canvas');

@@ -3,17 +3,13 @@
 // browser's fetch to the feedback server, whose answer decides what the app keeps.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, newPage, openApp, must, sleep, touchScreen, PHONE } from './lib/app.mjs';
+import {
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE,
+} from './lib/app.mjs';
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
 
 const PANEL = 'Canvas/Feedback Panel';
 const FIELD = `${PANEL}/Valid/Comment Field`;

@@ -3,18 +3,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, newPage, openApp, send, must, sleep, eyesOnScreen, capture, colourDistance, DESKTOP,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, send, must, sleep, eyesOnScreen, capture,
+  colourDistance, DESKTOP,
 } from './lib/app.mjs';
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
 
 test('loads without a console error and draws both eyes over the backdrop', async () => {
   const { context, page, errors } = await newPage(browser, DESKTOP);

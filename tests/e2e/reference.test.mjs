@@ -5,21 +5,15 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startServer, launchBrowser, newPage, openApp, must, REPO } from './lib/app.mjs';
+import { startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, REPO } from './lib/app.mjs';
 import { decodePng } from './lib/png.mjs';
 
 const TABLET_1X = { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 1 };
 const REFERENCE = path.join(REPO, 'tests/e2e/reference/regular-1180x820.png');
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
 
 // Mean colour of each block of `size` pixels, so that single-pixel rasterisation differences
 // between software renderers do not count.

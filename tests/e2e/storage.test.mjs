@@ -2,17 +2,11 @@
 // localStorage (private modes), the app keeps its values in memory and says so once.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, newPage, openApp, must, DESKTOP } from './lib/app.mjs';
+import { startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, DESKTOP } from './lib/app.mjs';
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
 
 test('values written through the store are in localStorage and read back after a reload', async () => {
   const { context, page, errors } = await newPage(browser, DESKTOP);

@@ -3,19 +3,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServer, launchBrowser, newPage, openApp, must, sleep, waitForState, eyesOnScreen, capture,
-  regionDifference, touchScreen, PHONE, DESKTOP,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, eyesOnScreen,
+  capture, regionDifference, touchScreen, PHONE, DESKTOP,
 } from './lib/app.mjs';
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
 
 const angleBetween = (a, b) => {
   const dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
