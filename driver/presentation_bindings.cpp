@@ -20,6 +20,8 @@ using app::ToastManager;
 // Adds the presentation fields to an EYE object made by describeEye.
 void addPresentation(const Eye& e, json& eye, const Context& ctx) {
     if (e.eyelid) eye["lidAngle"] = num(signedAngle(e.eyelid->eulerAngles().x));
+    eye["lidClosure"] = num(e.LidClosureNow());
+    if (e.lowerEyelid) eye["lowerLidAngle"] = num(signedAngle(e.lowerEyelid->eulerAngles().x));
     eye["forceEyelidOpen"] = e.forceEyelidOpen;
     eye["disableBlinking"] = e.disableBlinking;
     json states = json::object();
