@@ -75,6 +75,7 @@ CornealReflexes::Reading CornealReflexes::Read(const Eye& eye, lv::Vec3 lamp, lv
     const lv::Vec3 x = (lv::Vec3::right() - v * v.x).normalized();
     const lv::Vec3 y = (lv::Vec3::up() - v * v.y).normalized();
     out.decentration = {t * lv::dot(across, x) / unitsPerMm, lv::dot(across, y) / unitsPerMm};
+    out.degreesPerMm = lv::kRad2Deg * unitsPerMm / pupilToCentre;
     out.valid = true;
     return out;
 }
@@ -88,8 +89,9 @@ CornealReflexes::Estimate CornealReflexes::Estimated(const Reading& right, const
     e.deviatingRight = right.decentration.length() >= left.decentration.length();
     const Reading& dev = e.deviatingRight ? right : left;
     const Reading& fix = e.deviatingRight ? left : right;
-    e.horizontal = degreesPerMm * (dev.decentration.x - fix.decentration.x);
-    e.vertical = -degreesPerMm * (dev.decentration.y - fix.decentration.y);
+    e.degreesPerMm = dev.degreesPerMm;
+    e.horizontal = e.degreesPerMm * (dev.decentration.x - fix.decentration.x);
+    e.vertical = -e.degreesPerMm * (dev.decentration.y - fix.decentration.y);
     e.valid = true;
     return e;
 }
@@ -126,7 +128,8 @@ std::string CornealReflexes::ReadoutText() const {
         angle += buf;
     }
     if (angle.empty()) return s + "Reflexes alike: no manifest squint";
-    return s + "About " + angle + ", " + eyeName + " (" + std::to_string(int(degreesPerMm)) + "\u00b0 per mm)";
+    std::snprintf(buf, sizeof buf, " (%.1f\u00b0 per mm)", estimate.degreesPerMm);
+    return s + "About " + angle + ", " + eyeName + buf;
 }
 
 // ---- Frame step ---------------------------------------------------------------------------------

@@ -16,10 +16,13 @@
 //   transitions); `torchDots` are shown only while the tool lights the eyes.
 // - Decentration: the reflex's offset from the pupil's centre as the viewer sees it, in
 //   millimetres, horizontal positive temporal, vertical positive up. The estimate compares the
-//   eye further from the straight reading (the deviating eye) with the other (the fixing eye):
-//   degreesPerMm of deviation per millimetre of difference (the bedside rule: 7 degrees, some
-//   15 prism dioptres, per millimetre). A reflex temporal on the deviating eye reads as an
-//   esotropia, nasal as an exotropia, below as a hypertropia, above as a hypotropia.
+//   eye whose reflex lies further from its pupil's centre (the deviating eye) with the other
+//   (the fixing eye), at the linear rule of this eye: a turn of one radian moves the pupil's
+//   centre across the reflex by the distance between the pupil and the cornea's centre of
+//   curvature, so a millimetre stands for 180 / (pi x that distance in mm) degrees (some 8.7
+//   degrees with this eye's cornea; the bedside rule says 7, photographs of real eyes 11 to 12).
+//   A reflex temporal on the deviating eye reads as an esotropia, nasal as an exotropia, below
+//   as a hypertropia, above as a hypotropia.
 // - The readout (a toggle, a box and its text, all optional) is off at start; while on, the text shows
 //   both decentrations and the estimate, renewed every frame.
 // - Runs in lateUpdate, after the eyes have turned and posed their lids. Missing links (an eye,
@@ -60,7 +63,6 @@ class CornealReflexes : public lv::Component {
     float corneaRadius = 0.0914f; // of curvature of its front surface
     float corneaApexZ = 0.127f;   // the apex on the eye's axis
     float angleKappa = 3.5f;  // degrees, cornea's axis temporal of the line of sight
-    float degreesPerMm = 7.f; // the bedside rule
     float unitsPerMm = 0.01f; // scene units in a millimetre
     float dotLift = 0.0015f;  // how far in front of the cornea a reflex dot is drawn
 
@@ -70,12 +72,14 @@ class CornealReflexes : public lv::Component {
         lv::Vec3 image;        // the Purkinje image (world)
         lv::Vec3 reflex;       // where it is drawn on the cornea (world)
         lv::Vec2 decentration; // mm: temporal +, up +
+        float degreesPerMm = 0; // this eye's linear rule
     };
     struct Estimate {
         bool valid = false;
         bool deviatingRight = true;
         float horizontal = 0; // degrees, esotropia +, exotropia -
         float vertical = 0;   // degrees of the deviating eye, hypertropia +, hypotropia -
+        float degreesPerMm = 0;
     };
 
     // What the last lateUpdate found.
