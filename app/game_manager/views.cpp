@@ -22,6 +22,9 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 
 namespace app {
@@ -373,6 +376,20 @@ lv::Routine GameManager::TransitionFromMuscleView() {
 
 // ---- The pupil view -----------------------------------------------------------------------------
 
+void GameManager::framePupilView(float amount) {
+    lv::Camera* cam = mainCamera();
+    if (!cam) return;
+    if (!regularFovKept_) {
+        regularFov_ = cam->fieldOfView;
+        regularMinHorizontalFov_ = cam->minHorizontalFov;
+        regularFovKept_ = true;
+    }
+    const float distance = std::max(0.01f, std::abs(cam->gameObject().localPosition.z));
+    auto angle = [distance](float extent) { return 2.f * std::atan(0.5f * extent / distance) * lv::kRad2Deg; };
+    cam->fieldOfView = lv::lerp(regularFov_, angle(pupilViewFrame.y), amount);
+    cam->minHorizontalFov = lv::lerp(regularMinHorizontalFov_, angle(pupilViewFrame.x), amount);
+}
+
 lv::Routine GameManager::TransitionToPupilView() {
     lv::World& w = world();
     animating = true;
@@ -390,11 +407,13 @@ lv::Routine GameManager::TransitionToPupilView() {
         const float a = lv::clamp01(transitionFraction(start));
         setGradientScale({kGradientWidth, 1 + kGradientStretch * a, 1});
         setPupils(kRegularPupil + (kPupilViewPupil - kRegularPupil) * a);
+        framePupilView(a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
     setPupils(kPupilViewPupil);
+    framePupilView(1);
     animating = false;
 }
 
@@ -416,11 +435,13 @@ lv::Routine GameManager::TransitionFromPupilView() {
         const float a = lv::clamp01(transitionFraction(start));
         setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * a, 1});
         setPupils(lv::lerp(startPupil, kRegularPupil, a));
+        framePupilView(1 - a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1, 1});
     setPupils(kRegularPupil);
+    framePupilView(0);
     setActive(reflectionDots, true);
     if (regularPanel) regularPanel->interactable = true;
     currentMode = gameMode::Regular;
