@@ -105,11 +105,15 @@ bool CornealReflexes::readoutShown() const {
 std::string CornealReflexes::ReadoutText() const {
     if (light == Light::None || !estimate.valid) return "Hirschberg: no light on the eyes";
     auto side = [](const Reading& r) {
-        char buf[96];
-        const float h = r.decentration.x, v = r.decentration.y;
-        std::snprintf(buf, sizeof buf, "%.1f mm %s, %.1f mm %s", std::abs(h), h >= 0 ? "temporal" : "nasal",
-                      std::abs(v), v >= 0 ? "up" : "down");
-        return std::string(buf);
+        auto part = [](float mm, const char* plus, const char* minus) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.1f mm %s", std::abs(mm), mm > 0 ? plus : minus);
+            return std::string(buf);
+        };
+        const std::string across = std::abs(r.decentration.x) < 0.05f ? "centred across"
+                                                                        : part(r.decentration.x, "temporal", "nasal");
+        if (std::abs(r.decentration.y) < 0.05f) return "reflex " + across;
+        return "reflex " + across + ", " + part(r.decentration.y, "up", "down");
     };
     std::string s = std::string("Hirschberg \u00b7 light ") + (light == Light::Torch ? "of the torch" : "at the viewer");
     s += "\nRight eye: " + side(readings[0]) + "\nLeft eye: " + side(readings[1]) + "\n";

@@ -85,7 +85,8 @@ void buildReadout(lv::World& world, app::CornealReflexes& reflexes) {
     ui::dressToggle(*toggle, "Hirschberg");
     reflexes.readoutToggle = toggle;
 
-    lv::GameObject* box = ui::rect(*canvas, "Hirschberg Readout", {0, 0.70f}, {1, 0.91f}, {12, 0}, {-12, 0});
+    // Four lines under the top bar (which ends at 0.92 of the screen's height).
+    lv::GameObject* box = ui::rect(*canvas, "Hirschberg Readout", {0, 0.92f}, {1, 0.92f}, {12, -100}, {-12, -4});
     ui::image(*box, {1, 1, 1, 0.8f}, lv::Image::Shape::RoundedRect, ui::kRadius, false);
     lv::GameObject* textObj = ui::rect(*box, "Text", {0, 0}, {1, 1}, {12, 6}, {-12, -6});
     reflexes.readoutText = ui::text(*textObj, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle);
