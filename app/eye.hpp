@@ -9,7 +9,12 @@
 //   listeners re-enter SetMuscleContraction, so a pair settles within the limits of both muscles.
 // - The solver links muscles and orientation both ways: CalculateContractness finds three pair
 //   contractions for a gaze (a healthy-eye search that ignores strengths); RotateEye turns the
-//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs.
+//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs, its
+//   line of sight kept within the orbit's mechanical range (ocular_motility.hpp).
+// - With the clinical model chosen (MotilityModel), gaze following hands the gaze to the shared
+//   binocular solve instead; the eye stores its innervation as contractions (a pair's first
+//   muscle gets the antagonist's innervation minus its own, within the strengths) and, in the
+//   regular view, takes its pose from the solve.
 //   Turning axes are read from the muscle reference objects (musclesObjs) when used; those
 //   objects must not turn with the eyeball.
 // - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
@@ -71,6 +76,7 @@ class Toggle;
 namespace app {
 
 class GameManager;
+class MotilityModel;
 
 // The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
 // 1 (vertical recti) and 2 (obliques) by the solver.
@@ -116,6 +122,7 @@ class Eye : public lv::Component {
     bool useSyncedRotation = false;
     Eye* otherEye = nullptr;             // set-up
     GameManager* menuScript = nullptr;   // set-up: the controller, found by type
+    MotilityModel* motility = nullptr;   // set-up: found by type; none means the seed model
     lv::Camera* raycastCamera = nullptr; // set-up: the camera of "Raycast Camera"
     bool debug = false;
     static inline bool performWink = false;
@@ -245,6 +252,10 @@ class Eye : public lv::Component {
     void calculateUsageCoefficientsByAngle(float angle, float& k1, float& k2);
     void CalculateContractness(const std::array<float, 3>& desiredAngles, std::array<float, 3>& foundCS);
     void RotateEye(std::optional<std::array<float, 3>> cs = std::nullopt);
+    // The world rotation the seed model would give this eye for a gaze (Euler angles as the
+    // tracker holds them) with its current strengths, as the panel's contraction sliders settle
+    // each pair; nothing of the eye or the scene changes.
+    lv::Quat SeedRotationFor(lv::Vec3 gazeEuler);
     static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
 
     // --- Lifecycle ------------------------------------------------------------------------------
@@ -266,6 +277,10 @@ class Eye : public lv::Component {
     bool readAxes(Axes& out);
     lv::Quat pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const;
     lv::Quat elementaryTurn(float degrees, lv::Vec3 axis, DummyTurns& turns) const;
+    // RotateEye's composition of the six muscles' turns, kept within the mechanical range.
+    lv::Quat composeSeedRotation(const float (&c)[6], const Axes& axes, DummyTurns& turns);
+    // The clinical model's frame: both eyes' shared solve, this eye's part stored and shown.
+    void FollowClinically(lv::Vec3 gazeEuler);
     DummyTurns beginTurns() const;
     void endTurns(const DummyTurns& turns);
     void refreshSightLines();

@@ -5,6 +5,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/motility_model.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/zoom_glide.hpp"
@@ -243,6 +244,28 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
     }
 }
 
+// The motility model on the canvas, its panel switches, and the deviation readout: a small
+// label just above the bottom bar of the regular view, hidden until it is switched on.
+void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& defaultPanel, app::Eye& rightEye,
+                        app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
+    auto* model = canvas.addComponent<app::MotilityModel>();
+    model->rightEye = &rightEye;
+    model->leftEye = &leftEye;
+    model->clinicalToggles = {rightPanel.clinicalToggle, leftPanel.clinicalToggle};
+    model->readoutToggles = {rightPanel.readoutToggle, leftPanel.readoutToggle};
+    model->rightFixesToggle = rightPanel.fixesToggle;
+    model->leftFixesToggle = leftPanel.fixesToggle;
+    lv::GameObject* readout = ui::rect(defaultPanel, "Deviation Readout", {0.5f, kBottomBar}, {0.5f, kBottomBar},
+                                       {-170, 6}, {170, 34});
+    readout->tag = ui::kIgnoreTag;
+    ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
+    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 0}, {-8, 0});
+    model->readoutText =
+        ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
+    model->readout = readout;
+    readout->setActive(false);
+}
+
 void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onFingerDown.add([&m](const lv::Finger& f) { m.OnTapStart(f); });
     g.onFingerUpdate.add([&m](const lv::Finger& f) { m.OnFingerSwipe(f); });
@@ -320,6 +343,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
+    buildMotilityModel(canvasObj, *panel, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
