@@ -20,7 +20,9 @@
 // - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
 //   horizontal rotation table filled, pupil-reflex switches made (all off), blink clock set
 //   (right eye: the review effects found and the breathing of the head started). Frame step
-//   (update): muscle drag and snap-back, gaze following, then the presentation steps: the pupil
+//   (update): muscle drag and snap-back, gaze following (not while a finger holds one of the
+//   eye's contraction sliders: the slider then drives the muscle, and in the regular view the eye
+//   turns with it), then the presentation steps: the pupil
 //   reflex (pupil view, not while a view transition runs), the muscle highlighting (muscle view),
 //   the blink clock (right eye) and last the lid pose.
 // - The lid follows the levator every frame: 30 x clamp01(1 + clamp(c, -s, 0)) degrees about its
@@ -37,6 +39,7 @@
 // - The pupil size is blend shape 0 of eyeRenderer: 0 smallest, 40 regular, 80 wide. In the pupil
 //   view each eye sets both pupils from the tool's distance to its own pupil (direct and
 //   consensual reflex), within flashlightRadius, unless its pupil-reflex switches say otherwise.
+//   A light within reach of both sensing eyes is decided by the nearer one.
 // - The panel's slider and toggle listeners, attached at set-up and never removed, call into this
 //   eye; the panel lives as long as the scene, and so does the eye.
 // - Without a GameManager in the scene the set-up writes one log line and the frame step does
@@ -287,6 +290,9 @@ class Eye : public lv::Component {
 
     // Frame step pieces.
     int fingerCount() const;
+    // A finger holds one of this eye's contraction sliders.
+    bool contractionSliderHeld() const;
+    float lightDistance(const lv::GameObject& tool) const;
     void applyMuscleDrags();
     void FollowMouse();
 

@@ -171,6 +171,7 @@ json Driver::dispatch(const json& cmd) {
     static const std::map<std::string, Op> ops = {
         {"step", &Driver::opStep},       {"quit", nullptr},
         {"pointer", &Driver::opPointer}, {"press", &Driver::opPress},
+        {"wheel", &Driver::opWheel},
         {"drag", &Driver::opDrag},       {"set", &Driver::opSet},
         {"call", &Driver::opCall},       {"tree", &Driver::opTree},
         {"find", &Driver::opFind},       {"get", &Driver::opGet},
@@ -273,6 +274,20 @@ Vec2 Driver::screenPointOf(const GameObject& o, const std::string& path) {
         throw CommandError("\"" + path + "\" lies off the screen, at (" + formatFloat(s.x) + ", " +
                            formatFloat(s.y) + ")");
     return {s.x, s.y};
+}
+
+json Driver::opWheel(const json& cmd) {
+    allowFields(cmd, {"delta", "x", "y"});
+    const float delta = float(numberFromJson(required(cmd, "delta"), fieldLabel(cmd, "delta")));
+    const bool hasX = cmd.contains("x"), hasY = cmd.contains("y");
+    if (hasX != hasY) throw CommandError("wheel needs both fields \"x\" and \"y\", or neither");
+    if (hasX) {
+        Vec2 at{float(numberFromJson(cmd["x"], fieldLabel(cmd, "x"))),
+                float(numberFromJson(cmd["y"], fieldLabel(cmd, "y")))};
+        world_.input.queue({PointerEvent::Phase::Move, kMousePointerId, at});
+    }
+    world_.input.queueScroll(delta);
+    return json::object();
 }
 
 json Driver::opPress(const json& cmd) {

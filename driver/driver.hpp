@@ -121,6 +121,7 @@ class Driver {
 
     json opStep(const json& cmd);
     json opPointer(const json& cmd);
+    json opWheel(const json& cmd);
     json opPress(const json& cmd);
     json opDrag(const json& cmd);
     json opSet(const json& cmd);

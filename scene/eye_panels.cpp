@@ -168,6 +168,7 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
     ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags
+    viewport->tag = ui::kIgnoreTag; // a finger scrolling the list never turns the eyes
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     auto* view = scroll->addComponent<lv::ScrollView>();
     view->viewport = viewport->getComponent<lv::RectTransform>();

@@ -191,10 +191,15 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
 lv::Button* buildCredits(lv::GameObject& canvas) {
     lv::GameObject* credits = ui::rect(canvas, "Credits Panel", {0, 0}, {1, 1});
     fadingGroup(*credits, 0, false, false);
+    // While open the credits hold every finger that lands on them: nothing behind (the eyes, the
+    // panel swipes) sees it, and a drag over the text scrolls the roll.
     ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
+    credits->tag = ui::kIgnoreTag;
     lv::GameObject* scroll = ui::rect(*credits, "Scroll View", {0.1f, 0.15f}, {0.9f, 0.85f});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
+    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true);
+    viewport->tag = ui::kIgnoreTag;
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, -360}, {0, 0}, {0.5f, 1});
     lv::GameObject* body = ui::rect(*content, "Credits Text", {0, 0}, {1, 1});
     ui::text(*body,

@@ -15,6 +15,7 @@
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
+#include "engine/touch_drag.hpp"
 #include "engine/world.hpp"
 #include "scene/credits.hpp"
 #include "scene/feedback.hpp"
@@ -130,7 +131,11 @@ app::GameManager* buildCanvas(lv::World& world, const Eyes& eyes) {
 // Gives the rig its models, materials, lights and tool templates, and links the components to
 // what they draw with.
 void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes) {
-    anatomy::Dressing d = anatomy::dress(world);
+    // A finger on a spawned tool moves it in front of the face; the controller keeps it within
+    // its sideways limit.
+    anatomy::DressOptions options;
+    options.setUpTool = [](lv::GameObject& tool) { tool.addComponent<lv::TouchDrag>(); };
+    anatomy::Dressing d = anatomy::dress(world, options);
     manager.head = d.head;
     manager.eyeMaterial = d.eyeMaterial;
     manager.muscleHighlightingMaterials = d.muscleHighlightingMaterials;
