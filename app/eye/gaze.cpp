@@ -19,6 +19,9 @@ void Eye::update() {
     if (!menuScript) return;
     applyMuscleDrags();
     if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+    // A change of strength (a palsy switched, a reset, a strength slider) shows in this frame even
+    // when nothing moves the gaze: the eye solves again for the gaze it holds.
+    if (poseOutdated_) solveTowardsTracker();
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
         UpdateBlendShapes();
@@ -109,8 +112,15 @@ void Eye::FollowMouse() {
         syncedRotation = mouseTracker->eulerAngles();
     }
 
+    solveTowardsTracker();
+}
+
+// Steps 8-10 of the gaze following, for the gaze the tracker holds now.
+void Eye::solveTowardsTracker() {
+    if (!mouseTracker) return;
     Axes axes;
     if (!readAxes(axes)) return;
+    poseOutdated_ = false;
 
     // 8-9. Solve and store, the positive value going to one muscle of each pair.
     const lv::Vec3 desired = mouseTracker->eulerAngles();
