@@ -183,6 +183,10 @@ class Eye : public lv::Component {
     lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
     bool forceEyelidOpen = false;
     bool disableBlinking = false;
+    // The blink button's icon (the image of the object "Blink") while blinking is on and off;
+    // the scene may give the colours of its own icons.
+    lv::Color blinkIconEnabled{1, 1, 1, 112.f / 255.f};
+    lv::Color blinkIconDisabled{1, 1, 1, 40.f / 255.f};
     float minBlinkInterval = 2;        // seconds
     float maxBlinkInterval = 6;        // seconds
     float chosenBlinkInterval = 0;     // drawn at set-up and after every blink, wink and ToggleBlinking
@@ -231,6 +235,13 @@ class Eye : public lv::Component {
     // Switches every palsy and pupil-reflex toggle of the panel off and every strength slider to 1.
     // On the right eye it resets the left eye first and hands the gaze to the simulated target.
     void ResetEyes();
+    // Whether the palsy toggle named after `nerve` is on; false when the panel has none.
+    bool palsyOn(cranialNerves nerve) const;
+    // A pupil-involving oculomotor palsy is on: the pupil is wide and does not answer light.
+    bool pupilPalsyOn() const;
+    // The pupil size that the palsies give outside the pupil reflex: 80 with a pupil-involving
+    // oculomotor palsy, 40 otherwise.
+    float palsyPupil() const;
 
     // --- Eyelid and blinking -------------------------------------------------------------------
     // Starts a blink of this eye (unless its lid is forced open); the right eye blinks the left
@@ -295,6 +306,8 @@ class Eye : public lv::Component {
     float lightDistance(const lv::GameObject& tool) const;
     void applyMuscleDrags();
     void FollowMouse();
+    // Solves the contractions for the tracker's gaze and, in the regular view, turns the eyeball.
+    void solveTowardsTracker();
 
     // Set-up pieces and listeners.
     void setUpLinks();
@@ -328,6 +341,7 @@ class Eye : public lv::Component {
     void ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve);
     void setStrengthSlider(eyeMuscles muscle, bool interactable, float value);
     void setPupilWeight(float weight);
+    bool anyOculomotorOn() const;
     // The "Eyes reset" toast, when a toast manager is registered.
     void announceEyesReset();
 
@@ -348,6 +362,7 @@ class Eye : public lv::Component {
     SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
+    bool poseOutdated_ = false; // a strength changed since the contractions were last solved
     bool missingLidLogged_ = false;
     bool missingPupilPartsLogged_ = false;
     bool missingMuscleModelsLogged_ = false;

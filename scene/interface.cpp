@@ -86,6 +86,11 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
         const std::string name = it.name;
+        // The blink button's icon is the image that shows whether blinking is on.
+        if (name == "Blink") {
+            b->name = "Blink Button";
+            if (lv::GameObject* icon = b->findChild("Icon")) icon->name = "Blink";
+        }
         if (name == "Reset Button")
             r.reset = button;
         else if (name == "Muscle View Button")
@@ -277,8 +282,14 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onFingerUp.add([&m](const lv::Finger& f) { m.OnTapStop(f); });
     g.onHoldStart.add([&m](const lv::Finger& f) { m.FingerHoldStart(f); });
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
-    g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
-    g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
+    // A touch that began on a control belongs to it (a tap that slid is still that control's
+    // tap); it never also swipes a side panel.
+    g.onSwipeLeft.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.LeftSwipe();
+    });
+    g.onSwipeRight.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.RightSwipe();
+    });
 }
 
 void bindJoystick(lv::Gestures& g, GameManager& m) {

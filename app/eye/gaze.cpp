@@ -24,8 +24,11 @@ void Eye::update() {
         // The held slider drives its muscle and the antagonist; the eye turns with them, and
         // gaze following takes over again when the finger lifts.
         if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
-    } else if (fingerCount() > 0 || GameManager::spoofEyeLooking) {
-        FollowMouse();
+    } else {
+        if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+        // A change of strength (a palsy switched, a reset, a strength slider) shows in this frame
+        // even when nothing moves the gaze: the eye solves again for the gaze it holds.
+        if (poseOutdated_) solveTowardsTracker();
     }
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
@@ -128,8 +131,15 @@ void Eye::FollowMouse() {
         syncedRotation = mouseTracker->eulerAngles();
     }
 
+    solveTowardsTracker();
+}
+
+// Steps 8-10 of the gaze following, for the gaze the tracker holds now.
+void Eye::solveTowardsTracker() {
+    if (!mouseTracker) return;
     Axes axes;
     if (!readAxes(axes)) return;
+    poseOutdated_ = false;
 
     // 8-9. Solve and store, the positive value going to one muscle of each pair.
     const lv::Vec3 desired = mouseTracker->eulerAngles();
