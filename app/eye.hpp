@@ -25,8 +25,12 @@
 //   turns with it), then the presentation steps: the pupil
 //   reflex (pupil view, not while a view transition runs), the muscle highlighting (muscle view),
 //   the blink clock (right eye) and last the lid pose.
-// - The lid follows the levator every frame: 30 x clamp01(1 + clamp(c, -s, 0)) degrees about its
-//   x axis, 0 when forceEyelidOpen. Blinks and winks are routines that sweep the levator's
+// - The lid follows the levator every frame: a closure of 30 x clamp01(1 + clamp(c, -s, 0))
+//   degrees about its x axis, 0 when forceEyelidOpen. On top of it the lid rides with the eye's
+//   vertical rotation (read from the eyeball's current rotation, whatever turned it): an open lid
+//   turns upperLidGazeGainUp or -Down degrees per degree of gaze, a share that fades to nothing as the
+//   closure reaches 30, so a closed lid is closed in every gaze. The lower lid (lowerEyelid, when
+//   set) rises lowerLidBlinkFollow times the closure and rides lowerLidGazeGain times the gaze. Blinks and winks are routines that sweep the levator's
 //   contraction from -1 to 0 and back; each eye runs at most one (previousRoutine). The right eye
 //   owns the blink clock, serves the wink requested through performWink, and runs the breathing
 //   of the head's parent object for as long as it lives.
@@ -181,6 +185,14 @@ class Eye : public lv::Component {
 
     // --- Eyelid, blinking and breathing (eye/lids.cpp) -------------------------------------------
     lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
+    lv::GameObject* lowerEyelid = nullptr; // optional; tilted about its x axis, negative is up
+    // Degrees of upper lid per degree of vertical gaze, up and down. The lid's shell lies outside
+    // the globe, so a degree of lid moves its margin further in front view than a degree of eye
+    // moves the limbus: turning somewhat less than the eye keeps the margin over the limbus.
+    float upperLidGazeGainUp = 0.7f;
+    float upperLidGazeGainDown = 0.8f;
+    float lowerLidGazeGain = 0.3f;    // the same for the lower lid
+    float lowerLidBlinkFollow = 0.6f; // degrees the lower lid rises per degree of closure
     bool forceEyelidOpen = false;
     bool disableBlinking = false;
     // The blink button's icon (the image of the object "Blink") while blinking is on and off;
@@ -254,8 +266,14 @@ class Eye : public lv::Component {
     void ShouldEyesBlink(bool newValue);
     // Flips forceEyelidOpen.
     void ToggleRaisedEyelid();
-    // The lid angle that the levator and forceEyelidOpen ask for now, in degrees (0 open, 30 down).
+    // The closure that the levator and forceEyelidOpen ask for now, in degrees (0 open, 30 down).
+    float LidClosureNow() const;
+    // The upper lid's tilt now: the closure with the share of the gaze (degrees, positive down).
     float LidAngleNow() const;
+    // The lower lid's tilt now (degrees, positive down).
+    float LowerLidAngleNow() const;
+    // Where the eyeball points now, vertically: degrees, up positive.
+    float VerticalGazeAngle() const;
 
     // --- Solver ---------------------------------------------------------------------------------
     // The app calls these only from the set-up and the frame step; they are public so that tests

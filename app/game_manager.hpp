@@ -100,6 +100,12 @@ class GameManager : public lv::Component {
     float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
+    // The pupil view narrows the main camera's field of view until a box of this width and
+    // height (scene units, at the eyes' distance from the camera) around the eyes fills the
+    // screen: width-bound upright, height-bound in landscape. The box is wide enough for the
+    // torch to light one eye at a time and tall enough for it to start in the lower part of the
+    // screen, within a thumb's reach; the regular view's field of view comes back on leaving.
+    lv::Vec2 pupilViewFrame{1.4f, 2.0f};
     float topDeadzone = 0.05f;             // orbit pitch within +-(90 - 90 * topDeadzone)
     float sideDeadzone = 0.2f;             // orbit yaw within +-(180 - 180 * sideDeadzone)
     // The first orbit law (a rate per accumulated pixel, decaying 0.999 per frame) spun the head
@@ -278,6 +284,11 @@ class GameManager : public lv::Component {
     static void setPupil(Eye* e, float weight);
     void setEyesBlink(bool on);
     void setOrbit(lv::Vec3 pivotEuler);
+    // Blends the main camera between the regular view's field of view (0) and the pupil view's
+    // framing (1); the regular values are kept at the first call.
+    void framePupilView(float amount);
+    bool regularFovKept_ = false;
+    float regularFov_ = 0, regularMinHorizontalFov_ = 0;
     lv::PinchZoom* pinchZoom() const;
     void lerpLights(const std::string& from, const std::string& to);
     // The simulated gaze target at the screen centre, each half in whole pixels.
