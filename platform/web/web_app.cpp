@@ -212,6 +212,7 @@ void WebApp::animationFrame(double nowMs) {
     matchCanvasSize();
     runFrame(*dt);
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_);
 }
 
 void WebApp::runFrame(float dt) {
@@ -264,6 +265,7 @@ std::string WebApp::send(const std::string& command) {
     reply_ = driver_->handleLineToText(command);
     // Frames stepped by the command may have moved the keyboard focus.
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_, true);
     return reply_;
 }
 
