@@ -110,8 +110,9 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     auto* panel = root->addComponent<app::FeedbackPanel>();
     panel->recipients = {"feedback@lorvane.app"};
     panel->subject = "Lorvane feedback";
-    panel->normalColor = {0.80f, 0.84f, 0.90f, 1};
-    panel->highlightedColor = {0.98f, 0.72f, 0.16f, 1};
+    // Both at 3:1 or more against the white card, as the shape of a control must be.
+    panel->normalColor = {0.50f, 0.55f, 0.63f, 1};
+    panel->highlightedColor = {0.80f, 0.52f, 0.02f, 1};
 
     lv::GameObject* card = cardBox(*root, "Card");
     card->tag = ui::kIgnoreTag;
