@@ -220,6 +220,7 @@ void WebApp::animationFrame(double nowMs) {
     if (sizeStale_) matchCanvasSize();
     runFrame(*dt);
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_);
 }
 
 void WebApp::runFrame(float dt) {
@@ -273,6 +274,7 @@ std::string WebApp::send(const std::string& command) {
     reply_ = driver_->handleLineToText(command);
     // Frames stepped by the command may have moved the keyboard focus.
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_, true);
     return reply_;
 }
 
