@@ -76,6 +76,7 @@ CornealReflexes::Reading CornealReflexes::Read(const Eye& eye, lv::Vec3 lamp, lv
     const lv::Vec3 y = (lv::Vec3::up() - v * v.y).normalized();
     out.decentration = {t * lv::dot(across, x) / unitsPerMm, lv::dot(across, y) / unitsPerMm};
     out.degreesPerMm = lv::kRad2Deg * unitsPerMm / pupilToCentre;
+    out.fixingDecentration = {-pupilToCentre * std::sin(k) / unitsPerMm, 0};
     out.valid = true;
     return out;
 }
@@ -85,8 +86,9 @@ CornealReflexes::Reading CornealReflexes::Read(const Eye& eye, lv::Vec3 lamp, lv
 CornealReflexes::Estimate CornealReflexes::Estimated(const Reading& right, const Reading& left) const {
     Estimate e;
     if (!right.valid || !left.valid) return e;
-    // The fixing eye's reflex lies nearest the pupil's centre.
-    e.deviatingRight = right.decentration.length() >= left.decentration.length();
+    // The fixing eye's reflex lies nearest where a fixing eye has it (just nasal, by kappa).
+    e.deviatingRight = (right.decentration - right.fixingDecentration).length() >=
+                       (left.decentration - left.fixingDecentration).length();
     const Reading& dev = e.deviatingRight ? right : left;
     const Reading& fix = e.deviatingRight ? left : right;
     e.degreesPerMm = dev.degreesPerMm;

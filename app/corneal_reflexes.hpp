@@ -16,7 +16,7 @@
 //   transitions); `torchDots` are shown only while the tool lights the eyes.
 // - Decentration: the reflex's offset from the pupil's centre as the viewer sees it, in
 //   millimetres, horizontal positive temporal, vertical positive up. The estimate compares the
-//   eye whose reflex lies further from its pupil's centre (the deviating eye) with the other
+//   eye whose reflex lies further from where a fixing eye has it (the deviating eye) with the other
 //   (the fixing eye), at the linear rule of this eye: a turn of one radian moves the pupil's
 //   centre across the reflex by the distance between the pupil and the cornea's centre of
 //   curvature, so a millimetre stands for 180 / (pi x that distance in mm) degrees (some 8.7
@@ -73,6 +73,7 @@ class CornealReflexes : public lv::Component {
         lv::Vec3 reflex;       // where it is drawn on the cornea (world)
         lv::Vec2 decentration; // mm: temporal +, up +
         float degreesPerMm = 0; // this eye's linear rule
+        lv::Vec2 fixingDecentration; // mm: where the reflex lies when this eye fixes the light
     };
     struct Estimate {
         bool valid = false;

@@ -2,7 +2,9 @@
 // a finger leads them to.
 #include "built_scene.hpp"
 
+#include "app/motility_model.hpp"
 #include "engine/render_data.hpp"
+#include "engine/ui/controls.hpp"
 #include "scene/anatomy/eye.hpp"
 
 #include <algorithm>
@@ -88,11 +90,20 @@ TEST(EyeFace, UpperLidKeepsItsPlaceOverTheLimbusInTheNinePositions) {
     struct Case {
         const char* name;
         float leftLevator; // strength of the left eye's levator
+        bool clinicalModel;  // the eyes turned by the clinical model instead of the solver
     };
-    for (Case c : {Case{"healthy", 1.f}, Case{"beside a ptosis", 0.5f}}) {
+    for (Case c : {Case{"healthy", 1.f, false}, Case{"beside a ptosis", 0.5f, false},
+                   Case{"clinical model", 1.f, true}, Case{"clinical, ptosis", 0.5f, true}}) {
         SCOPED_TRACE(c.name);
         BuiltScene s;
         s.right->ShouldEyesBlink(false);
+        if (c.clinicalModel) {
+            auto* model = s.world.findObjectOfType<app::MotilityModel>();
+            ASSERT_NE(model, nullptr);
+            ASSERT_FALSE(model->clinicalToggles.empty());
+            model->clinicalToggles[0]->setIsOn(true); // the panel's switch
+            ASSERT_EQ(model->model(), app::MotilityModel::models::Clinical);
+        }
         s.left->SetMuscleStrength(M::Levator, c.leftLevator);
         for (const Position& p : kNine) {
             SCOPED_TRACE(p.name);

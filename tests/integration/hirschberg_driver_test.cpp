@@ -84,10 +84,13 @@ TEST_F(HirschbergDriverTest, DecentrationTellsTheAngleOfAnEsotropiaAndAnExotropi
         const char* muscle;
         float strength;
         bool eso;
+        const char* model;
     };
-    for (Case c : {Case{"LateralRectus", 0.5f, true}, Case{"MedialRectus", 0.5f, false}}) {
-        SCOPED_TRACE(c.muscle);
+    for (Case c : {Case{"LateralRectus", 0.5f, true, "seed"}, Case{"MedialRectus", 0.5f, false, "seed"},
+                   Case{"LateralRectus", 0.2f, true, "clinical"}, Case{"MedialRectus", 0.2f, false, "clinical"}}) {
+        SCOPED_TRACE(std::string(c.muscle) + ", " + c.model + " model");
         SetUp(); // a fresh app for each case
+        ok({{"op", "model"}, {"name", c.model}});
         weakenRightMuscle(c.muscle, c.strength);
         json s = state();
         EXPECT_NEAR(s["eyes"]["right"]["strengths"][c.muscle].get<double>(), c.strength, 0.05);
@@ -111,8 +114,8 @@ TEST_F(HirschbergDriverTest, DecentrationTellsTheAngleOfAnEsotropiaAndAnExotropi
         EXPECT_LT(perMm, 10.5);
         const double estimate = h["estimate"]["horizontal"].get<double>();
         EXPECT_NEAR(estimate, deviation, 5) << "the estimate from the reflexes";
-        std::printf("%s at %.2f: deviation %.1f deg, reflexes %.2f / %.2f mm, estimate %.1f deg, %.1f deg/mm\n",
-                    c.muscle, c.strength, deviation, right, left, estimate, perMm);
+        std::printf("%s model, %s at %.2f: deviation %.1f deg, reflexes %.2f / %.2f mm, estimate %.1f deg, %.1f deg/mm\n",
+                    c.model, c.muscle, c.strength, deviation, right, left, estimate, perMm);
     }
 }
 
