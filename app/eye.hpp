@@ -9,7 +9,12 @@
 //   listeners re-enter SetMuscleContraction, so a pair settles within the limits of both muscles.
 // - The solver links muscles and orientation both ways: CalculateContractness finds three pair
 //   contractions for a gaze (a healthy-eye search that ignores strengths); RotateEye turns the
-//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs.
+//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs, its
+//   line of sight kept within the orbit's mechanical range (ocular_motility.hpp).
+// - With the clinical model chosen (MotilityModel), gaze following hands the gaze to the shared
+//   binocular solve instead; the eye stores its innervation as contractions (a pair's first
+//   muscle gets the antagonist's innervation minus its own, within the strengths) and, in the
+//   regular view, takes its pose from the solve.
 //   Turning axes are read from the muscle reference objects (musclesObjs) when used; those
 //   objects must not turn with the eyeball.
 // - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
@@ -74,6 +79,7 @@ class Toggle;
 namespace app {
 
 class GameManager;
+class MotilityModel;
 
 // The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
 // 1 (vertical recti) and 2 (obliques) by the solver.
@@ -119,6 +125,7 @@ class Eye : public lv::Component {
     bool useSyncedRotation = false;
     Eye* otherEye = nullptr;             // set-up
     GameManager* menuScript = nullptr;   // set-up: the controller, found by type
+    MotilityModel* motility = nullptr;   // set-up: found by type; none means the seed model
     lv::Camera* raycastCamera = nullptr; // set-up: the camera of "Raycast Camera"
     bool debug = false;
     static inline bool performWink = false;
@@ -176,6 +183,10 @@ class Eye : public lv::Component {
     lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
     bool forceEyelidOpen = false;
     bool disableBlinking = false;
+    // The blink button's icon (the image of the object "Blink") while blinking is on and off;
+    // the scene may give the colours of its own icons.
+    lv::Color blinkIconEnabled{1, 1, 1, 112.f / 255.f};
+    lv::Color blinkIconDisabled{1, 1, 1, 40.f / 255.f};
     float minBlinkInterval = 2;        // seconds
     float maxBlinkInterval = 6;        // seconds
     float chosenBlinkInterval = 0;     // drawn at set-up and after every blink, wink and ToggleBlinking
@@ -224,6 +235,13 @@ class Eye : public lv::Component {
     // Switches every palsy and pupil-reflex toggle of the panel off and every strength slider to 1.
     // On the right eye it resets the left eye first and hands the gaze to the simulated target.
     void ResetEyes();
+    // Whether the palsy toggle named after `nerve` is on; false when the panel has none.
+    bool palsyOn(cranialNerves nerve) const;
+    // A pupil-involving oculomotor palsy is on: the pupil is wide and does not answer light.
+    bool pupilPalsyOn() const;
+    // The pupil size that the palsies give outside the pupil reflex: 80 with a pupil-involving
+    // oculomotor palsy, 40 otherwise.
+    float palsyPupil() const;
 
     // --- Eyelid and blinking -------------------------------------------------------------------
     // Starts a blink of this eye (unless its lid is forced open); the right eye blinks the left
@@ -248,6 +266,10 @@ class Eye : public lv::Component {
     void calculateUsageCoefficientsByAngle(float angle, float& k1, float& k2);
     void CalculateContractness(const std::array<float, 3>& desiredAngles, std::array<float, 3>& foundCS);
     void RotateEye(std::optional<std::array<float, 3>> cs = std::nullopt);
+    // The world rotation the seed model would give this eye for a gaze (Euler angles as the
+    // tracker holds them) with its current strengths, as the panel's contraction sliders settle
+    // each pair; nothing of the eye or the scene changes.
+    lv::Quat SeedRotationFor(lv::Vec3 gazeEuler);
     static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
 
     // --- Lifecycle ------------------------------------------------------------------------------
@@ -269,6 +291,10 @@ class Eye : public lv::Component {
     bool readAxes(Axes& out);
     lv::Quat pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const;
     lv::Quat elementaryTurn(float degrees, lv::Vec3 axis, DummyTurns& turns) const;
+    // RotateEye's composition of the six muscles' turns, kept within the mechanical range.
+    lv::Quat composeSeedRotation(const float (&c)[6], const Axes& axes, DummyTurns& turns);
+    // The clinical model's frame: both eyes' shared solve, this eye's part stored and shown.
+    void FollowClinically(lv::Vec3 gazeEuler);
     DummyTurns beginTurns() const;
     void endTurns(const DummyTurns& turns);
     void refreshSightLines();
@@ -280,6 +306,8 @@ class Eye : public lv::Component {
     float lightDistance(const lv::GameObject& tool) const;
     void applyMuscleDrags();
     void FollowMouse();
+    // Solves the contractions for the tracker's gaze and, in the regular view, turns the eyeball.
+    void solveTowardsTracker();
 
     // Set-up pieces and listeners.
     void setUpLinks();
@@ -313,6 +341,7 @@ class Eye : public lv::Component {
     void ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve);
     void setStrengthSlider(eyeMuscles muscle, bool interactable, float value);
     void setPupilWeight(float weight);
+    bool anyOculomotorOn() const;
     // The "Eyes reset" toast, when a toast manager is registered.
     void announceEyesReset();
 
@@ -333,6 +362,7 @@ class Eye : public lv::Component {
     SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
+    bool poseOutdated_ = false; // a strength changed since the contractions were last solved
     bool missingLidLogged_ = false;
     bool missingPupilPartsLogged_ = false;
     bool missingMuscleModelsLogged_ = false;

@@ -123,6 +123,14 @@ class GameManager : public lv::Component {
     bool notCentered = false;   // a side panel is revealed
     lv::RoutineHandle slideCRT; // the running SlideOut or SlideIn
     bool usingSlider = false;   // until 0.1 s after StopUsingSlider
+    // The view change under way: its transition and its interface animation (none when idle).
+    // A view request is taken only when neither runs, so every sequence of requests ends in one
+    // view; a request that comes while they run is ignored.
+    lv::RoutineHandle viewTransitionCRT, viewInterfaceCRT;
+    bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
+    // The camera's distance in the regular view: defaultZoom, and one unit more on a screen
+    // narrower than 3:2 (measured at start-up). Leaving a view brings the camera back to it.
+    float regularZoom = 10;
 
     // --- Interface found at start-up -------------------------------------------------------------
     lv::FadingGroup* creditsScreen = nullptr;
@@ -144,6 +152,9 @@ class GameManager : public lv::Component {
     lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;
     lv::Vec2 joystickMin, joystickMax;                  // screen pixels
     std::int32_t joystickWidth = 0, joystickHeight = 0; // whole pixels
+    // The screen size the joystick area was measured for; a new size (a device turned) measures
+    // it again at the next frame step.
+    int joystickScreenWidth = 0, joystickScreenHeight = 0;
 
     // --- Set only by the scene ------------------------------------------------------------------
     lv::GameObject* reflectionDots = nullptr;
@@ -236,8 +247,15 @@ class GameManager : public lv::Component {
     lv::Routine TransitionToPupilView();
     lv::Routine TransitionFromPupilView();
     lv::Routine VersionCheck();
-    // Starts `r` as the one slide routine, stopping the running one first.
+    // Starts `r` as the one slide routine, stopping the running one first; refused (and `r`
+    // dropped) unless the plain regular view is up.
     void startSlide(lv::Routine r);
+    // A view transition or its interface animation runs.
+    bool changingView() const;
+    // The regular view with its interface in place and no view change under way: where the side
+    // panels move and a mode view can be entered.
+    bool regularViewSettled() const;
+    void measureJoystickArea();
     // a = clamp01((now - start) / slideTime); 1 for a slide time of 0.
     float slideFraction(double start) const;
     lv::Vec2 screenCentre() const;
@@ -256,7 +274,8 @@ class GameManager : public lv::Component {
     void setGradientScale(lv::Vec3 s);
     void setHeadMaterial(const char* resourceName);
     void setHeadAlpha(float alpha);
-    void setPupils(float weight);
+    static float pupilOf(const Eye* e);
+    static void setPupil(Eye* e, float weight);
     void setEyesBlink(bool on);
     void setOrbit(lv::Vec3 pivotEuler);
     lv::PinchZoom* pinchZoom() const;

@@ -38,6 +38,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerAppBindings(bindings);
     registerPresentationBindings(bindings);
     registerOverlayBindings(bindings);
+    registerMotilityBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
@@ -182,7 +183,10 @@ json Driver::dispatch(const json& cmd) {
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
-    if (it == ops.end()) throw CommandError("unknown op \"" + name + "\"");
+    if (it == ops.end()) {
+        if (const Bindings::OpFn* op = bindings_.findOp(name)) return (*op)(cmd, context());
+        throw CommandError("unknown op \"" + name + "\"");
+    }
     if (name == "quit") {
         allowFields(cmd, {});
         quit_ = true;

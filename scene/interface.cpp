@@ -5,6 +5,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/motility_model.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/zoom_glide.hpp"
@@ -85,6 +86,11 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
         const std::string name = it.name;
+        // The blink button's icon is the image that shows whether blinking is on.
+        if (name == "Blink") {
+            b->name = "Blink Button";
+            if (lv::GameObject* icon = b->findChild("Icon")) icon->name = "Blink";
+        }
         if (name == "Reset Button")
             r.reset = button;
         else if (name == "Muscle View Button")
@@ -248,14 +254,42 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
     }
 }
 
+// The motility model on the canvas, its panel switches, and the deviation readout: a small
+// label just above the bottom bar of the regular view, hidden until it is switched on.
+void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& defaultPanel, app::Eye& rightEye,
+                        app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
+    auto* model = canvas.addComponent<app::MotilityModel>();
+    model->rightEye = &rightEye;
+    model->leftEye = &leftEye;
+    model->clinicalToggles = {rightPanel.clinicalToggle, leftPanel.clinicalToggle};
+    model->readoutToggles = {rightPanel.readoutToggle, leftPanel.readoutToggle};
+    model->rightFixesToggle = rightPanel.fixesToggle;
+    model->leftFixesToggle = leftPanel.fixesToggle;
+    lv::GameObject* readout = ui::rect(defaultPanel, "Deviation Readout", {0.5f, kBottomBar}, {0.5f, kBottomBar},
+                                       {-170, 6}, {170, 34});
+    readout->tag = ui::kIgnoreTag;
+    ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
+    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 0}, {-8, 0});
+    model->readoutText =
+        ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
+    model->readout = readout;
+    readout->setActive(false);
+}
+
 void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onFingerDown.add([&m](const lv::Finger& f) { m.OnTapStart(f); });
     g.onFingerUpdate.add([&m](const lv::Finger& f) { m.OnFingerSwipe(f); });
     g.onFingerUp.add([&m](const lv::Finger& f) { m.OnTapStop(f); });
     g.onHoldStart.add([&m](const lv::Finger& f) { m.FingerHoldStart(f); });
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
-    g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
-    g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
+    // A touch that began on a control belongs to it (a tap that slid is still that control's
+    // tap); it never also swipes a side panel.
+    g.onSwipeLeft.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.LeftSwipe();
+    });
+    g.onSwipeRight.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.RightSwipe();
+    });
 }
 
 void bindJoystick(lv::Gestures& g, GameManager& m) {
@@ -325,6 +359,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
+    buildMotilityModel(canvasObj, *panel, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 

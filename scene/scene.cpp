@@ -10,6 +10,7 @@
 #include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
 #include "app/light_lerper.hpp"
+#include "app/ocular_motility.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
@@ -28,8 +29,8 @@ namespace {
 using app::eyeMuscles;
 
 constexpr float kEyeOffsetX = 0.315f;
-constexpr float kRectusYaw = 23.f;  // vertical recti refs: abducted
-constexpr float kObliqueYaw = 51.f; // oblique refs: adducted, rolled 180 about forward
+constexpr float kRectusYaw = app::kVerticalRectiPlane; // vertical recti refs: abducted
+constexpr float kObliqueYaw = app::kObliquePlane;       // oblique refs: adducted, rolled 180 about forward
 
 void buildCameras(lv::World& world) {
     lv::GameObject* pivot = world.createRoot("Camera Pivot");

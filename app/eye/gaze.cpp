@@ -3,6 +3,7 @@
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
+#include "app/motility_model.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
 #include "engine/ui/controls.hpp"
@@ -23,8 +24,11 @@ void Eye::update() {
         // The held slider drives its muscle and the antagonist; the eye turns with them, and
         // gaze following takes over again when the finger lifts.
         if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
-    } else if (fingerCount() > 0 || GameManager::spoofEyeLooking) {
-        FollowMouse();
+    } else {
+        if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+        // A change of strength (a palsy switched, a reset, a strength slider) shows in this frame
+        // even when nothing moves the gaze: the eye solves again for the gaze it holds.
+        if (poseOutdated_) solveTowardsTracker();
     }
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
@@ -127,11 +131,22 @@ void Eye::FollowMouse() {
         syncedRotation = mouseTracker->eulerAngles();
     }
 
+    solveTowardsTracker();
+}
+
+// Steps 8-10 of the gaze following, for the gaze the tracker holds now.
+void Eye::solveTowardsTracker() {
+    if (!mouseTracker) return;
     Axes axes;
     if (!readAxes(axes)) return;
+    poseOutdated_ = false;
 
     // 8-9. Solve and store, the positive value going to one muscle of each pair.
     const lv::Vec3 desired = mouseTracker->eulerAngles();
+    if (motility && motility->model() == MotilityModel::models::Clinical) {
+        FollowClinically(desired);
+        return;
+    }
     std::array<float, 3> foundCS{0, 0, 0};
     CalculateContractness({desired.x, desired.y, desired.z}, foundCS);
     if (foundCS[0] < 0)
@@ -149,6 +164,28 @@ void Eye::FollowMouse() {
 
     // 10. Only the regular view turns the eyeball here.
     if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
+}
+
+void Eye::FollowClinically(lv::Vec3 gazeEuler) {
+    // The tracker's Euler angles hold a pitch (positive down) after a yaw; the model takes the
+    // line of sight's yaw and elevation.
+    const lv::Vec3 d = lv::fromEuler(gazeEuler) * lv::Vec3::forward();
+    const float yaw = std::atan2(d.x, d.z) * lv::kRad2Deg;
+    const float up = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * lv::kRad2Deg;
+    const BinocularResult& r = motility->Solve(yaw, up);
+    const Innervation& n = isRightEye ? r.rightInnervation : r.leftInnervation;
+    const EyePose pose = isRightEye ? r.right : r.left;
+    // Each pair's first muscle shows the antagonist's innervation minus its own: negative while
+    // it pulls harder. SetMuscleContraction and the sliders keep it within both strengths.
+    using M = eyeMuscles;
+    auto show = [&](M first, M second) {
+        SetMuscleContraction(first, lv::clamp(n[size_t(second)] - n[size_t(first)], -1.f, 1.f));
+    };
+    show(M::MedialRectus, M::LateralRectus);
+    show(M::SuperiorRectus, M::InferiorRectus);
+    show(M::SuperiorOblique, M::InferiorOblique);
+    if (menuScript->currentMode == GameManager::gameMode::Regular)
+        gameObject().setRotation(poseRotation(pose, isRightEye));
 }
 
 } // namespace app

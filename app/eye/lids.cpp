@@ -20,8 +20,6 @@ constexpr float kWinkFactor = 1.5f;   // a wink lasts this many plain blinks
 constexpr float kWinkHold = 0.3f;     // seconds the winking lid stays down while the effect plays
 constexpr int kGoodRating = 3;        // this many stars or more earn the good reaction
 
-constexpr lv::Color kBlinkIconDisabled{1, 1, 1, 40.f / 255.f};
-constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
 constexpr float kToastSeconds = 3.f;
 
 constexpr float kBreathDistance = 0.005f;       // scene units
@@ -126,7 +124,7 @@ void Eye::ToggleBlinking() {
 
     lv::GameObject* button = w.findByName("Blink");
     if (auto* icon = button ? button->getComponent<lv::Image>() : nullptr)
-        icon->color = disableBlinking ? kBlinkIconDisabled : kBlinkIconEnabled;
+        icon->color = disableBlinking ? blinkIconDisabled : blinkIconEnabled;
     else
         w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
 

@@ -78,8 +78,11 @@ void Eye::UpdatePupils() {
     // A radius of 0 reaches only a light right at the pupil: the smallest pupil.
     const float w =
         flashlightRadius > 0 ? lv::clamp(d / flashlightRadius * kWidePupil, 0.f, kWidePupil) : 0.f;
-    if (!pupilSwitch(cranialNerves::CNIIIPartialPup)) setPupilWeight(w);
-    if (otherEye && !otherEye->pupilSwitch(cranialNerves::CNIIIPartialPup)) otherEye->setPupilWeight(w);
+    // A pupil-involving oculomotor palsy cuts the pupil's motor supply as the panel's switch does:
+    // that pupil stays wide, while the light it senses still reaches the other pupil.
+    if (!pupilSwitch(cranialNerves::CNIIIPartialPup) && !pupilPalsyOn()) setPupilWeight(w);
+    if (otherEye && !otherEye->pupilSwitch(cranialNerves::CNIIIPartialPup) && !otherEye->pupilPalsyOn())
+        otherEye->setPupilWeight(w);
 }
 
 } // namespace app

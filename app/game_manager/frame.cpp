@@ -16,6 +16,8 @@ constexpr float kDragScale = 0.001f;
 } // namespace
 
 void GameManager::update() {
+    const lv::Clock& c = world().clock;
+    if (c.screenWidth != joystickScreenWidth || c.screenHeight != joystickScreenHeight) measureJoystickArea();
     switch (currentMode) {
     case gameMode::Pupils:
         clampToolSideways();

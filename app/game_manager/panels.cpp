@@ -114,7 +114,10 @@ void GameManager::RecenterCamera() {
     startSlide(SlideIn());
 }
 
+// A slide moves the camera in the world, so it never runs beside a view change or in a mode
+// view: there it would displace the orbit and leave the camera off its place for good.
 void GameManager::startSlide(lv::Routine r) {
+    if (!regularViewSettled()) return;
     if (slideCRT) world().stopRoutine(slideCRT);
     slideCRT = {};
     lv::RoutineHandle h = startRoutine(std::move(r));

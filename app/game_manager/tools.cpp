@@ -16,7 +16,10 @@ namespace app {
 
 // ---- Tools --------------------------------------------------------------------------------------
 
+// The light's control lives on the pupil view's panel; a tap that reaches it while the view
+// comes or goes is ignored, so no tool outlives the view.
 void GameManager::ToggleFlashlight() {
+    if (currentMode != gameMode::Pupils || changingView()) return;
     if (tool) {
         world().destroy(tool);
         tool = nullptr;
@@ -36,6 +39,10 @@ void GameManager::SpawnPaddle() {
 // A tool already present is not removed: the reference moves to the new copy.
 void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
     lv::World& w = world();
+    if (currentMode != gameMode::Pupils) {
+        w.log.error(std::string("GameManager: a ") + templateName + " is held only in the pupil view");
+        return;
+    }
     lv::Camera* cam = mainCamera();
     if (!cam) {
         w.log.error(std::string("GameManager: no main camera to hold the ") + templateName);

@@ -225,7 +225,8 @@ TEST(EyeBlink, ToggleBlinkingMidBlinkReopensAndReports) {
     EXPECT_TRUE(s.right->disableBlinking);
     EXPECT_FLOAT_EQ(s.right->lastBlink, float(s.world.clock.time));
     EXPECT_FLOAT_EQ(levator(*s.right), 0); // the lid jumps down...
-    EXPECT_FLOAT_EQ(icon->color.a, 40.f / 255.f);
+    EXPECT_EQ(icon->color, s.right->blinkIconDisabled);
+    EXPECT_LT(icon->color.a, s.right->blinkIconEnabled.a);
     auto* toasts = app::ToastManager::singleton;
     ASSERT_NE(toasts, nullptr);
     ASSERT_NE(toasts->spawnedToast, nullptr);
@@ -243,7 +244,7 @@ TEST(EyeBlink, ToggleBlinkingMidBlinkReopensAndReports) {
     s.right->ToggleBlinking();
     EXPECT_FALSE(s.right->disableBlinking);
     EXPECT_FALSE(s.right->previousRoutine);
-    EXPECT_FLOAT_EQ(icon->color.a, 112.f / 255.f);
+    EXPECT_EQ(icon->color, s.right->blinkIconEnabled);
     EXPECT_EQ(toasts->spawnedToast->find("Message")->getComponent<lv::Text>()->text, "Blinking enabled");
     s.step(10);
     EXPECT_FLOAT_EQ(levator(*s.right), -1);
@@ -252,7 +253,7 @@ TEST(EyeBlink, ToggleBlinkingMidBlinkReopensAndReports) {
 
 TEST(EyeBlink, BlinkButtonReachesTheRightEye) {
     BuiltScene s;
-    auto* button = s.world.findByName("Blink")->getComponent<lv::Button>();
+    auto* button = s.world.findByName("Blink")->getComponentInParent<lv::Button>();
     ASSERT_NE(button, nullptr);
     button->onClick.invoke();
     EXPECT_TRUE(s.right->disableBlinking);

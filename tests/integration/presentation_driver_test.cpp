@@ -86,11 +86,21 @@ TEST_F(PresentationDriverTest, BlinkSwitchesThroughCall) {
     EXPECT_EQ(s["eyes"]["right"]["disableBlinking"], true);
     EXPECT_EQ(s["toast"]["text"], "Blinking disabled");
     EXPECT_EQ(s["toast"]["path"], "Canvas/Lerp Targets/Toast");
+    // The icon dims to 40/112 of the neighbours' icons' opacity; the plate stays as theirs.
     json icon = ok({{"op", "find"}, {"name", "Blink"}})["paths"];
     ASSERT_EQ(icon.size(), 1u);
-    EXPECT_NEAR(
-        ok({{"op", "get"}, {"path", icon[0]}})["object"]["components"]["image"]["color"][3].get<double>(),
-        40.0 / 255, 1e-6);
+    const std::string buttons = "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/";
+    auto colour = [&](const std::string& path) {
+        return ok({{"op", "get"}, {"path", path}})["object"]["components"]["image"]["color"];
+    };
+    EXPECT_EQ(icon[0], buttons + "Blink Button/Blink");
+    const json neighbour = colour(buttons + "Reset Button/Icon");
+    EXPECT_NEAR(colour(icon[0])[3].get<double>(), neighbour[3].get<double>() * 40 / 112, 1e-6);
+    EXPECT_EQ(colour(icon[0])[0], neighbour[0]);
+    EXPECT_EQ(colour(buttons + "Blink Button"), colour(buttons + "Reset Button"));
+    call("Eye:right", "ToggleBlinking");
+    EXPECT_EQ(colour(icon[0]), neighbour);
+    call("Eye:right", "ToggleBlinking");
 
     call("Eye:left", "ShouldEyesBlink", {false});
     EXPECT_EQ(state()["eyes"]["left"]["disableBlinking"], true);
