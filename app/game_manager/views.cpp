@@ -72,12 +72,13 @@ bool GameManager::regularViewSettled() const {
     return currentMode == gameMode::Regular && !guiExpanded && !changingView();
 }
 
-// Each request below is taken only from the state it leaves and never while a view change runs,
-// nor beside a running slide (which moves the camera the transitions orbit); otherwise it is
-// ignored, and the view that is up or on its way stays the one view that the app shows.
+// Each request below is taken only from the state it leaves and never while a view change runs;
+// a mode view is entered only from the centred regular view, with no side panel open or sliding
+// (a slide moves the camera that the transitions orbit). A request refused is ignored, and the
+// view that is up or on its way stays the one view that the app shows.
 
 void GameManager::HideGUI() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
 }
@@ -89,14 +90,14 @@ void GameManager::ShowGUI() {
 }
 
 void GameManager::ChangeToMuscleView() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewTransitionCRT = startRoutine(TransitionToMuscleView());
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }
 
 void GameManager::ChangeToFlashlightMode() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     currentMode = gameMode::Pupils;
     viewTransitionCRT = startRoutine(TransitionToPupilView());
