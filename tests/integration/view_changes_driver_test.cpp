@@ -30,6 +30,7 @@ class ViewChangesTest : public ::testing::Test {
         lv::driver::Options o;
         o.screenWidth = w;
         o.screenHeight = h;
+        driver.reset(); // the scene's singletons belong to one World at a time
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step();
     }
@@ -223,6 +224,14 @@ TEST_F(ViewChangesTest, ATapThatSlidesOnAControlIsNoSwipe) {
     expectOneView(*this, s, "back");
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(s["camera"]["position"][i].get<float>(), before["position"][i].get<float>(), 1e-4f);
+
+    // In the regular view as well: a slide along "Reset" resets, and opens no panel.
+    const json reset = get(std::string(kButtons) + "Reset Button")["components"]["rect"]["screenRect"];
+    const float rx = reset[0].get<float>() + 20, ry = (reset[1].get<float>() + reset[3].get<float>()) / 2;
+    ok({{"op", "drag"}, {"from", {rx, ry}}, {"to", {rx + slide, ry}}, {"frames", 4}});
+    settle(1);
+    EXPECT_EQ(state()["toast"]["text"], "Eyes reset");
+    EXPECT_EQ(manager()["notCentered"], false);
 
     // The same slide over the face (on no control) is a swipe and opens a panel.
     ok({{"op", "drag"}, {"from", {400, 1600}}, {"to", {400 + slide, 1600}}, {"frames", 4}});
