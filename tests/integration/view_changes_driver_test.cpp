@@ -121,6 +121,9 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
     EXPECT_EQ(t.active("Canvas/Muscle View Panel"), muscles);
     EXPECT_NEAR(t.scaleX("Canvas/Pupil Settings"), pupils ? 1 : 1.7f, 1e-4f);
     EXPECT_EQ(t.active("Canvas/Lerp Targets/Default Panel"), !pupils);
+    // Blown up, the regular panel is faded out: no corner of its buttons shows.
+    const json panel = t.get("Canvas/Lerp Targets/Default Panel")["components"]["fadingGroup"];
+    EXPECT_NEAR(panel["alpha"].get<float>(), expanded ? 0 : 1, 1e-5f);
     if (!regular) EXPECT_TRUE(expanded);
     EXPECT_NEAR(t.scaleX("Canvas/Lerp Targets"), expanded ? 1.7f : 1, 1e-4f);
     EXPECT_EQ(t.active(kBack), expanded);
