@@ -100,10 +100,26 @@ class GameManager : public lv::Component {
     float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
+    // The pupil view narrows the main camera's field of view until a box of this width and
+    // height (scene units, at the eyes' distance from the camera) around the eyes fills the
+    // screen: width-bound upright, height-bound in landscape. The box is wide enough for the
+    // torch to light one eye at a time and tall enough for it to start in the lower part of the
+    // screen, within a thumb's reach; the regular view's field of view comes back on leaving.
+    lv::Vec2 pupilViewFrame{1.4f, 2.0f};
     float topDeadzone = 0.05f;             // orbit pitch within +-(90 - 90 * topDeadzone)
     float sideDeadzone = 0.2f;             // orbit yaw within +-(180 - 180 * sideDeadzone)
+    // The first orbit law (a rate per accumulated pixel, decaying 0.999 per frame) spun the head
+    // to its limit at a short swipe and took 23 s to halve; it is no longer read. The two values
+    // stay for scenes and tools that set or show them.
     float swipeScalingFactor = 1;          // degrees per pixel per second
     float velocitySlowdownFactor = 0.999f; // per frame, not scaled by the frame time
+    // The orbit follows its finger: degrees per reference pixel of the gesture layer (so a
+    // swipe of the same length turns the head as far on a phone as on a tablet). Released while
+    // moving, it coasts at the finger's last speed, slowing with this time constant (seconds),
+    // and stops below orbitStopSpeed (degrees per second).
+    float orbitDegreesPerPixel = 0.18f;
+    float orbitCoastTime = 0.08f;
+    float orbitStopSpeed = 2;
     float version = 1;
     bool enterprise = true; // read by no operation
     // Scheme and host of the web server that holds the published builds; must be https.
@@ -164,6 +180,11 @@ class GameManager : public lv::Component {
     bool overDraggableMuscle = false;
     std::optional<lv::RaycastHit> hit; // the touch-down ray cast
     bool moveJoystick = false;
+    // Which finger (pointer id) holds each drag: a muscle, the orbit, the joystick knob. Each
+    // touch is classified when its own finger goes down; other fingers never feed or end it.
+    std::optional<int> dragFinger, orbitFinger, joystickFinger;
+    lv::Vec2 orbitVelocity;   // degrees per second: (pitch, yaw)
+    lv::Vec2 orbitFingerStep; // pixels the orbit finger moved in this frame, not yet turned
 
     // --- Lifecycle ------------------------------------------------------------------------------
     void awake() override;      // creation
@@ -248,6 +269,10 @@ class GameManager : public lv::Component {
     void clampToolSideways();
     void dragMuscle();
     void orbit();
+    // Fingers down other than `id`, after this frame's events.
+    int otherFingersDown(int id) const;
+    void classifyTouch(const lv::Finger& finger);
+    bool creditsOpen() const;
 
     // View transition pieces (views.cpp).
     // t = (now - start) / transitionTime; 1 for a transition time of 0.
@@ -259,6 +284,11 @@ class GameManager : public lv::Component {
     static void setPupil(Eye* e, float weight);
     void setEyesBlink(bool on);
     void setOrbit(lv::Vec3 pivotEuler);
+    // Blends the main camera between the regular view's field of view (0) and the pupil view's
+    // framing (1); the regular values are kept at the first call.
+    void framePupilView(float amount);
+    bool regularFovKept_ = false;
+    float regularFov_ = 0, regularMinHorizontalFov_ = 0;
     lv::PinchZoom* pinchZoom() const;
     void lerpLights(const std::string& from, const std::string& to);
     // The simulated gaze target at the screen centre, each half in whole pixels.

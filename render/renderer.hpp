@@ -69,6 +69,7 @@ struct FrameStats {
     int triangles = 0;
     int meshUploads = 0; // meshes (re)uploaded in this frame
     int textureUploads = 0;
+    int programBuilds = 0; // surface programs compiled in this frame
 };
 
 class Renderer {
@@ -90,6 +91,10 @@ class Renderer {
     // The framebuffer size is the World's screen size (clock.screenWidth / screenHeight), which
     // the interface is laid out against.
     void draw(lv::World& world, int framebufferWidth, int framebufferHeight);
+    // Everything the next draw of this World would otherwise make on the way: its meshes and
+    // textures uploaded, its surface programs compiled side by side (optional; draw() makes what
+    // is missing).
+    void prepare(lv::World& world);
     // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
     bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);
 

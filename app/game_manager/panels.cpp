@@ -60,8 +60,13 @@ GameManager::Anchors GameManager::bottomBarHidden() const {
 
 // ---- Requests ---------------------------------------------------------------------------------
 
+// The open credits hold the finger: a swipe over them is theirs, not the panels'.
+bool GameManager::creditsOpen() const {
+    return creditsScreen && creditsScreen->blocksRaycasts;
+}
+
 void GameManager::LeftSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular) return;
+    if (slideCRT || usingSlider || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x > 0) RecenterCamera();
@@ -71,7 +76,7 @@ void GameManager::LeftSwipe() {
 }
 
 void GameManager::RightSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular) return;
+    if (slideCRT || usingSlider || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x < 0) RecenterCamera();

@@ -61,19 +61,23 @@ void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
 
 // ---- Joystick -----------------------------------------------------------------------------------
 
-void GameManager::StartJoystickTracking(const lv::Finger&) {
+// The knob belongs to the finger that went down on it (asked by that finger's pointer id): other
+// fingers neither move it nor end its drag, and its own lift always hands the gaze back.
+void GameManager::StartJoystickTracking(const lv::Finger& finger) {
+    if (joystickFinger) return;
     PointerQueryModule* input = PointerQueryModule::CurrentInput(world());
-    lv::GameObject* under = input ? input->ObjectUnderPointer() : nullptr;
+    lv::GameObject* under = input ? input->ObjectUnderPointer(finger.id) : nullptr;
     if (under && under->name == "Joystick Control") {
         spoofEyeLooking = true;
         moveJoystick = true;
+        joystickFinger = finger.id;
     } else {
         moveJoystick = false;
     }
 }
 
 void GameManager::JoystickTracking(const lv::Finger& finger) {
-    if (!moveJoystick) return;
+    if (!moveJoystick || (joystickFinger && *joystickFinger != finger.id)) return;
     // An area of no size (a scene fault) would map every finger onto infinities.
     if (joystickWidth <= 0 || joystickHeight <= 0 || !joystick) return;
     lv::Vec2 p = finger.screenPosition;
@@ -93,7 +97,9 @@ void GameManager::JoystickTracking(const lv::Finger& finger) {
     eyeSpoofPosition = {n.x * float(c.screenWidth), n.y * float(c.screenHeight)};
 }
 
-void GameManager::StopJoystickTracking(const lv::Finger&) {
+void GameManager::StopJoystickTracking(const lv::Finger& finger) {
+    if (!joystickFinger || *joystickFinger != finger.id) return;
+    joystickFinger.reset();
     if (!moveJoystick) return;
     moveJoystick = false;
     spoofEyeLooking = false;

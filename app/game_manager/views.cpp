@@ -23,6 +23,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -410,6 +411,20 @@ lv::Routine GameManager::TransitionFromMuscleView() {
 
 // ---- The pupil view -----------------------------------------------------------------------------
 
+void GameManager::framePupilView(float amount) {
+    lv::Camera* cam = mainCamera();
+    if (!cam) return;
+    if (!regularFovKept_) {
+        regularFov_ = cam->fieldOfView;
+        regularMinHorizontalFov_ = cam->minHorizontalFov;
+        regularFovKept_ = true;
+    }
+    const float distance = std::max(0.01f, std::abs(cam->gameObject().localPosition.z));
+    auto angle = [distance](float extent) { return 2.f * std::atan(0.5f * extent / distance) * lv::kRad2Deg; };
+    cam->fieldOfView = lv::lerp(regularFov_, angle(pupilViewFrame.y), amount);
+    cam->minHorizontalFov = lv::lerp(regularMinHorizontalFov_, angle(pupilViewFrame.x), amount);
+}
+
 lv::Routine GameManager::TransitionToPupilView() {
     lv::World& w = world();
     animating = true;
@@ -430,12 +445,14 @@ lv::Routine GameManager::TransitionToPupilView() {
         setGradientScale({kGradientWidth, 1 + kGradientStretch * a, 1});
         setPupil(rightEye, lv::lerp(rightFrom, kPupilViewPupil, a));
         setPupil(leftEye, lv::lerp(leftFrom, kPupilViewPupil, a));
+        framePupilView(a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
     setPupil(rightEye, kPupilViewPupil);
     setPupil(leftEye, kPupilViewPupil);
+    framePupilView(1);
     animating = false;
 }
 
@@ -460,6 +477,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
         setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * a, 1});
         setPupil(rightEye, lv::lerp(rightFrom, rightTo, a));
         setPupil(leftEye, lv::lerp(leftFrom, leftTo, a));
+        framePupilView(1 - a);
         co_await lv::EndOfFrame{};
     }
 
@@ -469,6 +487,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
     // A tool exists only in the pupil view.
     if (tool) w.destroy(tool);
     tool = nullptr;
+    framePupilView(0);
     setActive(reflectionDots, true);
     if (regularPanel) regularPanel->interactable = true;
     currentMode = gameMode::Regular;

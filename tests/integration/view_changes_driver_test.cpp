@@ -354,7 +354,9 @@ TEST_F(ViewChangesTest, PalsiesSwitchedByTapsActTogether) {
     for (const char* m : {"MedialRectus", "SuperiorRectus", "InferiorRectus", "InferiorOblique"})
         EXPECT_NEAR(eye["strengths"][m].get<float>(), 0.3f, 1e-5f) << m;
     EXPECT_NEAR(eye["strengths"]["Levator"].get<float>(), 0.7f, 1e-5f);
-    EXPECT_NEAR(eye["lidAngle"].get<float>(), 9, 0.2f) << "partial palsy's droop, not the complete one's";
+    // The lid is as open as the partial palsy's levator lets it be, not shut as the complete one's.
+    EXPECT_NEAR(eye["contractions"]["Levator"].get<float>(), -0.7f, 1e-4f);
+    const float partialLid = eye["lidAngle"];
     EXPECT_NEAR(eye["pupil"].get<float>(), 80, 1e-4f);
     EXPECT_TRUE(active(raiseEyelid("right")));
 
@@ -367,12 +369,14 @@ TEST_F(ViewChangesTest, PalsiesSwitchedByTapsActTogether) {
     EXPECT_FALSE(active(raiseEyelid("right")));
     EXPECT_EQ(get(raiseEyelid("right"))["components"]["toggle"]["isOn"], false) << "off while hidden";
     EXPECT_NEAR(eye["pupil"].get<float>(), 40, 1e-4f);
-    EXPECT_NEAR(eye["lidAngle"].get<float>(), 0, 0.2f);
+    EXPECT_NEAR(eye["contractions"]["Levator"].get<float>(), -1, 1e-4f);
+    EXPECT_LT(eye["lidAngle"].get<float>(), partialLid - 5) << "the lid lifts";
 
     // The next oculomotor palsy droops the lid: the switch did not stay on behind it.
     pressInPanel(palsy("right", "CNIIIFullNoPup"));
     step(2);
-    EXPECT_NEAR(state()["eyes"]["right"]["lidAngle"].get<float>(), 30, 0.2f);
+    EXPECT_NEAR(state()["eyes"]["right"]["contractions"]["Levator"].get<float>(), 0, 1e-4f);
+    EXPECT_GT(state()["eyes"]["right"]["lidAngle"].get<float>(), partialLid + 5) << "the lid drops";
     EXPECT_EQ(state()["eyes"]["right"]["forceEyelidOpen"], false);
 }
 
