@@ -134,6 +134,8 @@ class GameManager : public lv::Component {
     // view; a request that comes while they run is ignored.
     lv::RoutineHandle viewTransitionCRT, viewInterfaceCRT;
     bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
+    // A view transition or its interface animation runs.
+    bool changingView() const;
     // The camera's distance in the regular view: defaultZoom, and one unit more on a screen
     // narrower than 3:2 (measured at start-up). Leaving a view brings the camera back to it.
     float regularZoom = 10;
@@ -256,8 +258,6 @@ class GameManager : public lv::Component {
     // Starts `r` as the one slide routine, stopping the running one first; refused (and `r`
     // dropped) unless the plain regular view is up.
     void startSlide(lv::Routine r);
-    // A view transition or its interface animation runs.
-    bool changingView() const;
     // The regular view with its interface in place and no view change under way: where the side
     // panels move and a mode view can be entered.
     bool regularViewSettled() const;

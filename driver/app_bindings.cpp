@@ -194,6 +194,9 @@ void registerAppBindings(Bindings& b) {
                            {"joystickWidth", g.joystickWidth},
                            {"joystickHeight", g.joystickHeight},
                            {"moveJoystick", g.moveJoystick},
+                           {"changingView", g.changingView()},
+                           {"guiExpanded", g.guiExpanded},
+                           {"regularZoom", num(g.regularZoom)},
                            {"version", num(g.version)}});
     });
     // Operations bound to gestures and controls, callable without arguments; the touch handlers

@@ -183,6 +183,7 @@ json Driver::dispatch(const json& cmd) {
         {"clock", &Driver::opClock},     {"opened", &Driver::opOpened},
         {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
         {"key", &Driver::opKey},         {"semantics", &Driver::opSemantics},
+        {"screen", &Driver::opScreen},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
@@ -630,6 +631,21 @@ json Driver::opOpened(const json& cmd) {
 json Driver::opNetwork(const json& cmd) {
     allowFields(cmd, {"reachable"});
     world_.services.networkReachable = requiredBool(cmd, "reachable");
+    return json::object();
+}
+
+json Driver::opScreen(const json& cmd) {
+    allowFields(cmd, {"width", "height"});
+    if (!config_.ownsScreen)
+        throw CommandError("screen is refused: the window or the page decides the screen size here");
+    const long long w = integerFromJson(required(cmd, "width"), fieldLabel(cmd, "width"));
+    const long long h = integerFromJson(required(cmd, "height"), fieldLabel(cmd, "height"));
+    constexpr long long kMaxSide = 16384;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        throw CommandError("the screen's width and height must lie between 1 and " + std::to_string(kMaxSide) +
+                           " pixels (got " + std::to_string(w) + " x " + std::to_string(h) + ")");
+    world_.clock.screenWidth = int(w);
+    world_.clock.screenHeight = int(h);
     return json::object();
 }
 

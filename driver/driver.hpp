@@ -71,6 +71,8 @@ void registerInterfaceBindings(Bindings& bindings);
 struct DriverConfig {
     // False where the shell runs the frame loop by itself: `step` is then refused.
     bool manualStepping = true;
+    // False where a window or a canvas decides the screen size: `screen` is then refused.
+    bool ownsScreen = true;
     // The frame duration of `step`, `press` and `drag` when the command gives none.
     float defaultDt = 1.f / 30.f;
 };
@@ -140,6 +142,7 @@ class Driver {
     json opClock(const json& cmd);
     json opOpened(const json& cmd);
     json opNetwork(const json& cmd);
+    json opScreen(const json& cmd);
     json opScreenshot(const json& cmd);
 
     GameObject& objectAt(const json& cmd, const char* field);

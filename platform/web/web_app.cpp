@@ -123,6 +123,7 @@ bool WebApp::start() {
 
     driver::Driver::Config config;
     config.manualStepping = manual_;
+    config.ownsScreen = false; // the canvas' size is the screen
     config.defaultDt = float(pacer_.periodMs() / 1000.0);
     driver_ = std::make_unique<driver::Driver>(world_, config);
     driver_->drawHook = [this](World&) { draw(); };
