@@ -79,6 +79,10 @@ void MotilityModel::SetModel(models m) {
     model_ = m;
     if (changed && !world().services.store->set(kModelKey, std::string(modelName(m))))
         world().log.error("MotilityModel: the key-value store refused \"" + std::string(kModelKey) + "\"");
+    posedInput_.reset(); // the clinical model poses the eyes at the end of the frame
+    if (changed && m == models::Seed)
+        for (Eye* e : {rightEye, leftEye})
+            if (e) e->FollowTrackedGaze();
     showSettings();
 }
 
@@ -166,7 +170,21 @@ Deviation MotilityModel::currentDeviation(const Eye& eye) const {
 // The readout
 
 void MotilityModel::lateUpdate() {
+    if (model_ == models::Clinical) PoseEyes();
+    followed_ = false;
     UpdateReadout();
+}
+
+void MotilityModel::PoseEyes() {
+    if (!rightEye || !leftEye) return;
+    float yaw, up;
+    currentGaze(yaw, up);
+    const BinocularInput in = inputFor(yaw, up);
+    if (!followed_ && posedInput_ && *posedInput_ == in) return;
+    const BinocularResult& r = Solve(yaw, up);
+    rightEye->ApplyClinicalPose(r);
+    leftEye->ApplyClinicalPose(r);
+    posedInput_ = in;
 }
 
 namespace {
