@@ -161,6 +161,16 @@ TEST_F(MotilityDriverTest, HealthyEyesAreAlignedInAllNinePositions) {
             EXPECT_LT(std::abs(pos["torsion"].get<float>()), 1) << fixing << " " << k;
         }
     }
+    // A head tilted towards the right shoulder rolls both eyes' tops towards the patient's left
+    // (a turn about +z in the scene's axes) by a few degrees.
+    ok({{"op", "headtilt"}, {"degrees", 20}});
+    step();
+    for (const char* side : {"right", "left"}) {
+        const float roll = state()["eyes"][side]["euler"][2].get<float>();
+        EXPECT_GT(roll, 2.f) << side;
+        EXPECT_LT(roll, 6.f) << side;
+    }
+    ok({{"op", "headtilt"}, {"degrees", 0}});
     // The targets are the nine positions of the examination.
     json p = nine();
     EXPECT_EQ(p.size(), 9u);
