@@ -38,6 +38,7 @@
 #include <vector>
 
 namespace lv {
+class RectTransform;
 class Text;
 class Toggle;
 } // namespace lv
@@ -67,6 +68,9 @@ class MotilityModel : public lv::Component {
     lv::Toggle* leftFixesToggle = nullptr;
     lv::GameObject* readout = nullptr; // shown while the readout is on, in the regular view
     lv::Text* readoutText = nullptr;
+    // The interface that slides aside for an eye panel: the readout keeps to the middle of what
+    // it leaves on the screen (its anchors follow half of this rectangle's sideways shift).
+    lv::RectTransform* readoutFollows = nullptr;
 
     PlantParameters parameters;
 

@@ -281,7 +281,7 @@ TEST_F(MotilityDriverTest, ThePanelSwitchStoresTheModel) {
 }
 
 TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
-    const std::string readout = "Canvas/Lerp Targets/Default Panel/Deviation Readout";
+    const std::string readout = "Canvas/Deviation Readout";
     EXPECT_EQ(ok({{"op", "get"}, {"path", readout}})["object"]["active"], false) << "off by default";
     ok({{"op", "model"}, {"name", "clinical"}});
     palsy(false, "CNVI", true);
@@ -292,6 +292,12 @@ TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
     const std::string text = r["object"]["components"]["text"]["text"];
     EXPECT_NE(text.find("Right eye fixing"), std::string::npos) << text;
     EXPECT_NE(text.find("PD eso"), std::string::npos) << text;
+    // With the right eye's panel open the readout keeps to the screen's free part.
+    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Right Eye Button"}});
+    step(40);
+    json rect = ok({{"op", "get"}, {"path", readout}})["object"]["components"]["rect"];
+    EXPECT_NEAR(rect["anchorMin"][0].get<float>(), 0.7f, 0.01f) << rect;
+    EXPECT_LE(rect["screenRect"][2].get<float>(), 1920.f) << rect;
     // The palsied eye chosen on its panel fixes; the other panel's choice goes off.
     ok({{"op", "set"}, {"path", content(true) + "Deviations/Fixing Eye Toggle"}, {"value", true}});
     ok({{"op", "set"}, {"path", content(false) + "Deviations/Fixing Eye Toggle"}, {"value", true}});
