@@ -121,8 +121,11 @@ class Driver {
 
     json opStep(const json& cmd);
     json opPointer(const json& cmd);
+    json opWheel(const json& cmd);
     json opPress(const json& cmd);
     json opDrag(const json& cmd);
+    json opKey(const json& cmd);
+    json opSemantics(const json& cmd);
     json opSet(const json& cmd);
     json opCall(const json& cmd);
     json opTree(const json& cmd);

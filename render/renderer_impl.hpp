@@ -134,6 +134,21 @@ struct Renderer::Impl {
 
     // The program for a surface mode; nullptr when it does not build.
     SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly, bool vertexLit);
+    // A surface program's inputs, normalised (what does not change the program is dropped), and
+    // its key in `surfaces`.
+    struct SurfaceVariant {
+        int mode;
+        bool textured;
+        int lights;
+        bool directionalOnly, vertexLit;
+        int key;
+    };
+    static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly,
+                                         bool vertexLit);
+    gl::PendingProgram startSurface(const SurfaceVariant& v);
+    SurfaceProgram* finishSurface(const SurfaceVariant& v, gl::PendingProgram& pending);
+    // Uploads the scene's meshes and textures and builds the surface programs they need, all at once.
+    void prepare(lv::World& world);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();

@@ -5,6 +5,7 @@
 #include "scene/scene.hpp"
 
 #include "scene/anatomy/dress.hpp"
+#include "scene/anatomy/lids.hpp"
 
 #include "app/eye.hpp"
 #include "app/feedback_panel.hpp"
@@ -15,6 +16,7 @@
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
+#include "engine/touch_drag.hpp"
 #include "engine/world.hpp"
 #include "scene/credits.hpp"
 #include "scene/feedback.hpp"
@@ -130,7 +132,11 @@ app::GameManager* buildCanvas(lv::World& world, const Eyes& eyes) {
 // Gives the rig its models, materials, lights and tool templates, and links the components to
 // what they draw with.
 void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes) {
-    anatomy::Dressing d = anatomy::dress(world);
+    // A finger on a spawned tool moves it in front of the face; the controller keeps it within
+    // its sideways limit.
+    anatomy::DressOptions options;
+    options.setUpTool = [](lv::GameObject& tool) { tool.addComponent<lv::TouchDrag>(); };
+    anatomy::Dressing d = anatomy::dress(world, options);
     manager.head = d.head;
     manager.eyeMaterial = d.eyeMaterial;
     manager.muscleHighlightingMaterials = d.muscleHighlightingMaterials;
@@ -141,6 +147,8 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
         eye->eyeRenderer = dressing->eyeball;
         eye->eyelid = dressing->upperLid;
+        eye->lowerEyelid = dressing->lowerLid;
+        eye->lowerLidBlinkFollow = anatomy::kLowerLidFollow;
         eye->pupilPositionRef = dressing->pupilCentre;
         eye->detailedModel = dressing->detailedModel;
         eye->detailedModelLightening = dressing->highlight;

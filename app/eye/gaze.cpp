@@ -6,6 +6,7 @@
 #include "app/motility_model.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
@@ -19,7 +20,16 @@ constexpr float kGazeRayLength = 50.f;
 void Eye::update() {
     if (!menuScript) return;
     applyMuscleDrags();
-    if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+    if (contractionSliderHeld()) {
+        // The held slider drives its muscle and the antagonist; the eye turns with them, and
+        // gaze following takes over again when the finger lifts.
+        if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
+    } else {
+        if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+        // A change of strength (a palsy switched, a reset, a strength slider) shows in this frame
+        // even when nothing moves the gaze: the eye solves again for the gaze it holds.
+        if (poseOutdated_) solveTowardsTracker();
+    }
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
         UpdateBlendShapes();
@@ -32,6 +42,14 @@ void Eye::update() {
 // The number of fingers on the screen: the pointers that are down, as lv::Gestures counts them.
 int Eye::fingerCount() const {
     return int(world().input.downPointers().size());
+}
+
+bool Eye::contractionSliderHeld() const {
+    for (auto& [muscle, obj] : contractionSliders) {
+        const lv::Slider* slider = obj ? obj->getComponent<lv::Slider>() : nullptr;
+        if (slider && slider->isPressed()) return true;
+    }
+    return false;
 }
 
 void Eye::applyMuscleDrags() {
@@ -72,7 +90,10 @@ void Eye::FollowMouse() {
         if (GameManager::overSlider) {
             point = {lastMousePos.x, lastMousePos.y};
         } else {
-            point = w.input.pointerPosition();
+            // The finger that has been down longest: a second finger's events, and its lift,
+            // never move the gaze.
+            const auto& down = w.input.downPointers();
+            point = down.empty() ? w.input.pointerPosition() : down.front().position;
             lastMousePos = {point.x, point.y, 0};
         }
         camera = lv::Camera::main(w);
@@ -110,8 +131,15 @@ void Eye::FollowMouse() {
         syncedRotation = mouseTracker->eulerAngles();
     }
 
+    solveTowardsTracker();
+}
+
+// Steps 8-10 of the gaze following, for the gaze the tracker holds now.
+void Eye::solveTowardsTracker() {
+    if (!mouseTracker) return;
     Axes axes;
     if (!readAxes(axes)) return;
+    poseOutdated_ = false;
 
     // 8-10. In the clinical model both eyes are posed together after the frame steps.
     if (motility && motility->model() == MotilityModel::models::Clinical) {

@@ -135,6 +135,7 @@ void Eye::UpdateSliders(std::span<const eyeMuscles> muscles) {
 void Eye::SetMuscleStrength(eyeMuscles muscle, float value) {
     using M = eyeMuscles;
     muscleStrengths.at(muscle) = value < 0 ? 0.f : std::min(value, 1.f);
+    poseOutdated_ = true;
 
     // The factor comes from the stronger muscle, the one that overacts.
     auto offset = [&](M first, M second) {

@@ -182,3 +182,26 @@ TEST(EyePupils, ResetSwitchesTheReflexTogglesOff) {
         EXPECT_FALSE(e->pupilNerveStates.at(N::CNIIIPartialPup));
     }
 }
+
+TEST(EyePupils, ALightInReachOfBothEyesIsDecidedByTheNearerWhicheverStepsLast) {
+    for (bool nearRight : {true, false}) {
+        SCOPED_TRACE(nearRight ? "near the right pupil" : "near the left pupil");
+        PupilScene s;
+        for (Eye* e : {s.right, s.left}) e->flashlightRadius = 1;
+        Eye& nearEye = nearRight ? *s.right : *s.left;
+        Eye& farEye = nearRight ? *s.left : *s.right;
+        // A tenth of the way from the near pupil to the far one: both within reach.
+        const lv::Vec3 a = nearEye.pupilPositionRef->position(), b = farEye.pupilPositionRef->position();
+        s.lightAt(nearEye, (b.x - a.x) * 0.1f, 0, 1);
+        ASSERT_LT(s.planeDistance(farEye), 1.f);
+        s.step();
+        const float expected = s.planeDistance(nearEye) * 80.f;
+        EXPECT_NEAR(pupil(nearEye), expected, 1e-3f);
+        EXPECT_NEAR(pupil(farEye), expected, 1e-3f);
+        // A far eye that senses no light leaves the decision to the near one; a near eye that
+        // senses none leaves it to the far one.
+        reflexToggle(nearEye, N::CNII)->setIsOn(true);
+        s.step();
+        EXPECT_NEAR(pupil(farEye), s.planeDistance(farEye) * 80.f, 1e-3f);
+    }
+}

@@ -221,3 +221,34 @@ TEST_F(RenderTest, DrawsTheSameAfterTheGpuIsReleasedAndSetUpAgain) {
     EXPECT_EQ(renderer->lastFrame().textureUploads, 1);
     EXPECT_EQ(pixels, before);
 }
+
+TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
+    auto build = [](Scene& s) {
+        auto* ball = s.world.createRoot("Ball");
+        addMesh(ball, sphere(1), material("lit", {0.8f, 0.6f, 0.4f, 1}));
+        auto* glass = s.world.createRoot("Glass");
+        glass->localPosition = {0.6f, 0, -1.2f};
+        addMesh(glass, sphere(0.4f), material("cornea", {1, 1, 1, 0.3f}));
+        auto* hidden = s.world.createRoot("Hidden");
+        addMesh(hidden, sphere(0.2f), material("additive", {1, 1, 1, 1}));
+        hidden->getComponent<lv::MeshRenderer>()->enabled = false;
+    };
+    Scene plain;
+    build(plain);
+    draw(plain.world);
+    const Pixel centre = at(80, 60), glassAt = at(95, 60);
+
+    renderer->init(nullptr);
+    Scene s;
+    build(s);
+    renderer->prepare(s.world);
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 0);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
+    EXPECT_LE(diff(at(80, 60), centre), 2);
+    EXPECT_LE(diff(at(95, 60), glassAt), 2);
+    // What was not drawn was not prepared: it is built when it first shows.
+    s.world.find("Hidden")->getComponent<lv::MeshRenderer>()->enabled = true;
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
+}
