@@ -29,10 +29,10 @@
 //   The joystick maps its knob's place in the joystick area onto the whole screen.
 // - VersionCheck fetches the version file from the distribution server and polls it once per
 //   frame; nothing in the app starts it. Download hands the platform's package link to the URL
-//   opener. Both URLs are made from the distributionServer setting alone, which must be https.
+//   opener. Both URLs are made from the distributionServer setting alone, which must be an https
+//   address with a plain host (lv::httpsOrigin). A check that fails hides the whole update notice.
 // - A missing piece of the scene (template, material resource, camera, head, panel) writes one
-//   log line and the step that needs it is skipped; a failed version request is logged and
-//   changes nothing.
+//   log line and the step that needs it is skipped; a failed version request is logged.
 //
 // Definitions by concern: game_manager.cpp (class state), game_manager/startup.cpp (creation,
 // start-up), game_manager/frame.cpp (frame step, orbit, drag, late step),

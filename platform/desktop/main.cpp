@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
         shell->driver->screenshotHook = [s = shell.get()](const std::string& file) {
             return screenshot(*s, file);
         };
-        commands = std::make_unique<desktop::LineReader>(0);
+        commands = std::make_unique<desktop::LineReader>(0, lv::driver::kMaxLineBytes);
     }
 
     using clock = std::chrono::steady_clock;
