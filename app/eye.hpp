@@ -7,14 +7,15 @@
 //   antagonist, 0 is rest. Strength s in [0, 1] bounds c to [-s, 1]. After SetMuscleContraction the
 //   two muscles of a pair hold opposite values, and the contraction sliders show both; the sliders'
 //   listeners re-enter SetMuscleContraction, so a pair settles within the limits of both muscles.
+//   A contraction or strength that is not a number is ignored: the model never holds NaN.
 // - The solver links muscles and orientation both ways: CalculateContractness finds three pair
 //   contractions for a gaze (a healthy-eye search that ignores strengths); RotateEye turns the
 //   eyeball from the stored contractions plus the overreaction offsets of weakened pairs, its
 //   line of sight kept within the orbit's mechanical range (ocular_motility.hpp).
-// - With the clinical model chosen (MotilityModel), gaze following hands the gaze to the shared
-//   binocular solve instead; the eye stores its innervation as contractions (a pair's first
-//   muscle gets the antagonist's innervation minus its own, within the strengths) and, in the
-//   regular view, takes its pose from the solve.
+// - With the clinical model chosen (MotilityModel), gaze following hands the gaze to the
+//   motility model, which poses both eyes after the frame steps (ApplyClinicalPose): each stores
+//   its innervation as contractions (a pair's first muscle gets the antagonist's innervation
+//   minus its own, within the strengths) and, in the regular view, takes its pose.
 //   Turning axes are read from the muscle reference objects (musclesObjs) when used; those
 //   objects must not turn with the eyeball.
 // - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
@@ -84,6 +85,7 @@ namespace app {
 
 class GameManager;
 class MotilityModel;
+struct BinocularResult;
 
 // The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
 // 1 (vertical recti) and 2 (obliques) by the solver.
@@ -288,6 +290,12 @@ class Eye : public lv::Component {
     // tracker holds them) with its current strengths, as the panel's contraction sliders settle
     // each pair; nothing of the eye or the scene changes.
     lv::Quat SeedRotationFor(lv::Vec3 gazeEuler);
+    // The seed model's gaze following for the gaze the tracker holds now, without a new target
+    // (a switch back to the seed model poses the eyes at once).
+    void FollowTrackedGaze();
+    // The clinical model's pose of this eye: its innervation stored as contractions and, in the
+    // regular view, its rotation. MotilityModel calls it for both eyes after the frame steps.
+    void ApplyClinicalPose(const BinocularResult& result);
     static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
 
     // --- Lifecycle ------------------------------------------------------------------------------
@@ -311,8 +319,8 @@ class Eye : public lv::Component {
     lv::Quat elementaryTurn(float degrees, lv::Vec3 axis, DummyTurns& turns) const;
     // RotateEye's composition of the six muscles' turns, kept within the mechanical range.
     lv::Quat composeSeedRotation(const float (&c)[6], const Axes& axes, DummyTurns& turns);
-    // The clinical model's frame: both eyes' shared solve, this eye's part stored and shown.
-    void FollowClinically(lv::Vec3 gazeEuler);
+    // Steps 8-10 of gaze following in the seed model: solve, store, turn (regular view).
+    void SolveAndTurn(lv::Vec3 desired);
     DummyTurns beginTurns() const;
     void endTurns(const DummyTurns& turns);
     void refreshSightLines();

@@ -269,8 +269,9 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
 }
 
 // The motility model on the canvas, its panel switches, and the deviation readout: a small
-// label just above the bottom bar of the regular view, hidden until it is switched on.
-void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& defaultPanel, app::Eye& rightEye,
+// two-line label just below the top bar, over the part of the screen that an open eye panel
+// leaves free, hidden until it is switched on.
+void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
                         app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
     auto* model = canvas.addComponent<app::MotilityModel>();
     model->rightEye = &rightEye;
@@ -279,14 +280,14 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& defaultPanel, ap
     model->readoutToggles = {rightPanel.readoutToggle, leftPanel.readoutToggle};
     model->rightFixesToggle = rightPanel.fixesToggle;
     model->leftFixesToggle = leftPanel.fixesToggle;
-    lv::GameObject* readout = ui::rect(defaultPanel, "Deviation Readout", {0.5f, kBottomBar}, {0.5f, kBottomBar},
-                                       {-170, 6}, {170, 34});
-    readout->tag = ui::kIgnoreTag;
+    lv::GameObject* readout =
+        ui::rect(canvas, "Deviation Readout", {0.5f, 1 - kTopBar}, {0.5f, 1 - kTopBar}, {-110, -52}, {110, -6});
     ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
-    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 0}, {-8, 0});
+    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 2}, {-8, -2});
     model->readoutText =
         ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
     model->readout = readout;
+    model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
     readout->setActive(false);
 }
 
@@ -373,7 +374,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
-    buildMotilityModel(canvasObj, *panel, rightEye, leftEye, rightPanel, leftPanel);
+    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 

@@ -73,12 +73,13 @@ bool GameManager::regularViewSettled() const {
     return currentMode == gameMode::Regular && !guiExpanded && !changingView();
 }
 
-// Each request below is taken only from the state it leaves and never while a view change runs,
-// nor beside a running slide (which moves the camera the transitions orbit); otherwise it is
-// ignored, and the view that is up or on its way stays the one view that the app shows.
+// Each request below is taken only from the state it leaves and never while a view change runs;
+// a mode view is entered only from the centred regular view, with no side panel open or sliding
+// (a slide moves the camera that the transitions orbit). A request refused is ignored, and the
+// view that is up or on its way stays the one view that the app shows.
 
 void GameManager::HideGUI() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
 }
@@ -90,14 +91,14 @@ void GameManager::ShowGUI() {
 }
 
 void GameManager::ChangeToMuscleView() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewTransitionCRT = startRoutine(TransitionToMuscleView());
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }
 
 void GameManager::ChangeToFlashlightMode() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     currentMode = gameMode::Pupils;
     viewTransitionCRT = startRoutine(TransitionToPupilView());
@@ -147,12 +148,16 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     double end = start + slideTime;
     lv::GameObject* targets = objectOf(lerpTargets);
 
-    // Phase 1: the regular interface grows out of view.
+    // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
+    // corners of its larger controls would still reach into a tall screen.
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, a)));
+        if (regularPanel) regularPanel->alpha = 1 - a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {kExpandedScale, kExpandedScale, 1});
+    if (regularPanel) regularPanel->alpha = 0;
 
     if (mode == gameMode::Regular) {
         setActive(backButton, true);
@@ -207,10 +212,13 @@ lv::Routine GameManager::ContractGUI() {
     // Phase B: the regular interface shrinks back.
     lv::GameObject* targets = objectOf(lerpTargets);
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, a)));
+        if (regularPanel) regularPanel->alpha = a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {1, 1, 1});
+    if (regularPanel) regularPanel->alpha = 1;
     setGroupInteractable(bottomBar, true);
     spoofEyeLooking = true;
 }

@@ -83,6 +83,10 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Larger backing stores than this are scaled down (GPU limits, memory of phones).
 constexpr int kMaxCanvasSide = 4096;
+// The 3D scene is shaded at no more than this many device pixels per CSS pixel: a phone's third
+// device pixel would more than double the scene's pixels for a difference hardly seen in a moving
+// picture; the interface and its text keep the screen's full ratio.
+constexpr double kMaxSceneDpr = 2.0;
 
 std::string fileName(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -123,6 +127,7 @@ bool WebApp::start() {
 
     driver::Driver::Config config;
     config.manualStepping = manual_;
+    config.ownsScreen = false; // the canvas' size is the screen
     config.defaultDt = float(pacer_.periodMs() / 1000.0);
     driver_ = std::make_unique<driver::Driver>(world_, config);
     driver_->drawHook = [this](World&) { draw(); };
@@ -264,6 +269,7 @@ void WebApp::matchCanvasSize() {
         height_ = h;
     }
     scale_ = cssW > 0 ? w / cssW : dpr;
+    renderer_.sceneScale = scale_ > kMaxSceneDpr ? float(kMaxSceneDpr / scale_) : 1.f;
     world_.clock.screenWidth = w;
     world_.clock.screenHeight = h;
 }
