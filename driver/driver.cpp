@@ -181,6 +181,7 @@ json Driver::dispatch(const json& cmd) {
         {"clock", &Driver::opClock},     {"opened", &Driver::opOpened},
         {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
         {"key", &Driver::opKey},         {"semantics", &Driver::opSemantics},
+        {"motion", &Driver::opMotion},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
@@ -611,6 +612,12 @@ json Driver::opOpened(const json& cmd) {
 json Driver::opNetwork(const json& cmd) {
     allowFields(cmd, {"reachable"});
     world_.services.networkReachable = requiredBool(cmd, "reachable");
+    return json::object();
+}
+
+json Driver::opMotion(const json& cmd) {
+    allowFields(cmd, {"reduced"});
+    world_.services.reducedMotion = requiredBool(cmd, "reduced");
     return json::object();
 }
 

@@ -121,7 +121,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     else if (mode == gameMode::MuscleView)
         lerpLights("Default", "Muscle View");
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
     lv::GameObject* targets = objectOf(lerpTargets);
 
     // Phase 1: the regular interface grows out of view.
@@ -140,7 +140,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     lv::GameObject* panel = mode == gameMode::MuscleView ? musclePanel : pupilPanel;
     const float from = mode == gameMode::MuscleView ? kMusclePanelOut : kPupilPanelOut;
     start = w.clock.time;
-    end = start + slideTime;
+    end = start + slideSeconds();
     if (mode == gameMode::MuscleView) setActive(musclePanel, true);
     while (w.clock.time <= end) {
         setScale(panel, flatScale(lv::lerp(from, 1.f, slideFraction(start))));
@@ -162,7 +162,7 @@ lv::Routine GameManager::ContractGUI() {
         startRoutine(TransitionFromMuscleView());
     }
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
 
     // Phase A: the mode panel grows out of view.
     if (mode != gameMode::Regular) {
@@ -178,7 +178,7 @@ lv::Routine GameManager::ContractGUI() {
         else
             setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
         start = w.clock.time;
-        end = start + slideTime;
+        end = start + slideSeconds();
     }
 
     // Phase B: the regular interface shrinks back.
@@ -194,9 +194,17 @@ lv::Routine GameManager::ContractGUI() {
 
 // ---- Transition helpers -------------------------------------------------------------------------
 
+float GameManager::slideSeconds() const {
+    return world().services.reducedMotion ? slideTime * lv::kReducedMotionShare : slideTime;
+}
+
+float GameManager::transitionSeconds() const {
+    return world().services.reducedMotion ? transitionTime * lv::kReducedMotionShare : transitionTime;
+}
+
 float GameManager::transitionFraction(double start) const {
-    if (transitionTime <= 0) return 1;
-    return float((world().clock.time - start) / double(transitionTime));
+    if (transitionSeconds() <= 0) return 1;
+    return float((world().clock.time - start) / double(transitionSeconds()));
 }
 
 void GameManager::centreSpoofTarget() {
@@ -279,7 +287,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         regularPanel->blocksRaycasts = false;
     }
     const double start = now;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::PinchZoom* zoom = pinchZoom();
     const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
@@ -325,7 +333,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
     spoofEyeLooking = false;
     animating = true;
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::Vec3 from;
     if (lv::Camera* cam = mainCamera(); cam && cam->gameObject().parent()) {
@@ -384,7 +392,7 @@ lv::Routine GameManager::TransitionToPupilView() {
     SpawnFlashlight();
     if (regularPanel) regularPanel->gameObject().setActive(false);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
 
     while (w.clock.time <= end) {
         const float a = lv::clamp01(transitionFraction(start));
@@ -407,7 +415,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
     if (regularPanel) regularPanel->gameObject().setActive(true);
     setEyesBlink(true);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     // Both eyes start from the right eye's size.
     const float startPupil =
         rightEye && rightEye->eyeRenderer ? rightEye->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;

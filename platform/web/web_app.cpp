@@ -61,6 +61,15 @@ EM_JS(void, lv_canvas_origin, (double* xy), {
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
+// The browser's prefers-reduced-motion, now and whenever it changes (lv_set_reduced_motion).
+EM_JS(int, lv_watch_reduced_motion, (), {
+    if (!window.matchMedia) return 0;
+    const query = window.matchMedia("(prefers-reduced-motion: reduce)");
+    const tell = function() { Module["_lv_set_reduced_motion"](query.matches ? 1 : 0); };
+    if (query.addEventListener) query.addEventListener("change", tell);
+    return query.matches ? 1 : 0;
+});
+
 // Extensions are objects of one context generation: after a restore they are asked for again.
 EM_JS(void, lv_reenable_extensions, (), {
     if (typeof GL !== "undefined" && GL.currentContext && GL.initExtensions) GL.initExtensions(GL.currentContext);
@@ -112,6 +121,7 @@ bool WebApp::start() {
     world_.services.localClock = std::make_unique<SystemLocalClock>();
     world_.services.platform = detectPlatform();
     world_.services.networkReachable = browserOnline();
+    world_.services.reducedMotion = lv_watch_reduced_motion() != 0;
 
     matchCanvasSize();
     std::string error;
