@@ -596,10 +596,10 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
     std::vector<Candidate> all;
     for (lv::Light* l : world.findObjectsOfType<lv::Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
+        // The four lights that give the most are drawn, whatever their kind: while one group of
+        // directional lights fades into another, a bright spot light near the eye still counts.
         float weight = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
-        if (l->type == lv::Light::Type::Directional)
-            weight += 1e6f; // directional lights first
-        else
+        if (l->type != lv::Light::Type::Directional)
             weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
         all.push_back({l, weight});
     }

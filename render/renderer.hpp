@@ -32,7 +32,8 @@
 //
 // Material shaders and properties:
 //   "lit"      _Color × texture × vertex colour, lit by up to four lights (directional, point,
-//              spot; colour × intensity) plus `ambient`; "_Glossiness" (0..1, highlight
+//              spot; colour × intensity; the four that give the most light, a point or spot
+//              light's share falling with its distance over its range) plus `ambient`; "_Glossiness" (0..1, highlight
 //              tightness), "_Specular" (0..1, highlight strength), "_Wrap" (0..1, light wrapping
 //              past the terminator, for skin), "_Rim" (0..1, fresnel rim light). Under
 //              directional lights only, a one-sided material up to "_Glossiness" 0.45 is lit per

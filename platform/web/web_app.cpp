@@ -127,6 +127,7 @@ bool WebApp::start() {
 
     driver::Driver::Config config;
     config.manualStepping = manual_;
+    config.ownsScreen = false; // the canvas' size is the screen
     config.defaultDt = float(pacer_.periodMs() / 1000.0);
     driver_ = std::make_unique<driver::Driver>(world_, config);
     driver_->drawHook = [this](World&) { draw(); };
@@ -224,6 +225,7 @@ void WebApp::animationFrame(double nowMs) {
     if (sizeStale_) matchCanvasSize();
     runFrame(*dt);
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_);
 }
 
 void WebApp::runFrame(float dt) {
@@ -278,6 +280,7 @@ std::string WebApp::send(const std::string& command) {
     reply_ = driver_->handleLineToText(command);
     // Frames stepped by the command may have moved the keyboard focus.
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_, true);
     return reply_;
 }
 
