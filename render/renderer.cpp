@@ -658,6 +658,13 @@ void coverBounds(const lv::Mat4& toClip, lv::Vec3 lo, lv::Vec3 hi, int w, int h,
     rect[2] = std::max(rect[2], r[2]), rect[3] = std::max(rect[3], r[3]);
 }
 
+// Whether four uniform values differ from those a program holds; if so they are kept as its new ones.
+bool changed(float held[4], const float v[4]) {
+    if (std::memcmp(held, v, 4 * sizeof(float)) == 0) return false;
+    std::memcpy(held, v, 4 * sizeof(float));
+    return true;
+}
+
 void setCull(int cull) {
     if (cull == 0) {
         glDisable(GL_CULL_FACE);
@@ -793,16 +800,21 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             setCull(wantCull);
             cull = wantCull;
         }
-        glUniform1f(sp->transparent, it.transparent ? 1.f : 0.f);
-        glUniform4f(sp->color, m.color.r, m.color.g, m.color.b, m.color.a);
+        if (const float t = it.transparent ? 1.f : 0.f; t != sp->transparentValue) {
+            glUniform1f(sp->transparent, t);
+            sp->transparentValue = t;
+        }
+        if (const float c[4] = {m.color.r, m.color.g, m.color.b, m.color.a}; changed(sp->colorValue, c))
+            glUniform4fv(sp->color, 1, c);
         if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;
             const float shininess =
                 std::exp2(1.f + 10.f * lv::clamp01(m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f)));
             const float strength =
                 (shininess + 8.f) / 25.1327f * lv::clamp01(m.getFloat("_Specular", cornea ? 1.f : 0.2f));
-            glUniform4f(sp->surface, shininess, strength, lv::clamp01(m.getFloat("_Wrap", 0.f)),
-                        lv::clamp01(m.getFloat("_Rim", 0.f)));
+            const float surface[4] = {shininess, strength, lv::clamp01(m.getFloat("_Wrap", 0.f)),
+                                      lv::clamp01(m.getFloat("_Rim", 0.f))};
+            if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
         }
         float nm[9];
         normalMatrix(it.model, nm);

@@ -43,6 +43,8 @@ struct Renderer::Impl {
             lightDir, lightColor, surface, viewport;
         int lights = 0;
         long frame = -1; // the frame whose camera and lights it was last given
+        // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
+        float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1};
     };
     std::unordered_map<int, SurfaceProgram> surfaces;
     std::set<int> failedSurfaces; // variants that would not build (reported once)
