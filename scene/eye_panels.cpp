@@ -36,7 +36,7 @@ constexpr float kTitleHeight = 40;
 constexpr float kSliderHeight = 48;
 constexpr float kCaptionHeight = 16;
 constexpr float kNameHeight = 22;
-constexpr float kToggleHeight = 48;
+constexpr float kToggleHeight = 68; // four lines of body text on the narrowest panel
 constexpr float kGap = 10;
 
 const char* muscleLabel(eyeMuscles m) {

@@ -59,6 +59,12 @@ struct Shell {
         return es ? es->focusedTextInput() : nullptr;
     }
     void drawFrame() { renderer.draw(world, fbWidth, fbHeight); }
+    // Framebuffer pixels per window unit: 2 on a doubled display, 1 elsewhere.
+    float pixelRatio() const {
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(window, &ww, &wh);
+        return ww > 0 && fbWidth > 0 ? float(fbWidth) / float(ww) : 1.f;
+    }
 };
 
 Shell& shellOf(GLFWwindow* w) {
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
     glfwGetFramebufferSize(window, &shell->fbWidth, &shell->fbHeight);
     world.clock.screenWidth = shell->fbWidth;
     world.clock.screenHeight = shell->fbHeight;
+    world.clock.pixelRatio = shell->pixelRatio();
     setUpServices(world);
     scene::buildScene(world);
     world.awakePending();
@@ -254,6 +261,7 @@ int main(int argc, char** argv) {
         if (shell->fbWidth > 0 && shell->fbHeight > 0) {
             world.clock.screenWidth = shell->fbWidth;
             world.clock.screenHeight = shell->fbHeight;
+            world.clock.pixelRatio = shell->pixelRatio();
         }
         if (commands) {
             for (const std::string& line : commands->poll()) {

@@ -256,6 +256,7 @@ void WebApp::matchCanvasSize() {
     scale_ = cssW > 0 ? w / cssW : dpr;
     world_.clock.screenWidth = w;
     world_.clock.screenHeight = h;
+    world_.clock.pixelRatio = float(scale_);
 }
 
 std::string WebApp::send(const std::string& command) {

@@ -55,11 +55,12 @@ class ControllerDriverTest : public ::testing::Test {
             s += (a[i].get<float>() - b[i].get<float>()) * (a[i].get<float>() - b[i].get<float>());
         return std::sqrt(s);
     }
-    // Touches empty space once, so that the gaze belongs to the finger, and lifts.
+    // Touches empty space once (right of the right eye's panel when it is open), so that the gaze
+    // belongs to the finger, and lifts.
     void handGazeToFinger() {
-        pointer("down", 700, 600);
+        pointer("down", 1100, 600);
         step(2);
-        pointer("up", 700, 600);
+        pointer("up", 1100, 600);
         step();
         ASSERT_EQ(flags()["spoofEyeLooking"], false);
     }
