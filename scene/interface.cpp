@@ -121,14 +121,14 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     recenter->addComponent<lv::FadeWhenDisabled>();
 
     // The back arrows hug the inner edge of the open panel: the right arrow closes the left
-    // eye's panel (on the screen's right), the left arrow the right eye's. They sit below the
-    // eyes (which are at mid-height) so that they never cover the eye being studied.
-    constexpr float kBackArrowY = 0.3f;
+    // eye's panel (on the screen's right), the left arrow the right eye's. They sit just above the
+    // eye buttons, below the eyes (which are at mid-height), so that they never cover the eye
+    // being studied nor the button that stays beside them.
+    const float arrowY = y + size.y + 12;
     lv::GameObject* rightArrow =
-        ui::rect(panel, "Right Back Arrow", {1, kBackArrowY}, {1, kBackArrowY}, {-48, -32}, {0, 32});
+        ui::rect(panel, "Right Back Arrow", {1, 0}, {1, 0}, {-48, arrowY}, {0, arrowY + 64});
     r.rightBack = ui::iconButton(*rightArrow, "chevron-right", "");
-    lv::GameObject* leftArrow =
-        ui::rect(panel, "Left Back Arrow", {0, kBackArrowY}, {0, kBackArrowY}, {0, -32}, {48, 32});
+    lv::GameObject* leftArrow = ui::rect(panel, "Left Back Arrow", {0, 0}, {0, 0}, {0, arrowY}, {48, arrowY + 64});
     r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
 }
 

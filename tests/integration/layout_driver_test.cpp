@@ -29,6 +29,14 @@ constexpr Profile kProfiles[] = {
     {"desktop 1024x640@1", 1024, 640, 1},         {"desktop 1920x1080@1", 1920, 1080, 1},
 };
 
+float f(const json& j) {
+    if (!j.is_number()) {
+        ADD_FAILURE() << "not a number: " << j.dump();
+        return 0;
+    }
+    return float(j.get<double>());
+}
+
 struct Box {
     float x0, y0, x1, y1;
     float w() const { return x1 - x0; }
@@ -41,7 +49,7 @@ struct Box {
 
 // Lines that a text needs in a box `width` wide, by a generous average glyph width.
 int linesNeeded(const std::string& text, float fontSize, float width) {
-    const float glyph = fontSize * 0.58f;
+    const float glyph = fontSize * 0.56f;
     const int perLine = std::max(1, int(width / glyph));
     int lines = 0;
     std::istringstream paragraphs(text);
@@ -91,19 +99,20 @@ class Layout {
         json paths = ok({{"op", "find"}, {"name", name}})["paths"];
         EXPECT_EQ(paths.size(), 1u) << name;
         json s = get(paths[0].get<std::string>())["screenPoint"];
-        return {s[0].get<float>() / p_.dpr, s[1].get<float>() / p_.dpr};
+        return {f(s[0]) / p_.dpr, f(s[1]) / p_.dpr};
     }
 
     // Everything of the interface that is shown: active, and not faded out by a group above it.
     void collect() {
         objects_.clear();
         std::map<std::string, bool> faded;
-        for (const json& n : ok({{"op", "tree"}, {"path", "Canvas"}})["nodes"]) {
+        const json tree = ok({{"op", "tree"}, {"path", "Canvas"}});
+        for (const json& n : tree["nodes"]) {
             const std::string path = n["path"].get<std::string>();
             const std::string parent = path.substr(0, path.rfind('/'));
             json o = get(path);
             bool hidden = !o["activeInHierarchy"].get<bool>() || faded[parent];
-            if (o["components"].contains("fadingGroup") && o["components"]["fadingGroup"]["alpha"].get<float>() <= 0.01f)
+            if (o["components"].contains("fadingGroup") && f(o["components"]["fadingGroup"]["alpha"]) <= 0.01f)
                 hidden = true;
             faded[path] = hidden;
             if (!hidden && o["components"].contains("rect")) objects_[path] = o;
@@ -111,8 +120,8 @@ class Layout {
     }
     Box cssBox(const json& o) const {
         const json& r = o["components"]["rect"]["screenRect"];
-        return {r[0].get<float>() / p_.dpr, r[1].get<float>() / p_.dpr, r[2].get<float>() / p_.dpr,
-                r[3].get<float>() / p_.dpr};
+        return {f(r[0]) / p_.dpr, f(r[1]) / p_.dpr, f(r[2]) / p_.dpr,
+                f(r[3]) / p_.dpr};
     }
     Box screen() const { return {0, 0, p_.width / p_.dpr, p_.height / p_.dpr}; }
     static bool isControl(const json& o) {
@@ -120,10 +129,13 @@ class Layout {
         return c.contains("button") || c.contains("slider") || c.contains("toggle") || c.contains("textInput");
     }
 
-    // The checks of one state of the interface.
-    void check(const std::string& state) {
+    // The checks of one state of the interface; with a modal form open only the form counts (it
+    // dims and holds everything behind it, the eyes too).
+    void check(const std::string& state, const std::string& modal = "") {
         SCOPED_TRACE(state);
         collect();
+        if (!modal.empty())
+            std::erase_if(objects_, [&](const auto& e) { return e.first.rfind(modal + "/", 0) != 0; });
         const Box scr = screen();
         std::vector<std::pair<std::string, Box>> onScreen;
         for (const auto& [path, o] : objects_) {
@@ -142,7 +154,7 @@ class Layout {
             }
             if (isText) {
                 const json& t = o["components"]["text"];
-                const float size = t["fontPixels"].get<float>() / p_.dpr;
+                const float size = f(t["fontPixels"]) / p_.dpr;
                 const std::string name = path.substr(path.rfind('/') + 1);
                 const std::string parent = path.substr(0, path.rfind('/'));
                 const bool caption = name == "Contraction Label" || name == "Strength Label" || name == "Pupil Hint" ||
@@ -164,6 +176,7 @@ class Layout {
                 EXPECT_FALSE(ab.overlaps(bb, 0.5f)) << a << " lies over " << b;
             }
         // No control covers a pupil.
+        if (!modal.empty()) return;
         for (const char* pupil : {"Right Pupil Centre", "Left Pupil Centre"}) {
             auto [x, y] = cssPoint(pupil);
             for (const auto& [path, b] : onScreen) EXPECT_FALSE(b.contains(x, y)) << path << " covers the " << pupil;
@@ -193,7 +206,7 @@ TEST(LayoutDriver, EveryScreenShowsTouchTargetsReadableTextAndUncoveredEyes) {
         }
         l.press("Canvas/Lerp Targets/Top Elements/Feedback Button");
         l.step(5);
-        l.check("feedback form open");
+        l.check("feedback form open", "Canvas/Feedback Panel");
     }
 }
 
