@@ -272,6 +272,9 @@ class Eye : public lv::Component {
 
     // Frame step pieces.
     int fingerCount() const;
+    // From the moment a second finger joins a touch until every finger is up, the touch is a
+    // pinch: the gaze holds where the first finger left it.
+    bool pinching_ = false;
     void applyMuscleDrags();
     void FollowMouse();
 

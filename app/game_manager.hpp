@@ -100,6 +100,12 @@ class GameManager : public lv::Component {
     float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
+    // The regular view's pinch: from the start-up zoom (the camera's distance) in towards the
+    // eyes until they look this many times as large; a double tap glides back to the start.
+    float maximumRegularMagnification = 2.5f;
+    float doubleTapTime = 0.35f;     // seconds between the two taps
+    float doubleTapDistance = 40;    // CSS pixels between the two taps
+    float zoomResetTime = 0.3f;      // seconds: the glide back to the start-up zoom
     float topDeadzone = 0.05f;             // orbit pitch within +-(90 - 90 * topDeadzone)
     float sideDeadzone = 0.2f;             // orbit yaw within +-(180 - 180 * sideDeadzone)
     float swipeScalingFactor = 1;          // degrees per pixel per second
@@ -167,6 +173,15 @@ class GameManager : public lv::Component {
     void StartUsingSlider();
     void StopUsingSlider();
     void DelayedSliderStop();
+    // A short tap (the gesture layer's): two on empty space in the regular view, close in time
+    // and place, reset the zoom. A touch that a second finger joined (a pinch) taps nothing.
+    void OnTap(const lv::Finger& finger);
+    // The regular view's zoom back to where it started, over zoomResetTime.
+    void ResetZoom();
+    // The zoom the regular view started with, and the one the user chose there (kept while
+    // another view is up, so that coming back returns to it).
+    float regularZoomStart() const { return regularZoomStart_; }
+    float regularZoom() const { return regularZoom_; }
 
     // --- Side panels (bound by the scene) -------------------------------------------------------
     void LeftSwipe();
@@ -212,6 +227,15 @@ class GameManager : public lv::Component {
     Anchors bottomBarHidden() const;
 
   private:
+    float regularZoomStart_ = 10;
+    float regularZoom_ = 10;
+    double lastTapTime_ = -1;   // frame time of the last short tap on empty space, -1 for none
+    lv::Vec2 lastTapAt_;
+    bool multiTouch_ = false;   // a second finger joined the current touch
+    lv::RoutineHandle zoomResetCRT;
+    // The regular view's pinch range around the start-up zoom.
+    void openRegularZoomRange();
+    lv::Routine ZoomBack();
     lv::Routine SlideOut(bool goingRight);
     lv::Routine SlideIn();
     lv::Routine ExpandGUI(gameMode mode);

@@ -259,6 +259,7 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onHoldStart.add([&m](const lv::Finger& f) { m.FingerHoldStart(f); });
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
     g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
+    g.onTap.add([&m](const lv::Finger& f) { m.OnTap(f); });
     g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
 }
 
@@ -299,7 +300,8 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     canvasObj.addComponent<app::PointerQueryModule>();
     auto* gestures = canvasObj.addComponent<lv::Gestures>();
 
-    // The camera zooms by pinching only in the muscle view; the regular view holds it.
+    // The camera zooms by pinching in the regular view (towards the eyes, from the start-up zoom)
+    // and in the muscle view; the controller opens the ranges.
     // Its animator carries the "Stopped" parameter that a touch in the muscle view sets; until
     // then the camera glides in towards the eyes (ZoomGlide).
     if (lv::Camera* cam = lv::Camera::main(world)) {

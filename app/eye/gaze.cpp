@@ -18,7 +18,12 @@ constexpr float kGazeRayLength = 50.f;
 void Eye::update() {
     if (!menuScript) return;
     applyMuscleDrags();
-    if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+    const int fingers = fingerCount();
+    if (fingers >= 2)
+        pinching_ = true;
+    else if (fingers == 0)
+        pinching_ = false;
+    if (fingers > 0 || GameManager::spoofEyeLooking) FollowMouse();
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
         UpdateBlendShapes();
@@ -68,6 +73,7 @@ void Eye::FollowMouse() {
     } else {
         if (menuScript->currentMode == GameManager::gameMode::MuscleView || GameManager::overUISelectable)
             return;
+        if (pinching_) return; // the eyes hold their gaze while the camera zooms
         if (GameManager::overSlider) {
             point = {lastMousePos.x, lastMousePos.y};
         } else {

@@ -61,7 +61,8 @@ GameManager::Anchors GameManager::bottomBarHidden() const {
 // ---- Requests ---------------------------------------------------------------------------------
 
 void GameManager::LeftSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular) return;
+    // A finger lifted from a pinch is no swipe.
+    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x > 0) RecenterCamera();
@@ -71,7 +72,8 @@ void GameManager::LeftSwipe() {
 }
 
 void GameManager::RightSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular) return;
+    // A finger lifted from a pinch is no swipe.
+    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x < 0) RecenterCamera();

@@ -2,12 +2,14 @@
 #include "app/game_manager.hpp"
 
 #include "engine/camera.hpp"
+#include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace app {
@@ -101,6 +103,19 @@ void GameManager::start() {
             lv::GameObject& c = cam->gameObject();
             c.setPosition(c.position() + lv::Vec3{0, 0, 1});
         }
+
+    // 6. The regular view's pinch opens from where the camera now stands in towards the eyes.
+    if (lv::PinchZoom* zoom = pinchZoom()) {
+        regularZoomStart_ = regularZoom_ = zoom->zoom();
+        openRegularZoomRange();
+    }
+}
+
+void GameManager::openRegularZoomRange() {
+    lv::PinchZoom* zoom = pinchZoom();
+    if (!zoom) return;
+    zoom->setMax(regularZoomStart_);
+    zoom->setMin(regularZoomStart_ / std::max(1.f, maximumRegularMagnification));
 }
 
 lv::Vec2 GameManager::screenCentre() const {

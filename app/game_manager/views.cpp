@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -283,6 +284,10 @@ lv::Routine GameManager::TransitionToMuscleView() {
     float previousTime = 0;
     lv::PinchZoom* zoom = pinchZoom();
     const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
+    // The transition starts from the zoom the user chose in the regular view.
+    if (zoom) regularZoom_ = zoom->zoom();
+    if (zoomResetCRT) w.stopRoutine(zoomResetCRT);
+    const float heldZoomStart = zoom ? regularZoom_ : defaultZoom;
 
     while (w.clock.time <= end) {
         const float t = transitionFraction(start);
@@ -298,7 +303,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         if (t > 0.5f) setHeadAlpha(1 - lv::clamp01((t - 0.5f) * 2));
         setOrbit(lv::lerp(lv::Vec3{0, 0, 0}, kMuscleViewOrbit, lv::clamp01(t)));
         if (zoom) {
-            const float z = lv::lerp(defaultZoom, heldZoomEnd, lv::clamp01(t));
+            const float z = lv::lerp(heldZoomStart, heldZoomEnd, lv::clamp01(t));
             zoom->setMin(z);
             zoom->setMax(z);
         }
@@ -349,7 +354,11 @@ lv::Routine GameManager::TransitionFromMuscleView() {
             setGradientScale(
                 {kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
         setOrbit(lv::lerp(from, lv::Vec3{0, 0, 0}, lv::clamp01(t)));
-        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, defaultZoom, lv::clamp01(t)));
+        // The zoom comes back to the one the user left the regular view with.
+        if (zoom) {
+            zoom->setMax(lv::lerp(std::max(defaultZoom, regularZoom_), regularZoom_, lv::clamp01(t)));
+            zoom->setMin(lv::lerp(minimumMuscleZoom, regularZoom_, lv::clamp01(t)));
+        }
         previousTime = t;
         co_await lv::EndOfFrame{};
     }
@@ -358,7 +367,11 @@ lv::Routine GameManager::TransitionFromMuscleView() {
         if (lv::GameObject* pivot = cam->gameObject().parent()) pivot->setEulerAngles({0, 0, 0});
         cam->gameObject().setEulerAngles({0, -180, 0});
     }
-    if (zoom) zoom->setMin(defaultZoom);
+    if (zoom) {
+        zoom->setMin(regularZoom_);
+        zoom->setMax(regularZoom_);
+        openRegularZoomRange();
+    }
     setHeadAlpha(1);
     setGradientScale({kGradientWidth, 1, 1});
     if (regularPanel) {
