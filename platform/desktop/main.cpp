@@ -104,8 +104,10 @@ void onMouseButton(GLFWwindow* w, int button, int action, int) {
 
 void onCursor(GLFWwindow* w, double, double) {
     Shell& s = shellOf(w);
-    if (!s.mouseDown) return; // the mouse acts as a finger: it moves only while it touches
-    s.world.input.queue({lv::PointerEvent::Phase::Move, 0, s.cursorInFramebuffer()});
+    // A pressed mouse acts as a finger. Between presses it is the engine's hovering mouse
+    // pointer: the interface sees it (the stars preview under it), the gesture layer does not.
+    s.world.input.queue(
+        {lv::PointerEvent::Phase::Move, s.mouseDown ? 0 : lv::kMousePointerId, s.cursorInFramebuffer()});
 }
 
 void onScroll(GLFWwindow* w, double, double dy) {

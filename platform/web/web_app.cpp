@@ -340,8 +340,13 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         app.queuePointer(PointerEvent::Phase::Down, 0, at);
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        // The mouse acts as a finger, as on the desktop: it moves only while it touches.
-        if (app.mouseDown_) app.queuePointer(PointerEvent::Phase::Move, 0, at);
+        // A pressed mouse acts as a finger, as on the desktop. Between presses it is the engine's
+        // hovering mouse pointer: the interface sees it (the stars preview under it), the gesture
+        // layer and the gaze do not.
+        if (app.mouseDown_)
+            app.queuePointer(PointerEvent::Phase::Move, 0, at);
+        else if (app.touches_.empty())
+            app.queuePointer(PointerEvent::Phase::Move, kMousePointerId, at);
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
         if (e->button != 0 || !app.mouseDown_) return EM_FALSE;
