@@ -60,9 +60,14 @@ GameManager::Anchors GameManager::bottomBarHidden() const {
 
 // ---- Requests ---------------------------------------------------------------------------------
 
+// The open credits hold the finger: a swipe over them is theirs, not the panels'.
+bool GameManager::creditsOpen() const {
+    return creditsScreen && creditsScreen->blocksRaycasts;
+}
+
 void GameManager::LeftSwipe() {
     // A finger lifted from a pinch is no swipe.
-    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular) return;
+    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x > 0) RecenterCamera();
@@ -73,7 +78,7 @@ void GameManager::LeftSwipe() {
 
 void GameManager::RightSwipe() {
     // A finger lifted from a pinch is no swipe.
-    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular) return;
+    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x < 0) RecenterCamera();
@@ -111,7 +116,10 @@ void GameManager::RecenterCamera() {
     startSlide(SlideIn());
 }
 
+// A slide moves the camera in the world, so it never runs beside a view change or in a mode
+// view: there it would displace the orbit and leave the camera off its place for good.
 void GameManager::startSlide(lv::Routine r) {
+    if (!regularViewSettled()) return;
     if (slideCRT) world().stopRoutine(slideCRT);
     slideCRT = {};
     lv::RoutineHandle h = startRoutine(std::move(r));

@@ -87,26 +87,21 @@ void GameManager::start() {
     joystick = requireComponent<lv::RectTransform>(musclePanel, "Joystick/Joystick Control", "rectangle");
 
     // 4. The joystick area in screen pixels, from the anchors of the joystick's parent.
-    const float sw = float(w.clock.screenWidth), sh = float(w.clock.screenHeight);
-    if (joystick && joystick->gameObject().parent()) {
-        if (auto* area = joystick->gameObject().parent()->getComponent<lv::RectTransform>()) {
-            joystickMin = {area->anchorMin.x * sw, area->anchorMin.y * sh};
-            joystickMax = {area->anchorMax.x * sw, area->anchorMax.y * sh};
-            joystickWidth = std::int32_t(joystickMax.x - joystickMin.x);
-            joystickHeight = std::int32_t(joystickMax.y - joystickMin.y);
-        }
-    }
+    measureJoystickArea();
 
     // 5. A screen narrower than 3:2 shows the head from one unit further back.
+    const float sw = float(w.clock.screenWidth), sh = float(w.clock.screenHeight);
     if (sh > 0 && sw / sh < 1.5f)
         if (lv::Camera* cam = mainCamera()) {
             lv::GameObject& c = cam->gameObject();
             c.setPosition(c.position() + lv::Vec3{0, 0, 1});
         }
-
-    // 6. The regular view's pinch opens from where the camera now stands in towards the eyes.
+    // That distance is the regular view's zoom; the pinch opens from it in towards the eyes.
+    regularZoom = chosenZoom_ = defaultZoom;
     if (lv::PinchZoom* zoom = pinchZoom()) {
-        regularZoomStart_ = regularZoom_ = zoom->zoom();
+        regularZoom = chosenZoom_ = zoom->zoom();
+        zoom->setMin(regularZoom);
+        zoom->setMax(regularZoom);
         openRegularZoomRange();
     }
 }
@@ -114,8 +109,22 @@ void GameManager::start() {
 void GameManager::openRegularZoomRange() {
     lv::PinchZoom* zoom = pinchZoom();
     if (!zoom) return;
-    zoom->setMax(regularZoomStart_);
-    zoom->setMin(regularZoomStart_ / std::max(1.f, maximumRegularMagnification));
+    zoom->setMax(regularZoom);
+    zoom->setMin(regularZoom / std::max(1.f, maximumRegularMagnification));
+}
+
+void GameManager::measureJoystickArea() {
+    const lv::Clock& c = world().clock;
+    joystickScreenWidth = c.screenWidth;
+    joystickScreenHeight = c.screenHeight;
+    const float sw = float(c.screenWidth), sh = float(c.screenHeight);
+    if (!joystick || !joystick->gameObject().parent()) return;
+    auto* area = joystick->gameObject().parent()->getComponent<lv::RectTransform>();
+    if (!area) return;
+    joystickMin = {area->anchorMin.x * sw, area->anchorMin.y * sh};
+    joystickMax = {area->anchorMax.x * sw, area->anchorMax.y * sh};
+    joystickWidth = std::int32_t(joystickMax.x - joystickMin.x);
+    joystickHeight = std::int32_t(joystickMax.y - joystickMin.y);
 }
 
 lv::Vec2 GameManager::screenCentre() const {
