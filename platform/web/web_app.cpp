@@ -356,8 +356,8 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     Vec2 at;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         at = cssToScreen(double(e->targetX), double(e->targetY), app.scale_, app.height_);
-    } else if (app.mouseDown_) {
-        // Only a held button moves or lets go: the canvas' place is read for those alone.
+    } else if (app.mouseDown_ || app.touches_.empty()) {
+        // A held button moves or lets go; a free mouse hovers (the stars preview under it).
         lv_canvas_origin(origin);
         at = cssToScreen(e->clientX - origin[0], e->clientY - origin[1], app.scale_, app.height_);
     }
