@@ -327,6 +327,9 @@ class Eye : public lv::Component {
 
     // Frame step pieces.
     int fingerCount() const;
+    // From the moment a second finger joins a touch until every finger is up, the touch is a
+    // pinch: the gaze holds where the first finger left it.
+    bool pinching_ = false;
     // A finger holds one of this eye's contraction sliders.
     bool contractionSliderHeld() const;
     float lightDistance(const lv::GameObject& tool) const;

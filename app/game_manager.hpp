@@ -100,6 +100,12 @@ class GameManager : public lv::Component {
     float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
+    // The regular view's pinch: from the start-up zoom (the camera's distance) in towards the
+    // eyes until they look this many times as large; a double tap glides back to the start.
+    float maximumRegularMagnification = 2.5f;
+    float doubleTapTime = 0.35f;     // seconds between the two taps
+    float doubleTapDistance = 40;    // CSS pixels between the two taps
+    float zoomResetTime = 0.3f;      // seconds: the glide back to the start-up zoom
     // The pupil view narrows the main camera's field of view until a box of this width and
     // height (scene units, at the eyes' distance from the camera) around the eyes fills the
     // screen: width-bound upright, height-bound in landscape. The box is wide enough for the
@@ -136,8 +142,9 @@ class GameManager : public lv::Component {
     bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
     // A view transition or its interface animation runs.
     bool changingView() const;
-    // The camera's distance in the regular view: defaultZoom, and one unit more on a screen
-    // narrower than 3:2 (measured at start-up). Leaving a view brings the camera back to it.
+    // The camera's distance in the regular view at start-up: defaultZoom, and one unit more on a
+    // screen narrower than 3:2. The pinch moves in from it (maximumRegularMagnification), a double
+    // tap comes back to it; leaving a view brings the camera back to the zoom the user chose.
     float regularZoom = 10;
 
     // --- Interface found at start-up -------------------------------------------------------------
@@ -201,6 +208,14 @@ class GameManager : public lv::Component {
     void StartUsingSlider();
     void StopUsingSlider();
     void DelayedSliderStop();
+    // A short tap (the gesture layer's): two on empty space in the regular view, close in time
+    // and place, reset the zoom. A touch that a second finger joined (a pinch) taps nothing.
+    void OnTap(const lv::Finger& finger);
+    // The regular view's zoom back to where it started, over zoomResetTime.
+    void ResetZoom();
+    // The zoom the user chose in the regular view (kept while another view is up, so that coming
+    // back returns to it).
+    float chosenZoom() const { return chosenZoom_; }
 
     // --- Side panels (bound by the scene) -------------------------------------------------------
     void LeftSwipe();
@@ -246,6 +261,14 @@ class GameManager : public lv::Component {
     Anchors bottomBarHidden() const;
 
   private:
+    float chosenZoom_ = 10;
+    double lastTapTime_ = -1;   // frame time of the last short tap on empty space, -1 for none
+    lv::Vec2 lastTapAt_;
+    bool multiTouch_ = false;   // a second finger joined the current touch
+    lv::RoutineHandle zoomResetCRT;
+    // The regular view's pinch range around the start-up zoom.
+    void openRegularZoomRange();
+    lv::Routine ZoomBack();
     lv::Routine SlideOut(bool goingRight);
     lv::Routine SlideIn();
     lv::Routine ExpandGUI(gameMode mode);

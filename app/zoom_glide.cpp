@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/game_manager.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
 #include "engine/world.hpp"
@@ -13,7 +14,10 @@ void ZoomGlide::update() {
     auto* zoom = gameObject().getComponent<lv::PinchZoom>();
     auto* animator = gameObject().getComponent<lv::Animator>();
     if (!zoom || !animator) return;
-    if (!(zoom->minZoom() < zoom->maxZoom())) { // regular view, or a transition holding the zoom
+    const auto* manager = world().findObjectOfType<GameManager>();
+    const bool muscleView = manager && manager->currentMode == GameManager::gameMode::MuscleView;
+    // Not in the regular view (whose pinch range is open too), nor while a transition holds the zoom.
+    if (!muscleView || !(zoom->minZoom() < zoom->maxZoom())) {
         heldByUser_ = gliding_ = false;
         return;
     }

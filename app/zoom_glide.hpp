@@ -1,7 +1,7 @@
 // ZoomGlide: the camera's slow glide towards the eyes once the muscle view has been reached.
 //
-// It lives beside the camera's PinchZoom and Animator. While the zoom range is open (the muscle
-// view's [minimum, maximum]) and the animator's "Stopped" parameter is false, the zoom eases from
+// It lives beside the camera's PinchZoom and Animator. In the muscle view, while the zoom range is
+// open ([minimum, maximum]) and the animator's "Stopped" parameter is false, the zoom eases from
 // where the transition left it towards `goal` (clamped into the range), never outwards: each
 // frame the remaining distance shrinks by the factor exp(-dt / timeConstant). A touch sets
 // "Stopped" and holds the camera where it is; so does any other change of the zoom while it glides

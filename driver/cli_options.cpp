@@ -1,6 +1,7 @@
 #include "driver/cli_options.hpp"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace lv::driver {
 
@@ -64,6 +65,14 @@ CliParse parseCommandLine(const std::vector<std::string>& args, const std::vecto
                 p.options.platform = PlatformKind::IOS;
             else
                 p.error = "--platform expects desktop, android or ios (got \"" + v + "\")";
+        } else if (a == "--dpr") {
+            if (!value(v)) return p;
+            char* end = nullptr;
+            const double r = v.empty() ? 0 : std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !(r >= 0.5 && r <= 8))
+                p.error = "--dpr expects the screen pixels per CSS pixel, from 0.5 to 8, such as 3 (got \"" + v + "\")";
+            else
+                p.options.pixelRatio = float(r);
         } else if (a == "--offline") {
             p.options.offline = true;
         } else if (a == "--kv") {
@@ -90,10 +99,11 @@ CliParse parseCommandLine(const std::vector<std::string>& args, const std::vecto
 
 std::string usageText(const std::string& program, const std::vector<CliFlag>& extraFlags) {
     std::string s = "usage: " + program +
-                    " [--screen WxH] [--seed N] [--platform desktop|android|ios] [--offline] [--kv FILE]";
+                    " [--screen WxH] [--dpr R] [--seed N] [--platform desktop|android|ios] [--offline] [--kv FILE]";
     for (auto& f : extraFlags) s += " [" + f.name + (f.takesValue ? " VALUE" : "") + "]";
     s += "\n\nReads one JSON command per line on standard input and writes one JSON reply per line.\n"
          "  --screen WxH     screen size in pixels (default 1920x1080)\n"
+         "  --dpr R          screen pixels per CSS pixel, as a page's devicePixelRatio (default 1)\n"
          "  --seed N         seed of the random source (default 1)\n"
          "  --platform P     the platform the app sees (default desktop)\n"
          "  --offline        the network is unreachable\n"

@@ -6,6 +6,7 @@
 
 #include "driver/file_store.hpp"
 #include "engine/camera.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/keyboard.hpp"
 #include "engine/ui/semantics.hpp"
 
@@ -28,6 +29,7 @@ void configureWorld(World& world, const Options& o) {
     }
     world.clock.screenWidth = o.screenWidth;
     world.clock.screenHeight = o.screenHeight;
+    world.clock.pixelRatio = o.pixelRatio > 0 ? o.pixelRatio : 1.f;
     world.random.seed(o.seed);
     world.services.platform = o.platform;
     world.services.networkReachable = !o.offline;
@@ -631,6 +633,10 @@ json Driver::opGet(const json& cmd) {
         {"localScale", toJson(o.localScale)},
         {"components", components},
     });
+    // Where the main camera shows a scene object (screen pixels, lower left origin; the third
+    // number is the depth in front of the camera).
+    if (!o.getComponent<RectTransform>())
+        if (Camera* cam = Camera::main(world_)) object["screenPoint"] = toJson(cam->worldToScreenPoint(o.position()));
     return jsonObject({{"object", object}});
 }
 

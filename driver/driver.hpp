@@ -49,6 +49,7 @@ bool readBoundedLine(std::istream& in, std::string& line, bool& tooLong);
 struct Options {
     int screenWidth = 1920;
     int screenHeight = 1080;
+    float pixelRatio = 1; // screen pixels per CSS pixel
     uint32_t seed = 1;
     PlatformKind platform = PlatformKind::Other; // "desktop"
     bool offline = false;

@@ -6,6 +6,7 @@
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/graphics.hpp"
@@ -53,7 +54,11 @@ void registerInterfaceBindings(Bindings& b) {
              {"screenRect", json::array({num(s.min.x), num(s.min.y), num(s.max.x), num(s.max.y)})}});
     });
     b.describe<Text>("text", [](const Text& t, const Context&) {
-        return jsonObject({{"text", t.text}, {"color", toJson(t.color)}});
+        // The type's height on the screen in pixels: its size in layout units times the Canvas'
+        // scale and the object's own scale.
+        const Canvas* canvas = t.gameObject().getComponentInParent<Canvas>();
+        const float px = t.fontSize * (canvas ? canvas->scaleFactor() : 1.f) * t.gameObject().lossyScale().y;
+        return jsonObject({{"text", t.text}, {"color", toJson(t.color)}, {"fontPixels", num(px)}});
     });
     b.describe<Image>("image", [](const Image& i, const Context&) {
         return jsonObject({{"color", toJson(i.color)}});

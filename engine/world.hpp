@@ -36,6 +36,9 @@ struct Clock {
     int targetFrameRate = -1;
     int screenWidth = 1920; // pixels
     int screenHeight = 1080;
+    // Screen pixels per CSS pixel (the page's device pixel ratio, the window's content scale):
+    // what the shell gives, 1 where it gives nothing.
+    float pixelRatio = 1;
 };
 
 // A piece of the engine that runs at the start of every frame, before any component starts

@@ -9,12 +9,15 @@
 // enumeration value); labels carry the friendly names.
 #include "scene/eye_panels.hpp"
 
+#include "app/slider_caption.hpp"
 #include "app/synced_toggle.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/semantics.hpp"
 #include "scene/ui_kit.hpp"
+
+#include <tuple>
 
 namespace scene {
 
@@ -35,9 +38,9 @@ constexpr float kSheetInset = 4;    // between the panel's anchor box and its sh
 constexpr float kPad = 8;           // inside the sheet
 constexpr float kTitleHeight = 40;
 constexpr float kSliderHeight = 48;
-constexpr float kCaptionHeight = 16;
+constexpr float kCaptionHeight = 30; // two lines of captions on the narrowest panel
 constexpr float kNameHeight = 22;
-constexpr float kToggleHeight = 48;
+constexpr float kToggleHeight = 68; // four lines of body text on the narrowest panel
 constexpr float kGap = 10;
 
 const char* muscleLabel(eyeMuscles m) {
@@ -244,6 +247,22 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
 }
 
 void wireEyePanel(app::Eye& eye, const EyePanel& panel) {
+    // The captions above the sliders follow their values, and name a palsy that holds a strength.
+    for (const auto& [sliders, label, kind] :
+         {std::tuple{&panel.contractionSliders, "Contraction Label", app::SliderCaption::Kind::Contraction},
+          std::tuple{&panel.strengthSliders, "Strength Label", app::SliderCaption::Kind::Strength}})
+        for (auto& [muscle, obj] : *sliders) {
+            lv::GameObject* row = obj ? obj->parent() : nullptr;
+            lv::GameObject* captionObj = row ? row->findChild(label) : nullptr;
+            if (!captionObj) continue;
+            auto* c = captionObj->addComponent<app::SliderCaption>();
+            c->kind = kind;
+            c->slider = obj->getComponent<lv::Slider>();
+            c->text = captionObj->getComponent<lv::Text>();
+            c->eye = &eye;
+            c->muscle = muscle;
+            c->awake();
+        }
     eye.contractionSliders.load(panel.contractionSliders.keys(), panel.contractionSliders.values());
     eye.strengthSliders.load(panel.strengthSliders.keys(), panel.strengthSliders.values());
     eye.cranialNerveParent = panel.cranialNerveParent;

@@ -1,6 +1,7 @@
 // The feedback panel: a dimmed screen with a centred card. The card is 350 x 540 layout units,
-// which fits a phone held upright (390 units wide) and sits in the middle of a tablet; every
-// control is at least 48 units tall.
+// which fits a phone held upright (360 units wide or more) and sits in the middle of a tablet; on
+// a low screen (a phone held sideways) it is 620 x 340 with the stars and the mail link on the
+// left and the comment on the right. Every control is at least 48 units tall.
 //
 //   Feedback Panel          FeedbackPanel, fading group; a dim backdrop that holds the touches
 //     Card                  the card's surface, title, mail link and close control
@@ -28,6 +29,8 @@ namespace {
 using lv::Vec2;
 
 constexpr Vec2 kCardHalf{175, 270};
+constexpr Vec2 kLowCardHalf{310, 170};
+constexpr float kLowColumn = 284; // the left column's width on a low screen: the five stars
 constexpr float kInset = 20;
 constexpr int kStars = 5;
 constexpr float kStarSize = 52;
@@ -41,7 +44,19 @@ lv::GameObject* row(lv::GameObject& parent, std::string name, float fromTop, flo
 
 // The card's box, for the card itself and the two layers above it.
 lv::GameObject* cardBox(lv::GameObject& panel, std::string name) {
-    return ui::rect(panel, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, Vec2{0, 0} - kCardHalf, kCardHalf);
+    lv::GameObject* box =
+        ui::rect(panel, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, Vec2{0, 0} - kCardHalf, kCardHalf);
+    ui::lowPlacement(*box, {0.5f, 0.5f}, {0.5f, 0.5f}, Vec2{0, 0} - kLowCardHalf, kLowCardHalf);
+    return box;
+}
+
+// On a low screen: a box in the left column, from `fromTop` below the card's top, `height` tall.
+void leftColumn(lv::GameObject& o, float fromTop, float height) {
+    ui::lowPlacement(o, {0, 1}, {0, 1}, {kInset, -fromTop - height}, {kInset + kLowColumn, -fromTop});
+}
+// On a low screen: a box in the right column between `fromTop` and `fromBottom`.
+void rightColumn(lv::GameObject& o, float fromTop, float fromBottom) {
+    ui::lowPlacement(o, {0, 0}, {1, 1}, {2 * kInset + kLowColumn, fromBottom}, {-kInset, -fromTop});
 }
 
 lv::Button* textButton(lv::GameObject& o, const std::string& caption, lv::Color surface, lv::Color ink) {
@@ -57,6 +72,7 @@ void buildStars(lv::GameObject& valid, app::FeedbackPanel& panel) {
     const float width = kStars * kStarSize + (kStars - 1) * kStarGap;
     lv::GameObject* stars =
         ui::rect(valid, "Stars", {0.5f, 1}, {0.5f, 1}, {-width / 2, -104 - kStarSize}, {width / 2, -104});
+    leftColumn(*stars, 120, kStarSize);
     panel.starParent = stars;
     for (int i = 1; i <= kStars; ++i) {
         const float x = (i - 1) * (kStarSize + kStarGap);
@@ -77,6 +93,7 @@ void buildStars(lv::GameObject& valid, app::FeedbackPanel& panel) {
 
 void buildCommentField(lv::GameObject& valid, app::FeedbackPanel& panel) {
     lv::GameObject* field = row(valid, "Comment Field", 176, 170);
+    rightColumn(*field, 72, 92);
     field->tag = ui::kIgnoreTag;
     lv::Image* bg = ui::image(*field, {0.95f, 0.96f, 0.98f, 1}, lv::Image::Shape::RoundedRect, 10, true);
     auto* input = field->addComponent<lv::TextInput>();
@@ -119,27 +136,32 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     ui::image(*card, {1, 1, 1, 1}, lv::Image::Shape::RoundedRect, 18, true);
     lv::GameObject* title = row(*card, "Title", 18, 40, kInset);
     title->getComponent<lv::RectTransform>()->offsetMax.x = -64; // leaves room for the close control
+    leftColumn(*title, 18, 40);
     ui::text(*title, "Your feedback", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle,
              true);
     lv::GameObject* close = ui::rect(*card, "Close Button", {1, 1}, {1, 1}, {-62, -62}, {-10, -10});
     lv::Button* closeButton = ui::iconButton(*close, "close", "", {0.93f, 0.95f, 0.97f, 1});
     ui::describe(*close, "Close", true);
     lv::GameObject* mail = ui::rect(*card, "Mail Button", {0, 0}, {1, 0}, {kInset, 20}, {-kInset, 72});
+    ui::lowPlacement(*mail, {0, 0}, {0, 0}, {kInset, 20}, {kInset + kLowColumn, 72});
     lv::Button* mailButton =
         textButton(*mail, "Write us an e-mail instead", {0.93f, 0.95f, 0.97f, 1}, ui::kAccent);
 
     lv::GameObject* valid = cardBox(*root, "Valid");
     lv::GameObject* prompt = row(*valid, "Prompt", 66, 30);
+    leftColumn(*prompt, 72, 30);
     ui::text(*prompt, "How do you like Lorvane?", ui::kHeading, ui::kInk, lv::Text::HAlign::Center);
     buildStars(*valid, *panel);
     buildCommentField(*valid, *panel);
     lv::GameObject* send = row(*valid, "Send Button", 362, 52);
+    ui::lowPlacement(*send, {0, 0}, {1, 0}, {2 * kInset + kLowColumn, 20}, {-kInset, 72});
     lv::Button* sendButton = textButton(*send, "Send feedback", ui::kAccent, {1, 1, 1, 1});
     panel->submitButton = send;
     send->setActive(false); // shown once a rating and a comment are there
 
     lv::GameObject* invalid = cardBox(*root, "Invalid");
     lv::GameObject* notice = row(*invalid, "Text", 90, 300, kInset + 8);
+    ui::lowPlacement(*notice, {0, 0}, {1, 1}, {kInset + 8, 84}, {-kInset - 8, -70});
     ui::text(*notice, "", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle);
 
     closeButton->onClick.add([panel] { panel->CloseFeedbackScreen(); });

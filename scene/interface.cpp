@@ -33,9 +33,14 @@ namespace {
 using app::GameManager;
 using lv::Vec2;
 
-constexpr float kReferenceHeight = 844; // layout units from the bottom of the screen to the top
-constexpr float kTopBar = 0.08f;        // of the screen's height
-constexpr float kBottomBar = 0.12f;
+// The bars' regions, as fractions of the screen's height: their content is pinned to the
+// screen's edge in layout units, and hiding a bar moves it by its region's height, which on
+// every screen 360 units tall or more is more than its content.
+constexpr float kTopBar = 0.25f;
+constexpr float kBottomBar = 0.3f;
+constexpr float kTopContent = 56;    // layout units below the top edge: title and two buttons
+constexpr float kBottomContent = 84; // above the bottom edge: the row of four buttons
+constexpr float kButtonRowY = 12;
 constexpr float kExpandedScale = 1.7f; // the regular interface's scale while a mode view is up
 
 // Where a point must sit so that scaling its parent by `s` about the centre brings it to `target`
@@ -71,8 +76,9 @@ struct Regular {
 void buildBottomBar(lv::GameObject& panel, Regular& r) {
     lv::GameObject* bar = ui::rect(panel, "Bottom Elements", {0, 0}, {1, kBottomBar});
     fadingGroup(*bar);
-    // A centred row of four 72 x 72 buttons, the same size on a phone and a tablet.
-    lv::GameObject* row = ui::rect(*bar, "Buttons", {0.5f, 0.5f}, {0.5f, 0.5f}, {-174, -36}, {174, 36});
+    // A centred row of four 72 x 72 buttons near the bottom edge, the same size on every screen.
+    lv::GameObject* row =
+        ui::rect(*bar, "Buttons", {0.5f, 0}, {0.5f, 0}, {-168, kButtonRowY}, {168, kButtonRowY + 72});
     struct Item {
         const char* name;
         const char* icon;
@@ -82,7 +88,7 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
                           {"Pupil View Button", "pupil", "Pupils"},
                           {"Blink", "blink", "Blink"},
                           {"Reset Button", "reset", "Reset"}};
-    float x = -174;
+    float x = -168;
     for (const Item& it : items) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
@@ -98,7 +104,7 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
             r.muscleView = button;
         else if (name == "Pupil View Button")
             r.pupilView = button;
-        x += 92;
+        x += 88;
     }
 }
 
@@ -106,31 +112,31 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     // The right eye is shown on the screen's left. Each button stays on screen while its own
     // panel is open (the interface then lies shifted by 0.4 of its width).
     const Vec2 size{96, 80};
-    lv::GameObject* right =
-        ui::rect(panel, "Right Eye Button", {0, kBottomBar}, {0, kBottomBar}, {16, 16}, Vec2{16, 16} + size);
+    const float y = kBottomContent + 12;
+    lv::GameObject* right = ui::rect(panel, "Right Eye Button", {0, 0}, {0, 0}, {16, y}, Vec2{16, y} + size);
     r.rightEye = ui::iconButton(*right, "eye", "Right eye");
-    lv::GameObject* left = ui::rect(panel, "Left Eye Button", {1, kBottomBar}, {1, kBottomBar},
-                                    Vec2{-16, 16} - Vec2{size.x, 0}, Vec2{-16, 16 + size.y});
+    lv::GameObject* left = ui::rect(panel, "Left Eye Button", {1, 0}, {1, 0}, Vec2{-16 - size.x, y},
+                                    Vec2{-16, y + size.y});
     r.leftEye = ui::iconButton(*left, "eye", "Left eye");
 
     // Recenter lies in the middle fifth, the only part of the interface on screen whichever
     // panel is open. It is invisible and inert while the interface is centred.
-    lv::GameObject* recenter = ui::rect(panel, "Recenter Button", {0.5f, kBottomBar}, {0.5f, kBottomBar},
-                                        {-36, 16}, {36, 16 + size.y});
+    lv::GameObject* recenter =
+        ui::rect(panel, "Recenter Button", {0.5f, 0}, {0.5f, 0}, {-36, y}, {36, y + size.y});
     r.recenter = ui::iconButton(*recenter, "recenter", "Centre");
     r.recenter->interactable = false;
     recenter->addComponent<lv::FadeWhenDisabled>();
 
     // The back arrows hug the inner edge of the open panel: the right arrow closes the left
-    // eye's panel (on the screen's right), the left arrow the right eye's. They sit below the
-    // eyes (which are at mid-height) so that they never cover the eye being studied.
-    constexpr float kBackArrowY = 0.3f;
+    // eye's panel (on the screen's right), the left arrow the right eye's. They sit just above the
+    // eye buttons, below the eyes (which are at mid-height), so that they never cover the eye
+    // being studied nor the button that stays beside them.
+    const float arrowY = y + size.y + 12;
     lv::GameObject* rightArrow =
-        ui::rect(panel, "Right Back Arrow", {1, kBackArrowY}, {1, kBackArrowY}, {-48, -32}, {0, 32});
+        ui::rect(panel, "Right Back Arrow", {1, 0}, {1, 0}, {-48, arrowY}, {0, arrowY + 64});
     r.rightBack = ui::iconButton(*rightArrow, "chevron-right", "");
     ui::describe(*rightArrow, "Close the left eye's settings", true);
-    lv::GameObject* leftArrow =
-        ui::rect(panel, "Left Back Arrow", {0, kBackArrowY}, {0, kBackArrowY}, {0, -32}, {48, 32});
+    lv::GameObject* leftArrow = ui::rect(panel, "Left Back Arrow", {0, 0}, {0, 0}, {0, arrowY}, {48, arrowY + 64});
     r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
     ui::describe(*leftArrow, "Close the right eye's settings", true);
 }
@@ -138,13 +144,14 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 0}, {0.5f, 1}, {16, 0}, {0, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
-    lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 0.5f}, {1, 0.5f}, {-64, -24}, {-16, 24});
+    const float top = -(kTopContent - 48) / 2;
+    lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 1}, {1, 1}, {-64, top - 48}, {-16, top});
     r.credits = ui::iconButton(*credits, "info", "");
     ui::describe(*credits, "About Lorvane");
     lv::GameObject* feedback =
-        ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
+        ui::rect(*bar, "Feedback Button", {1, 1}, {1, 1}, {-124, top - 48}, {-76, top});
     ui::iconButton(*feedback, "feedback", "");
     ui::describe(*feedback, "Feedback");
 }
@@ -163,10 +170,11 @@ void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
 // ---- Mode panels ------------------------------------------------------------------------------
 
 lv::Button* buildPupilPanel(lv::GameObject& canvas) {
-    // A bar near the bottom: at the start-up scale of 1.7 it lies below the screen.
+    // A bar near the bottom: at the start-up scale of 1.7 about the screen's centre it lies below
+    // any screen 360 units tall or more.
     lv::GameObject* panel = ui::rect(canvas, "Pupil Settings", {0, 0}, {1, 1});
     ui::describe(*panel, "Pupil view")->role = lv::Semantics::Role::Panel;
-    lv::GameObject* bar = ui::rect(*panel, "Tool Bar", {0.5f, 0.03f}, {0.5f, 0.03f}, {-100, 0}, {100, 80});
+    lv::GameObject* bar = ui::rect(*panel, "Tool Bar", {0.5f, 0}, {0.5f, 0}, {-110, 6}, {110, 70});
     ui::image(*bar, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, false);
     lv::GameObject* toggle = ui::rect(*bar, "Flashlight Toggle", {0, 0}, {0.5f, 1}, {8, 8}, {-4, -8});
     lv::Button* flashlight = ui::iconButton(*toggle, "flashlight", "Light");
@@ -183,7 +191,7 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
                 h = float(std::max(1, world.clock.screenHeight));
     const float sidePx = std::min(w, h) * 0.3f;
     const float marginPx = std::min(w, h) * 0.04f;
-    const Vec2 min{1 - (marginPx + sidePx) / w, (marginPx + h * kBottomBar * 0.2f) / h};
+    const Vec2 min{1 - (marginPx + sidePx) / w, (marginPx + h * 0.024f) / h};
     const Vec2 max{1 - marginPx / w, min.y + sidePx / h};
     lv::GameObject* area = ui::rect(*panel, "Joystick", min, max);
     ui::image(*area, {1, 1, 1, 0.35f}, lv::Image::Shape::Circle, 0, true)->color = {1, 1, 1, 0.35f};
@@ -197,7 +205,8 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     knob->addComponent<lv::Button>()->targetGraphic = knobImage;
     // A thing to drag, with nothing to activate.
     ui::describe(*area, "")->role = lv::Semantics::Role::Hidden;
-    lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1 - kTopBar}, {1, 1}, {16, 0}, {-16, 0});
+    // Beside the back button that the mode views show in the top left corner.
+    lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1}, {1, 1}, {80, -64}, {-80, -8});
     ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk,
              lv::Text::HAlign::Center);
     panel->setActive(true); // the controller hides it at start-up
@@ -305,6 +314,7 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onSwipeRight.add([&m](const lv::Finger& f) {
         if (!f.startedOnControl) m.RightSwipe();
     });
+    g.onTap.add([&m](const lv::Finger& f) { m.OnTap(f); });
 }
 
 void bindJoystick(lv::Gestures& g, GameManager& m) {
@@ -335,14 +345,17 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     lv::World& world = canvasObj.world();
 
     auto* canvas = canvasObj.addComponent<lv::Canvas>();
-    canvas->scaleMode = lv::Canvas::ScaleMode::ScaleWithScreenSize;
-    canvas->referenceResolution = {390, kReferenceHeight};
-    canvas->matchWidthOrHeight = 1; // a unit is one CSS pixel on a phone upright, about one on a tablet
+    // A unit is one CSS pixel on every screen: touch targets and type keep their size on a phone
+    // held either way, a tablet and a desktop window. Only a screen smaller than the small phone
+    // (360 x 360 CSS pixels) shrinks the units.
+    canvas->scaleMode = lv::Canvas::ScaleMode::ConstantPhysicalSize;
+    canvas->minimumSize = {360, 360};
     canvasObj.addComponent<lv::EventSystem>();
     canvasObj.addComponent<app::PointerQueryModule>();
     auto* gestures = canvasObj.addComponent<lv::Gestures>();
 
-    // The camera zooms by pinching only in the muscle view; the regular view holds it.
+    // The camera zooms by pinching in the regular view (towards the eyes, from the start-up zoom)
+    // and in the muscle view; the controller opens the ranges.
     // Its animator carries the "Stopped" parameter that a touch in the muscle view sets; until
     // then the camera glides in towards the eyes (ZoomGlide).
     if (lv::Camera* cam = lv::Camera::main(world)) {

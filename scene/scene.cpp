@@ -30,6 +30,8 @@ namespace {
 using app::eyeMuscles;
 
 constexpr float kEyeOffsetX = 0.315f;
+constexpr float kFieldOfView = 24;
+constexpr float kMinHorizontalFov = 9; // narrower screens than a phone's widen the view to this
 constexpr float kRectusYaw = app::kVerticalRectiPlane; // vertical recti refs: abducted
 constexpr float kObliqueYaw = app::kObliquePlane;       // oblique refs: adducted, rolled 180 about forward
 
@@ -39,16 +41,18 @@ void buildCameras(lv::World& world) {
     main->tag = "MainCamera";
     main->localPosition = {0, 0, 10};
     main->setLocalEulerAngles({0, -180, 0});
+    // The vertical angle frames the face between the bars on every screen; on a phone held
+    // upright the face then fills the width, and the eyes are the picture.
     auto* mainCam = main->addComponent<lv::Camera>();
-    mainCam->fieldOfView = 25;
-    mainCam->minHorizontalFov = 20; // a phone held upright still shows the whole face
+    mainCam->fieldOfView = kFieldOfView;
+    mainCam->minHorizontalFov = kMinHorizontalFov;
 
     lv::GameObject* ray = world.createRoot("Raycast Camera");
     ray->localPosition = {0, 0, 10};
     ray->setLocalEulerAngles({0, -180, 0});
     auto* rayCam = ray->addComponent<lv::Camera>();
-    rayCam->fieldOfView = 25;
-    rayCam->minHorizontalFov = 20;
+    rayCam->fieldOfView = kFieldOfView;
+    rayCam->minHorizontalFov = kMinHorizontalFov;
     rayCam->renders = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/responsive_rect.hpp"
 #include "engine/ui/semantics.hpp"
 
 namespace scene::ui {
@@ -27,6 +28,16 @@ lv::GameObject* rect(lv::GameObject& parent, std::string name, lv::Vec2 anchorMi
 lv::RectTransform* placeBox(lv::GameObject& o, lv::Vec2 at, lv::Vec2 size, lv::Vec2 shift) {
     lv::Vec2 half = size * 0.5f;
     return placeRect(o, at, at, shift - half, shift + half);
+}
+
+void lowPlacement(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anchorMax, lv::Vec2 offsetMin,
+                  lv::Vec2 offsetMax) {
+    auto* r = o.getComponent<lv::RectTransform>();
+    auto* responsive = o.addComponent<lv::ResponsiveRect>();
+    responsive->tall = {r->anchorMin, r->anchorMax, r->offsetMin, r->offsetMax};
+    responsive->low = {anchorMin, anchorMax, offsetMin, offsetMax};
+    responsive->lowBelow = kLowScreen;
+    responsive->apply();
 }
 
 lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape, float radius,
@@ -124,7 +135,7 @@ lv::Image* dressToggle(lv::Toggle& toggle, const std::string& caption, lv::Text*
     markImg->icon = "check";
     toggle.graphic = markImg;
     lv::GameObject* lab = rect(o, "Label", {0, 0}, {1, 1}, {30, 0}, {0, 0});
-    lv::Text* t = text(*lab, caption, kCaption, kInk);
+    lv::Text* t = text(*lab, caption, kBody, kInk);
     if (labelOut) *labelOut = t;
     return boxImg;
 }

@@ -57,6 +57,13 @@ lv::RectTransform* placeRect(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anc
 // A box of `size` units centred on the anchor point `at` of the parent, moved by `shift`.
 lv::RectTransform* placeBox(lv::GameObject& o, lv::Vec2 at, lv::Vec2 size, lv::Vec2 shift = {0, 0});
 
+// Gives `o` a second placement for low screens (a phone held sideways): its current anchors and
+// offsets are the tall placement, the ones given here the low one (lv::ResponsiveRect).
+void lowPlacement(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anchorMax, lv::Vec2 offsetMin,
+                  lv::Vec2 offsetMax);
+// Screens fewer than this many layout units tall take the low placements.
+inline constexpr float kLowScreen = 520;
+
 lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape = lv::Image::Shape::Rect,
                  float radius = 0, bool catchesPointer = false);
 lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color,

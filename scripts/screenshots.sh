@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the app's own screenshot command (lorvane-cli --render draws
 # the real scene offscreen): the regular view and an open eye panel, on a phone held upright
-# (390x844 points at 3x) and on a tablet held sideways (1180x820 points at 2x).
+# (390x844 CSS pixels at 3x) and sideways, a small phone (360x640 at 2x) and a tablet held
+# sideways (1180x820 at 2x).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli=${LV_CLI:-build/native-release/lorvane-cli}
@@ -9,9 +10,9 @@ out=${1:-docs/screenshots}
 mkdir -p "$out"
 [ -x "$cli" ] || { echo "build the native-release preset first ($cli is missing)" >&2; exit 1; }
 
-shoot() { # name WxH
-  local name=$1 size=$2
-  "$cli" --render --screen "$size" >/dev/null <<JSON
+shoot() { # name WxH dpr
+  local name=$1 size=$2 dpr=$3
+  "$cli" --render --screen "$size" --dpr "$dpr" >/dev/null <<JSON
 {"op":"step","frames":15}
 {"op":"screenshot","file":"$out/$name-regular.png"}
 {"op":"call","target":"GameManager","method":"ToggleRightEyeSettings"}
@@ -19,11 +20,13 @@ shoot() { # name WxH
 {"op":"screenshot","file":"$out/$name-panel.png"}
 JSON
 }
-shoot phone 1170x2532
-shoot tablet 2360x1640
+shoot phone 1170x2532 3
+shoot phone-landscape 2532x1170 3
+shoot small-phone 720x1280 2
+shoot tablet 2360x1640 2
 
 # The pupil view on a phone, drawn at half its 3x pixels.
-"$cli" --render --screen 585x1266 >/dev/null <<JSON
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
 {"op":"step","frames":5}
 {"op":"press","path":"Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}
 {"op":"step","frames":60}
@@ -40,10 +43,10 @@ for v in 20 0 -20; do for h in 25 0 -25; do
   read -r sx sy < <(python3 -c "
 import math
 W, H = 1770, 1230
-k = (H / 2) / (7 * math.tan(math.radians(12.5)))  # pixels per unit on the gaze plane
+k = (H / 2) / (7 * math.tan(math.radians(12)))  # pixels per unit on the gaze plane
 x = 3 * math.tan(math.radians($h)); y = math.hypot(3, x) * math.tan(math.radians($v))
 print(round(W / 2 - x * k), round(H / 2 + y * k))")
-  "$cli" --render --screen 1770x1230 >/dev/null <<JSON
+  "$cli" --render --screen 1770x1230 --dpr 1.5 >/dev/null <<JSON
 {"op":"step","frames":5}
 {"op":"pointer","phase":"down","x":$sx,"y":$sy}
 {"op":"step","frames":10}

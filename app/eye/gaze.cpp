@@ -20,12 +20,17 @@ constexpr float kGazeRayLength = 50.f;
 void Eye::update() {
     if (!menuScript) return;
     applyMuscleDrags();
+    const int fingers = fingerCount();
+    if (fingers >= 2)
+        pinching_ = true;
+    else if (fingers == 0)
+        pinching_ = false;
     if (contractionSliderHeld()) {
         // The held slider drives its muscle and the antagonist; the eye turns with them, and
         // gaze following takes over again when the finger lifts.
         if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
     } else {
-        if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+        if (fingers > 0 || GameManager::spoofEyeLooking) FollowMouse();
         // A change of strength (a palsy switched, a reset, a strength slider) shows in this frame
         // even when nothing moves the gaze: the eye solves again for the gaze it holds.
         if (poseOutdated_) solveTowardsTracker();
@@ -87,6 +92,7 @@ void Eye::FollowMouse() {
     } else {
         if (menuScript->currentMode == GameManager::gameMode::MuscleView || GameManager::overUISelectable)
             return;
+        if (pinching_) return; // the eyes hold their gaze while the camera zooms
         if (GameManager::overSlider) {
             point = {lastMousePos.x, lastMousePos.y};
         } else {

@@ -66,7 +66,8 @@ bool GameManager::creditsOpen() const {
 }
 
 void GameManager::LeftSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular || creditsOpen()) return;
+    // A finger lifted from a pinch is no swipe.
+    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x > 0) RecenterCamera();
@@ -76,7 +77,8 @@ void GameManager::LeftSwipe() {
 }
 
 void GameManager::RightSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular || creditsOpen()) return;
+    // A finger lifted from a pinch is no swipe.
+    if (slideCRT || usingSlider || multiTouch_ || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x < 0) RecenterCamera();

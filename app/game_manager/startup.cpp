@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace app {
@@ -95,13 +96,21 @@ void GameManager::start() {
             lv::GameObject& c = cam->gameObject();
             c.setPosition(c.position() + lv::Vec3{0, 0, 1});
         }
-    // That distance is the regular view's zoom, held there as the views come and go.
-    regularZoom = defaultZoom;
+    // That distance is the regular view's zoom; the pinch opens from it in towards the eyes.
+    regularZoom = chosenZoom_ = defaultZoom;
     if (lv::PinchZoom* zoom = pinchZoom()) {
-        regularZoom = zoom->zoom();
+        regularZoom = chosenZoom_ = zoom->zoom();
         zoom->setMin(regularZoom);
         zoom->setMax(regularZoom);
+        openRegularZoomRange();
     }
+}
+
+void GameManager::openRegularZoomRange() {
+    lv::PinchZoom* zoom = pinchZoom();
+    if (!zoom) return;
+    zoom->setMax(regularZoom);
+    zoom->setMin(regularZoom / std::max(1.f, maximumRegularMagnification));
 }
 
 void GameManager::measureJoystickArea() {

@@ -18,6 +18,7 @@ constexpr float kSliderReleaseDelay = 0.1f; // seconds
 // Each touch-down is classified by its own finger: the pointer query is asked about that
 // finger's pointer id, and a muscle drag, once begun, belongs to its finger until it lifts.
 void GameManager::OnTapStart(const lv::Finger& finger) {
+    if (lv::Gestures* g = lv::Gestures::find(world())) multiTouch_ = g->fingerCount() > 1;
     overUISelectable = false;
     overSlider = false;
     lastFingerPos = finger.lastScreenPosition;
@@ -108,6 +109,45 @@ void GameManager::FingerHoldStart(const lv::Finger&) {
 }
 void GameManager::FingerHoldStop(const lv::Finger&) {
     holdingFinger = false;
+}
+
+void GameManager::OnTap(const lv::Finger& finger) {
+    lv::World& w = world();
+    if (currentMode != gameMode::Regular || animating || multiTouch_ || finger.startedOverInterface ||
+        overUISelectable || overSlider) {
+        lastTapTime_ = -1;
+        return;
+    }
+    const float ratio = w.clock.pixelRatio > 0 ? w.clock.pixelRatio : 1.f;
+    const bool second = lastTapTime_ >= 0 && w.clock.time - lastTapTime_ <= doubleTapTime &&
+                        (finger.screenPosition - lastTapAt_).length() / ratio <= doubleTapDistance;
+    if (second) {
+        lastTapTime_ = -1;
+        ResetZoom();
+        return;
+    }
+    lastTapTime_ = w.clock.time;
+    lastTapAt_ = finger.screenPosition;
+}
+
+void GameManager::ResetZoom() {
+    if (zoomResetCRT) world().stopRoutine(zoomResetCRT);
+    zoomResetCRT = startRoutine(ZoomBack());
+}
+
+lv::Routine GameManager::ZoomBack() {
+    lv::World& w = world();
+    lv::PinchZoom* zoom = pinchZoom();
+    if (!zoom) co_return;
+    const float from = zoom->zoom();
+    const double start = w.clock.time;
+    while (w.clock.time <= start + zoomResetTime && currentMode == gameMode::Regular) {
+        const float a = zoomResetTime > 0 ? lv::clamp01(float((w.clock.time - start) / zoomResetTime)) : 1.f;
+        zoom->setZoom(lv::lerp(from, regularZoom, a));
+        co_await lv::EndOfFrame{};
+    }
+    if (currentMode == gameMode::Regular) zoom->setZoom(regularZoom);
+    zoomResetCRT = {};
 }
 
 void GameManager::StartUsingSlider() {

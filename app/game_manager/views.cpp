@@ -325,6 +325,10 @@ lv::Routine GameManager::TransitionToMuscleView() {
     float previousTime = 0;
     lv::PinchZoom* zoom = pinchZoom();
     const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
+    // The transition starts from the zoom the user chose in the regular view.
+    if (zoom) chosenZoom_ = zoom->zoom();
+    if (zoomResetCRT) w.stopRoutine(zoomResetCRT);
+    const float heldZoomStart = zoom ? chosenZoom_ : defaultZoom;
 
     while (w.clock.time <= end) {
         const float t = transitionFraction(start);
@@ -340,7 +344,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         if (t > 0.5f) setHeadAlpha(1 - lv::clamp01((t - 0.5f) * 2));
         setOrbit(lv::lerp(lv::Vec3{0, 0, 0}, kMuscleViewOrbit, lv::clamp01(t)));
         if (zoom) {
-            const float z = lv::lerp(regularZoom, heldZoomEnd, lv::clamp01(t));
+            const float z = lv::lerp(heldZoomStart, heldZoomEnd, lv::clamp01(t));
             zoom->setMin(z);
             zoom->setMax(z);
         }
@@ -392,7 +396,11 @@ lv::Routine GameManager::TransitionFromMuscleView() {
             setGradientScale(
                 {kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
         setOrbit(lv::lerp(from, lv::Vec3{0, 0, 0}, lv::clamp01(t)));
-        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, regularZoom, lv::clamp01(t)));
+        // The zoom comes back to the one the user left the regular view with.
+        if (zoom) {
+            zoom->setMax(lv::lerp(std::max(defaultZoom, chosenZoom_), chosenZoom_, lv::clamp01(t)));
+            zoom->setMin(lv::lerp(minimumMuscleZoom, chosenZoom_, lv::clamp01(t)));
+        }
         previousTime = t;
         co_await lv::EndOfFrame{};
     }
@@ -402,8 +410,9 @@ lv::Routine GameManager::TransitionFromMuscleView() {
         cam->gameObject().setEulerAngles({0, -180, 0});
     }
     if (zoom) {
-        zoom->setMin(regularZoom);
-        zoom->setMax(regularZoom);
+        zoom->setMin(chosenZoom_);
+        zoom->setMax(chosenZoom_);
+        openRegularZoomRange();
     }
     setHeadAlpha(1);
     setGradientScale({kGradientWidth, 1, 1});

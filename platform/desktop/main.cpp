@@ -62,6 +62,12 @@ struct Shell {
         return es ? es->focusedTextInput() : nullptr;
     }
     void drawFrame() { renderer.draw(world, fbWidth, fbHeight); }
+    // Framebuffer pixels per window unit: 2 on a doubled display, 1 elsewhere.
+    float pixelRatio() const {
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(window, &ww, &wh);
+        return ww > 0 && fbWidth > 0 ? float(fbWidth) / float(ww) : 1.f;
+    }
 };
 
 Shell& shellOf(GLFWwindow* w) {
@@ -101,8 +107,10 @@ void onMouseButton(GLFWwindow* w, int button, int action, int) {
 
 void onCursor(GLFWwindow* w, double, double) {
     Shell& s = shellOf(w);
-    if (!s.mouseDown) return; // the mouse acts as a finger: it moves only while it touches
-    s.world.input.queue({lv::PointerEvent::Phase::Move, 0, s.cursorInFramebuffer()});
+    // A pressed mouse acts as a finger. Between presses it is the engine's hovering mouse
+    // pointer: the interface sees it (the stars preview under it), the gesture layer does not.
+    s.world.input.queue(
+        {lv::PointerEvent::Phase::Move, s.mouseDown ? 0 : lv::kMousePointerId, s.cursorInFramebuffer()});
 }
 
 void onScroll(GLFWwindow* w, double, double dy) {
@@ -258,6 +266,7 @@ int main(int argc, char** argv) {
     glfwGetFramebufferSize(window, &shell->fbWidth, &shell->fbHeight);
     world.clock.screenWidth = shell->fbWidth;
     world.clock.screenHeight = shell->fbHeight;
+    world.clock.pixelRatio = shell->pixelRatio();
     setUpServices(world);
     world.services.reducedMotion = reducedMotion;
     scene::buildScene(world);
@@ -282,6 +291,7 @@ int main(int argc, char** argv) {
         if (shell->fbWidth > 0 && shell->fbHeight > 0) {
             world.clock.screenWidth = shell->fbWidth;
             world.clock.screenHeight = shell->fbHeight;
+            world.clock.pixelRatio = shell->pixelRatio();
         }
         if (commands) {
             for (const std::string& line : commands->poll()) {

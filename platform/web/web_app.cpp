@@ -282,6 +282,7 @@ void WebApp::matchCanvasSize() {
     renderer_.sceneScale = scale_ > kMaxSceneDpr ? float(kMaxSceneDpr / scale_) : 1.f;
     world_.clock.screenWidth = w;
     world_.clock.screenHeight = h;
+    world_.clock.pixelRatio = float(scale_);
 }
 
 std::string WebApp::send(const std::string& command) {
@@ -355,8 +356,8 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     Vec2 at;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         at = cssToScreen(double(e->targetX), double(e->targetY), app.scale_, app.height_);
-    } else if (app.mouseDown_) {
-        // Only a held button moves or lets go: the canvas' place is read for those alone.
+    } else if (app.mouseDown_ || app.touches_.empty()) {
+        // A held button moves or lets go; a free mouse hovers (the stars preview under it).
         lv_canvas_origin(origin);
         at = cssToScreen(e->clientX - origin[0], e->clientY - origin[1], app.scale_, app.height_);
     }
@@ -367,8 +368,13 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         app.queuePointer(PointerEvent::Phase::Down, 0, at);
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        // The mouse acts as a finger, as on the desktop: it moves only while it touches.
-        if (app.mouseDown_) app.queuePointer(PointerEvent::Phase::Move, 0, at);
+        // A pressed mouse acts as a finger, as on the desktop. Between presses it is the engine's
+        // hovering mouse pointer: the interface sees it (the stars preview under it), the gesture
+        // layer and the gaze do not.
+        if (app.mouseDown_)
+            app.queuePointer(PointerEvent::Phase::Move, 0, at);
+        else if (app.touches_.empty())
+            app.queuePointer(PointerEvent::Phase::Move, kMousePointerId, at);
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
         if (e->button != 0 || !app.mouseDown_) return EM_FALSE;

@@ -57,6 +57,7 @@ TEST(InterfaceLayout, ControlsAreTouchTargetsAndLabelsFitOnPhoneAndTablet) {
         lv::World world;
         world.clock.screenWidth = scr.width;
         world.clock.screenHeight = scr.height;
+        world.clock.pixelRatio = scr.dpr;
         scene::buildScene(world);
         world.awakePending();
         world.step(1.f / 30);
@@ -98,6 +99,7 @@ TEST(InterfaceLayout, BarsAndButtonsLieOnScreenAndPanelsWaitJustOffIt) {
         lv::World world;
         world.clock.screenWidth = scr.width;
         world.clock.screenHeight = scr.height;
+        world.clock.pixelRatio = scr.dpr;
         scene::buildScene(world);
         world.awakePending();
         world.step(1.f / 30);

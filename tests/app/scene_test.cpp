@@ -50,8 +50,10 @@ TEST(SceneRig, ObjectsAndPoses) {
     EXPECT_FALSE(s.world.find("Head Root/Muscle View Models")->activeSelf());
 
     EXPECT_EQ(lv::Camera::main(s.world)->gameObject().name, "Main Camera");
-    EXPECT_FLOAT_EQ(lv::Camera::main(s.world)->fieldOfView, 25);
     auto* rayCam = lv::Camera::byName(s.world, "Raycast Camera");
+    // The finger's ray is cast through the same view that the main camera shows at the start.
+    EXPECT_FLOAT_EQ(rayCam->fieldOfView, lv::Camera::main(s.world)->fieldOfView);
+    EXPECT_FLOAT_EQ(rayCam->minHorizontalFov, lv::Camera::main(s.world)->minHorizontalFov);
     EXPECT_FALSE(rayCam->renders);
     EXPECT_LT((rayCam->gameObject().forward() - lv::Vec3{0, 0, -1}).length(), 1e-5f);
 

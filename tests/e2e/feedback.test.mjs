@@ -110,3 +110,28 @@ for (const answer of answers) {
     }
   });
 }
+
+test('the desktop mouse hovers: the stars preview the rating under it before any click', async () => {
+  const { context, page, errors } = await newPage(browser, { viewport: { width: 1024, height: 640 }, deviceScaleFactor: 1 });
+  try {
+    await openApp(page, server.url);
+    await must(page, { op: 'call', target: 'FeedbackPanel', method: 'OpenFeedbackScreen' });
+    await until(async () => (await panel(page)).form, 'the feedback form');
+    await sleep(600);
+    const colour = async (i) => (await must(page, { op: 'get', path: `${PANEL}/Valid/Stars/Star ${i}` })).object.components.image.color;
+    const normal = await colour(4);
+    const at = await centreOf(page, `${PANEL}/Valid/Stars/Star 4`);
+    await page.mouse.move(at.x - 200, at.y);
+    await page.mouse.move(at.x, at.y, { steps: 5 });
+    await until(async () => JSON.stringify(await colour(4)) !== JSON.stringify(normal), 'star 4 lit under the mouse');
+    assert.notDeepEqual(await colour(1), normal, 'the stars before it light too');
+    assert.deepEqual(await colour(5), normal, 'the star after it stays');
+    assert.equal((await panel(page)).rating ?? 0, 0, 'hovering rates nothing');
+    // Moving away ends the preview.
+    await page.mouse.move(at.x, at.y + 200, { steps: 5 });
+    await until(async () => JSON.stringify(await colour(4)) === JSON.stringify(normal), 'the preview gone');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -35,6 +35,14 @@ test('a reload with the server stopped starts from the service worker', async ()
     // The page itself is kept under the address it was opened at.
     for (const file of ['/', '/boot.js', '/lorvane.js', '/lorvane.wasm', '/app.css', '/manifest.webmanifest'])
       assert.ok(cached.includes(file), `${file} is cached: ${cached}`);
+    // Every icon that the manifest names, and the page's own.
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch('manifest.webmanifest')).json();
+      const own = [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map((l) => l.href);
+      return [...manifest.icons.map((i) => new URL(i.src, location.href).href), ...own].map((u) => new URL(u).pathname);
+    });
+    assert.ok(icons.length >= 4, `icons: ${icons}`);
+    for (const icon of icons) assert.ok(cached.includes(icon), `${icon} is cached: ${cached}`);
 
     await server.stop();
     await page.evaluate(() => { window.lorvane.firstFrameMs = null; });
@@ -79,6 +87,11 @@ test('a new build replaces the cached shell and the page offers to reload', asyn
     // The new worker takes over while the old shell still runs the page: it says so.
     await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
     assert.match(await page.textContent('#notice .text'), /new version/);
+    // Its buttons are touch targets.
+    for (const b of await page.$$('#notice button')) {
+      const box = await b.boundingBox();
+      assert.ok(box.height >= 44 && box.width >= 44, `a notice button of ${box.width} x ${box.height} CSS px`);
+    }
     // Once the new worker has finished activating, only its cache is left.
     for (const end = Date.now() + 10000; Date.now() < end && (await shellCaches(page)).length > 1;) await sleep(100);
     assert.deepEqual(await shellCaches(page), ['lorvane-shell-next']);

@@ -202,6 +202,31 @@ TEST(RectLayout, ScaleWithScreenSizeBlendsWidthAndHeight) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1) << "a screen without size";
 }
 
+TEST(RectLayout, ConstantPhysicalSizeKeepsOneCssPixelPerUnitUntilTheMinimumNoLongerFits) {
+    struct Case {
+        int w, h;
+        float ratio;
+        float want;
+    };
+    const Case cases[] = {
+        {2532, 1170, 3, 3},   // a phone held sideways: 844 x 390 css px
+        {720, 1280, 2, 2},    // a small phone
+        {1024, 640, 1, 1},    // a desktop window
+        {600, 300, 1, 300.f / 360}, // a window lower than the minimum: shrunk to fit it
+        {1024, 640, 0, 1},    // a shell that gives no ratio counts as 1
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.clock.screenWidth = c.w;
+        w.clock.screenHeight = c.h;
+        w.clock.pixelRatio = c.ratio;
+        auto* canvas = w.createRoot("Canvas")->addComponent<Canvas>();
+        canvas->scaleMode = Canvas::ScaleMode::ConstantPhysicalSize;
+        canvas->minimumSize = {320, 360};
+        EXPECT_NEAR(canvas->scaleFactor(), c.want, 1e-4f) << c.w << "x" << c.h << " at " << c.ratio;
+    }
+}
+
 TEST_F(UiFixture, NestedRectanglesFollowTheirParentsAnchorsAndScale) {
     // A panel in the right half, zoomed by 2 about its centre; its child fills its top half.
     GameObject* panel = canvasObj->createChild("Panel");

@@ -7,7 +7,7 @@ using namespace lv::driver;
 
 TEST(CliOptions, FlagsSetTheOptions) {
     CliParse p = parseCommandLine({"--screen", "1081x1920", "--seed", "42", "--platform", "android",
-                                   "--offline", "--kv", "/tmp/store.txt"});
+                                   "--offline", "--kv", "/tmp/store.txt", "--dpr", "2.5"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.screenWidth, 1081);
     EXPECT_EQ(p.options.screenHeight, 1920);
@@ -15,6 +15,7 @@ TEST(CliOptions, FlagsSetTheOptions) {
     EXPECT_EQ(p.options.platform, lv::PlatformKind::Android);
     EXPECT_TRUE(p.options.offline);
     EXPECT_EQ(p.options.kvFile, "/tmp/store.txt");
+    EXPECT_FLOAT_EQ(p.options.pixelRatio, 2.5f);
     EXPECT_FALSE(p.help);
 
     CliParse d = parseCommandLine({});
@@ -25,6 +26,7 @@ TEST(CliOptions, FlagsSetTheOptions) {
     EXPECT_EQ(d.options.platform, lv::PlatformKind::Other);
     EXPECT_FALSE(d.options.offline);
     EXPECT_EQ(d.options.kvFile, "");
+    EXPECT_FLOAT_EQ(d.options.pixelRatio, 1);
     EXPECT_EQ(parseCommandLine({"--platform", "ios"}).options.platform, lv::PlatformKind::IOS);
     EXPECT_TRUE(parseCommandLine({"--help"}).help);
 }
@@ -41,6 +43,10 @@ TEST(CliOptions, BadFlagsAreNamed) {
         {{"--screen", "20000x100"}, "between 1 and"},
         {{"--screen", "12ax100"}, "WIDTHxHEIGHT"},
         {{"--screen", "-5x100"}, "between 1 and"},
+        {{"--dpr", "x"}, "--dpr expects"},
+        {{"--dpr", "3px"}, "--dpr expects"},
+        {{"--dpr", "0"}, "--dpr expects"},
+        {{"--dpr", "nan"}, "--dpr expects"},
         {{"--seed", "abc"}, "--seed expects a whole number"},
         {{"--seed", "-1"}, "--seed expects a whole number"},
         {{"--seed", "4294967296"}, "--seed expects a whole number"},

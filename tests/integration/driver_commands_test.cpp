@@ -335,7 +335,7 @@ TEST_F(DriverTest, InterfaceElementsAreDescribedPressedAndSet) {
     EXPECT_EQ(button["button"], json({{"interactable", true}}));
     EXPECT_EQ(button["image"], json({{"color", {0, 0, 1, 1}}}));
     EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Group/Button/Label"}})["object"]["components"]["text"],
-              json({{"text", "Reset"}, {"color", {1, 1, 1, 1}}}));
+              json({{"text", "Reset"}, {"color", {1, 1, 1, 1}}, {"fontPixels", 36}}));
     EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Group"}})["object"]["components"]["fadingGroup"],
               json({{"alpha", 0.5}, {"interactable", true}, {"blocksRaycasts", true}}));
     EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Scroll"}})["object"]["components"]["scrollView"],

@@ -26,10 +26,11 @@ constexpr const char* kRightEyeButton = "Canvas/Lerp Targets/Default Panel/Right
 class ViewChangesTest : public ::testing::Test {
   public:
     void SetUp() override { start(1920, 1080); }
-    void start(int w, int h) {
+    void start(int w, int h, float dpr = 1) {
         lv::driver::Options o;
         o.screenWidth = w;
         o.screenHeight = h;
+        o.pixelRatio = dpr;
         driver.reset(); // the scene's singletons belong to one World at a time
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step();
@@ -209,7 +210,7 @@ TEST_F(ViewChangesTest, LightTappedJustAfterBackLeavesNoLight) {
 // A tap on "Muscles" that slides sideways as far as a swipe is the button's tap only: the side
 // panel stays shut and the camera comes back where it was.
 TEST_F(ViewChangesTest, ATapThatSlidesOnAControlIsNoSwipe) {
-    start(1170, 2532); // a phone held upright, 3 pixels to a layout unit
+    start(1170, 2532, 3); // a phone held upright, 3 pixels to a layout unit
     const json before = state()["camera"];
     const json rect = get(std::string(kButtons) + "Muscle View Button")["components"]["rect"]["screenRect"];
     const float x0 = rect[0].get<float>() + 20, y = (rect[1].get<float>() + rect[3].get<float>()) / 2;
@@ -270,8 +271,9 @@ TEST_F(ViewChangesTest, TheViewsKeepTheNarrowScreensFraming) {
         }
         settle();
         const json after = state()["camera"];
+        // Back at the start-up zoom, the regular view's pinch range open again towards the eyes.
         EXPECT_NEAR(after["zoom"].get<float>(), 11, 1e-4f);
-        EXPECT_NEAR(after["zoomMin"].get<float>(), 11, 1e-4f);
+        EXPECT_NEAR(after["zoomMin"].get<float>(), 11 / 2.5f, 1e-4f);
         EXPECT_NEAR(after["zoomMax"].get<float>(), 11, 1e-4f);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(after["position"][i].get<float>(), before["position"][i].get<float>(), 1e-4f);

@@ -214,7 +214,8 @@ TEST_F(ViewsDriverTest, LeavingTheMuscleViewRestoresTheRegularCameraAndZoom) {
     EXPECT_EQ(s["animating"], false);
     expectVec(s["camera"]["pivotEuler"], {0, 0, 0});
     expectVec(get("Camera Pivot/Main Camera")["euler"], {0, 180, 0});
-    EXPECT_NEAR(s["camera"]["zoomMin"].get<float>(), 10, 1e-4f);
+    // Back at the zoom the regular view was left with, its pinch range open again towards the eyes.
+    EXPECT_NEAR(s["camera"]["zoomMin"].get<float>(), 10 / 2.5f, 1e-4f);
     EXPECT_NEAR(s["camera"]["zoomMax"].get<float>(), 10, 1e-4f);
     EXPECT_NEAR(s["camera"]["zoom"].get<float>(), 10, 1e-4f);
     EXPECT_EQ(headMaterial()["name"], "Opaque Skin");

@@ -124,49 +124,23 @@ export async function waitForState(page, probe, what, timeoutMs = 10000) {
 
 // ---- Where things are on the screen -------------------------------------------------------------
 
-function rotate(q, v) {
-  // v' = q v q*, for a unit quaternion (x, y, z, w).
-  const [qx, qy, qz, qw] = q;
-  const tx = 2 * (qy * v[2] - qz * v[1]);
-  const ty = 2 * (qz * v[0] - qx * v[2]);
-  const tz = 2 * (qx * v[1] - qy * v[0]);
-  return [
-    v[0] + qw * tx + (qy * tz - qz * ty),
-    v[1] + qw * ty + (qz * tx - qx * tz),
-    v[2] + qw * tz + (qx * ty - qy * tx),
-  ];
-}
-
-// The main camera as the automation shows it.
-export async function mainCamera(page) {
-  const { object } = await must(page, { op: 'get', path: 'Camera Pivot/Main Camera' });
-  const cam = object.components.camera || {};
-  // The scene's values where the automation does not show them.
-  return {
-    position: object.position,
-    rotation: object.rotation,
-    fieldOfView: cam.fieldOfView ?? 25,
-    minHorizontalFov: cam.minHorizontalFov ?? 20,
-  };
-}
-
-// A world point in CSS pixels of the canvas, from its upper left corner.
-export async function projectToCss(page, worldPoint) {
-  const cam = await mainCamera(page);
-  const rect = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
+// A point that the driver gives in screen pixels (lower left origin) in CSS pixels of the page,
+// from its upper left corner.
+export async function screenToCss(page, [x, y]) {
+  const c = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, pxHeight: canvas.height };
   });
-  const d = [worldPoint[0] - cam.position[0], worldPoint[1] - cam.position[1], worldPoint[2] - cam.position[2]];
-  const [qx, qy, qz, qw] = cam.rotation;
-  const local = rotate([-qx, -qy, -qz, qw], d);
-  const aspect = rect.width / rect.height;
-  // A narrow screen widens the vertical angle until the minimum horizontal angle fits.
-  const fit = cam.minHorizontalFov > 0 ? 2 * Math.atan(Math.tan((cam.minHorizontalFov * Math.PI) / 360) / aspect) : 0;
-  const t = Math.tan(Math.max((cam.fieldOfView * Math.PI) / 180, fit) / 2);
-  const nx = local[0] / (local[2] * t * aspect);
-  const ny = local[1] / (local[2] * t);
-  return { x: rect.left + ((nx + 1) / 2) * rect.width, y: rect.top + ((1 - ny) / 2) * rect.height };
+  const scale = c.pxHeight / c.height;
+  return { x: c.left + x / scale, y: c.top + (c.pxHeight - y) / scale };
+}
+
+// Where the main camera shows a scene object, in CSS pixels of the page.
+export async function objectOnScreen(page, path) {
+  const { object } = await must(page, { op: 'get', path });
+  if (!object.screenPoint) throw new Error(`${path} has no screen point`);
+  return screenToCss(page, object.screenPoint);
 }
 
 // Both eyes' centres in CSS pixels.
@@ -174,10 +148,7 @@ export async function eyesOnScreen(page) {
   const state = await must(page, { op: 'state' });
   if (!state.eyes) throw new Error('the state has no eyes');
   const out = {};
-  for (const side of ['right', 'left']) {
-    const { object } = await must(page, { op: 'get', path: state.eyes[side].path });
-    out[side] = await projectToCss(page, object.position);
-  }
+  for (const side of ['right', 'left']) out[side] = await objectOnScreen(page, state.eyes[side].path);
   return out;
 }
 
