@@ -308,8 +308,8 @@ TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
     step(2);
     const std::string secondary = ok({{"op", "get"}, {"path", readout + "/Text"}})["object"]["components"]["text"]["text"];
     EXPECT_NE(secondary.find("Left eye fixing"), std::string::npos) << secondary;
-    // The readout belongs to the regular view (entered from the centred view, the panel shut).
-    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Right Eye Button"}});
+    // The readout belongs to the regular view.
+    ok({{"op", "call"}, {"target", "GameManager"}, {"method", "ReturnToCenter"}});
     step(40);
     ok({{"op", "call"}, {"target", "GameManager"}, {"method", "ChangeToMuscleView"}});
     step(40);
