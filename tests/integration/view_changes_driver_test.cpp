@@ -125,15 +125,19 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
     // Blown up, the regular panel is faded out: no corner of its buttons shows.
     const json panel = t.get("Canvas/Lerp Targets/Default Panel")["components"]["fadingGroup"];
     EXPECT_NEAR(panel["alpha"].get<float>(), expanded ? 0 : 1, 1e-5f);
-    if (!regular) EXPECT_TRUE(expanded);
+    if (!regular) {
+        EXPECT_TRUE(expanded);
+    }
     EXPECT_NEAR(t.scaleX("Canvas/Lerp Targets"), expanded ? 1.7f : 1, 1e-4f);
     EXPECT_EQ(t.active(kBack), expanded);
     EXPECT_NEAR(t.get("Canvas/Gradient")["localScale"][1].get<float>(), regular ? 1 : 2.4f, 1e-4f);
     const float skin = t.get("Head Root/Head")["components"]["renderer"]["materials"][0]["color"][3];
     EXPECT_NEAR(skin, muscles ? 0 : 1, 1e-4f);
     EXPECT_EQ(s["eyes"]["right"]["disableBlinking"], !regular);
-    if (!pupils) EXPECT_TRUE(s["tool"].is_null()) << "a tool exists only in the pupil view";
-    if (!pupils) EXPECT_EQ(t.ok({{"op", "find"}, {"name", "Flashlight"}})["paths"].size(), 0u);
+    if (!pupils) {
+        EXPECT_TRUE(s["tool"].is_null()) << "a tool exists only in the pupil view";
+        EXPECT_EQ(t.ok({{"op", "find"}, {"name", "Flashlight"}})["paths"].size(), 0u);
+    }
 
     const json cam = s["camera"];
     if (!muscles) {
@@ -142,7 +146,9 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
     } else {
         EXPECT_NEAR(cam["zoomMin"].get<float>(), 3, 1e-4f);
     }
-    if (!regular || expanded) EXPECT_EQ(gm["notCentered"], false) << "no side panel beside a mode view";
+    if (!regular || expanded) {
+        EXPECT_EQ(gm["notCentered"], false) << "no side panel beside a mode view";
+    }
 
     // Only the view's own light group is lit.
     const std::string group = muscles ? "Muscle View" : pupils ? "Pupils" : "Default";
