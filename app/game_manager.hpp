@@ -29,10 +29,10 @@
 //   The joystick maps its knob's place in the joystick area onto the whole screen.
 // - VersionCheck fetches the version file from the distribution server and polls it once per
 //   frame; nothing in the app starts it. Download hands the platform's package link to the URL
-//   opener. Both URLs are made from the distributionServer setting alone, which must be https.
+//   opener. Both URLs are made from the distributionServer setting alone, which must be an https
+//   address with a plain host (lv::httpsOrigin). A check that fails hides the whole update notice.
 // - A missing piece of the scene (template, material resource, camera, head, panel) writes one
-//   log line and the step that needs it is skipped; a failed version request is logged and
-//   changes nothing.
+//   log line and the step that needs it is skipped; a failed version request is logged.
 //
 // Definitions by concern: game_manager.cpp (class state), game_manager/startup.cpp (creation,
 // start-up), game_manager/frame.cpp (frame step, orbit, drag, late step),
@@ -100,6 +100,12 @@ class GameManager : public lv::Component {
     float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
+    // The pupil view narrows the main camera's field of view until a box of this width and
+    // height (scene units, at the eyes' distance from the camera) around the eyes fills the
+    // screen: width-bound upright, height-bound in landscape. The box is wide enough for the
+    // torch to light one eye at a time and tall enough for it to start in the lower part of the
+    // screen, within a thumb's reach; the regular view's field of view comes back on leaving.
+    lv::Vec2 pupilViewFrame{1.4f, 2.0f};
     float topDeadzone = 0.05f;             // orbit pitch within +-(90 - 90 * topDeadzone)
     float sideDeadzone = 0.2f;             // orbit yaw within +-(180 - 180 * sideDeadzone)
     // The first orbit law (a rate per accumulated pixel, decaying 0.999 per frame) spun the head
@@ -128,6 +134,8 @@ class GameManager : public lv::Component {
     // view; a request that comes while they run is ignored.
     lv::RoutineHandle viewTransitionCRT, viewInterfaceCRT;
     bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
+    // A view transition or its interface animation runs.
+    bool changingView() const;
     // The camera's distance in the regular view: defaultZoom, and one unit more on a screen
     // narrower than 3:2 (measured at start-up). Leaving a view brings the camera back to it.
     float regularZoom = 10;
@@ -250,8 +258,6 @@ class GameManager : public lv::Component {
     // Starts `r` as the one slide routine, stopping the running one first; refused (and `r`
     // dropped) unless the plain regular view is up.
     void startSlide(lv::Routine r);
-    // A view transition or its interface animation runs.
-    bool changingView() const;
     // The regular view with its interface in place and no view change under way: where the side
     // panels move and a mode view can be entered.
     bool regularViewSettled() const;
@@ -278,6 +284,11 @@ class GameManager : public lv::Component {
     static void setPupil(Eye* e, float weight);
     void setEyesBlink(bool on);
     void setOrbit(lv::Vec3 pivotEuler);
+    // Blends the main camera between the regular view's field of view (0) and the pupil view's
+    // framing (1); the regular values are kept at the first call.
+    void framePupilView(float amount);
+    bool regularFovKept_ = false;
+    float regularFov_ = 0, regularMinHorizontalFov_ = 0;
     lv::PinchZoom* pinchZoom() const;
     void lerpLights(const std::string& from, const std::string& to);
     // The simulated gaze target at the screen centre, each half in whole pixels.

@@ -6,6 +6,7 @@
 #include "app/game_manager.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/graphics.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
@@ -79,6 +80,10 @@ void MotilityModel::SetModel(models m) {
     model_ = m;
     if (changed && !world().services.store->set(kModelKey, std::string(modelName(m))))
         world().log.error("MotilityModel: the key-value store refused \"" + std::string(kModelKey) + "\"");
+    posedInput_.reset(); // the clinical model poses the eyes at the end of the frame
+    if (changed && m == models::Seed)
+        for (Eye* e : {rightEye, leftEye})
+            if (e) e->FollowTrackedGaze();
     showSettings();
 }
 
@@ -166,15 +171,30 @@ Deviation MotilityModel::currentDeviation(const Eye& eye) const {
 // The readout
 
 void MotilityModel::lateUpdate() {
+    if (model_ == models::Clinical) PoseEyes();
+    followed_ = false;
     UpdateReadout();
 }
 
+void MotilityModel::PoseEyes() {
+    if (!rightEye || !leftEye) return;
+    float yaw, up;
+    currentGaze(yaw, up);
+    const BinocularInput in = inputFor(yaw, up);
+    if (!followed_ && posedInput_ && *posedInput_ == in) return;
+    const BinocularResult& r = Solve(yaw, up);
+    rightEye->ApplyClinicalPose(r);
+    leftEye->ApplyClinicalPose(r);
+    posedInput_ = in;
+}
+
 namespace {
-std::string signedPD(float pd, const char* positive, const char* negative) {
+// "39 PD eso", or empty below half a prism dioptre.
+std::string partOf(float value, const char* unit, const char* positive, const char* negative) {
+    const float a = std::round(std::abs(value));
+    if (a < 1.f) return "";
     char buf[48];
-    const float a = std::round(std::abs(pd));
-    if (a < 1.f) return "0";
-    std::snprintf(buf, sizeof buf, "%.0f %s", a, pd > 0 ? positive : negative);
+    std::snprintf(buf, sizeof buf, "%.0f%s %s", a, unit, value > 0 ? positive : negative);
     return buf;
 }
 } // namespace
@@ -184,18 +204,24 @@ void MotilityModel::UpdateReadout() {
     const bool visible = readoutShown_ && regular;
     if (readout && readout->activeSelf() != visible) readout->setActive(visible);
     if (!visible || !readoutText || !rightEye || !leftEye) return;
+    if (readoutFollows)
+        if (auto* rect = readout->getComponent<lv::RectTransform>()) {
+            const float x = 0.5f + 0.5f * readoutFollows->anchorMin.x;
+            if (rect->anchorMin.x != x) {
+                rect->anchorMin.x = x;
+                rect->anchorMax.x = x;
+            }
+        }
     const bool rightFixes = fixingEye() == FixingEye::Right;
     const Eye& other = rightFixes ? *leftEye : *rightEye;
     const Deviation d = currentDeviation(other);
-    std::string text = std::string(rightFixes ? "Right eye fixing" : "Left eye fixing") + " \xC2\xB7 " +
-                       (other.isRightEye ? "right eye: " : "left eye: ") + signedPD(d.horizontalPD, "PD eso", "PD exo") +
-                       ", " + signedPD(d.verticalPD, "PD hyper", "PD hypo");
-    if (std::abs(d.torsion) >= 0.5f) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, ", %.0f\xC2\xB0 %s", std::round(std::abs(d.torsion)),
-                      d.torsion > 0 ? "excyclo" : "incyclo");
-        text += buf;
-    }
+    std::string parts;
+    for (const std::string& part : {partOf(d.horizontalPD, " PD", "eso", "exo"),
+                                    partOf(d.verticalPD, " PD", "hyper", "hypo"),
+                                    partOf(d.torsion, "\xC2\xB0", "excyclo", "incyclo")})
+        if (!part.empty()) parts += (parts.empty() ? "" : ", ") + part;
+    std::string text = std::string(rightFixes ? "Right eye fixing" : "Left eye fixing") + "\n" +
+                       (other.isRightEye ? "right eye " : "left eye ") + (parts.empty() ? "aligned" : parts);
     if (readoutText->text != text) readoutText->text = text;
 }
 

@@ -20,9 +20,13 @@
 //   scene object; the clinical model counter-rolls the eyes against it.
 // - Solve() is the clinical model for a gaze (yaw towards the patient's right, up upwards) with
 //   the eyes' current strengths, the fixing eye and the head roll. The result of the last call is
-//   kept and returned again for the same input, so both eyes share one solve per frame.
-// - Late per-frame step: the readout (when shown and in the regular view) writes the current
-//   deviation of the non-fixing eye in prism dioptres.
+//   kept and returned again for the same input.
+// - Late per-frame step, clinical model: when an eye followed the gaze this frame
+//   (gazeFollowed), or when the strengths, the fixing eye or the head roll changed since the
+//   eyes were last posed, both eyes are posed from one solve for the leading eye's gaze
+//   (Eye::ApplyClinicalPose). Switching back to the seed model poses the eyes by it at once
+//   (Eye::FollowTrackedGaze). Then the readout (when shown and in the regular view) writes the
+//   current deviation of the non-fixing eye in prism dioptres.
 // - Frame loop thread only; toggle listeners run inside the toolkit's dispatch.
 #pragma once
 
@@ -34,6 +38,7 @@
 #include <vector>
 
 namespace lv {
+class RectTransform;
 class Text;
 class Toggle;
 } // namespace lv
@@ -63,6 +68,9 @@ class MotilityModel : public lv::Component {
     lv::Toggle* leftFixesToggle = nullptr;
     lv::GameObject* readout = nullptr; // shown while the readout is on, in the regular view
     lv::Text* readoutText = nullptr;
+    // The interface that slides aside for an eye panel: the readout keeps to the middle of what
+    // it leaves on the screen (its anchors follow half of this rectangle's sideways shift).
+    lv::RectTransform* readoutFollows = nullptr;
 
     PlantParameters parameters;
 
@@ -81,6 +89,8 @@ class MotilityModel : public lv::Component {
     // --- The clinical model -------------------------------------------------------------------
     BinocularInput inputFor(float gazeYaw, float gazeUp) const;
     const BinocularResult& Solve(float gazeYaw, float gazeUp);
+    // An eye's gaze following found a target this frame (the clinical model poses the eyes).
+    void gazeFollowed() { followed_ = true; }
 
     // --- What the eyes do now --------------------------------------------------------------------
     // The gaze target both eyes aim at: the leading eye's tracker (straight ahead before any gaze).
@@ -97,6 +107,7 @@ class MotilityModel : public lv::Component {
   private:
     void showSettings();
     void UpdateReadout();
+    void PoseEyes();
     MuscleStrengths strengthsOf(const Eye* eye) const;
 
     models model_ = models::Seed;
@@ -105,6 +116,8 @@ class MotilityModel : public lv::Component {
     bool readoutShown_ = false;
     bool showing_ = false; // showSettings is writing the toggles
     GameManager* manager_ = nullptr;
+    bool followed_ = false;
+    std::optional<BinocularInput> posedInput_; // what the eyes were last posed for
     std::optional<BinocularInput> lastInput_;
     BinocularResult lastResult_;
 };

@@ -223,8 +223,13 @@ bool solve3(double a[3][3], double b[3], double out[3]) {
 
 } // namespace
 
+float counterRoll(float headRoll, const PlantParameters& p) {
+    if (p.counterRollLimit <= 0) return 0;
+    return float(-p.counterRollLimit * std::tanh(p.counterRollGain * headRoll / p.counterRollLimit));
+}
+
 EyePose targetPose(float gazeYaw, float gazeUp, float headRoll, bool rightEye, const PlantParameters& p) {
-    Version v{gazeYaw, gazeUp, -p.counterRollGain * headRoll};
+    Version v{gazeYaw, gazeUp, counterRoll(headRoll, p)};
     return eyePoseOf(v, rightEye);
 }
 

@@ -93,7 +93,8 @@ struct PlantParameters {
     float verticalRectiScale = 0.8f; // pull of the vertical recti relative to the horizontal ones
     float obliqueScale = 0.6f;       // pull of the obliques relative to the horizontal recti
     float planeFollow = 0.5f;        // how far the muscle planes turn against the eye (1: fixed in the orbit)
-    float counterRollGain = 0.2f;    // ocular counter-roll per degree of head roll
+    float counterRollGain = 0.2f;    // ocular counter-roll per degree of a small head roll
+    float counterRollLimit = 8.f;    // degrees: the counter-roll levels off towards this
 };
 
 // Where one eye settles with this innervation and these strengths, within its mechanical range.
@@ -131,6 +132,9 @@ struct Deviation {
 Deviation deviationOf(EyePose pose, EyePose target);
 float prismDioptres(float degrees);
 
+// The ocular counter-roll for a head roll, degrees (same sign convention as the head roll,
+// opposite in direction): gain x roll for small rolls, levelling off towards the limit.
+float counterRoll(float headRoll, const PlantParameters& p = {});
 // The target pose of a healthy eye for a gaze and head roll (line of sight on the target,
 // counter-rolled).
 EyePose targetPose(float gazeYaw, float gazeUp, float headRoll, bool rightEye, const PlantParameters& p = {});

@@ -13,6 +13,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/semantics.hpp"
 #include "scene/ui_kit.hpp"
 
 namespace scene {
@@ -145,6 +146,8 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     const bool offRightEdge = name == "Left Eye Panel";
     p.root = lerpTargets.createChild(name);
     p.root->layer = lerpTargets.layer;
+    ui::describe(*p.root, offRightEdge ? "Left eye settings" : "Right eye settings")->role =
+        lv::Semantics::Role::Panel;
     if (offRightEdge)
         ui::placeRect(*p.root, {1, 0}, {1 + kPanelWidth, 1});
     else
@@ -185,9 +188,12 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
         ui::text(*nameRow, muscleLabel(m), ui::kBody, ui::kInk);
         caption(stack, *row, "Contraction Label", "Contraction");
         lv::GameObject* c = addSlider(*row, "Contraction Slider", -1.f, 1.f, 0.f);
+        ui::describe(*c, std::string(muscleLabel(m)) + " contraction");
         stack.place(*c, kSliderHeight, 0);
         caption(stack, *row, "Strength Label", "Strength");
         lv::GameObject* s = addSlider(*row, "Strength Slider", 0.f, 1.f, 1.f);
+        ui::describe(*s, std::string(muscleLabel(m)) + " strength")->lockedReason =
+            "Set by the nerve palsy that is switched on";
         stack.place(*s, kSliderHeight, kGap);
         keys.push_back(m);
         contraction.push_back(c);

@@ -18,6 +18,7 @@
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
 #include "scene/eye_panels.hpp"
@@ -127,9 +128,11 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     lv::GameObject* rightArrow =
         ui::rect(panel, "Right Back Arrow", {1, kBackArrowY}, {1, kBackArrowY}, {-48, -32}, {0, 32});
     r.rightBack = ui::iconButton(*rightArrow, "chevron-right", "");
+    ui::describe(*rightArrow, "Close the left eye's settings", true);
     lv::GameObject* leftArrow =
         ui::rect(panel, "Left Back Arrow", {0, kBackArrowY}, {0, kBackArrowY}, {0, -32}, {48, 32});
     r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
+    ui::describe(*leftArrow, "Close the right eye's settings", true);
 }
 
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
@@ -139,9 +142,11 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
     lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 0.5f}, {1, 0.5f}, {-64, -24}, {-16, 24});
     r.credits = ui::iconButton(*credits, "info", "");
+    ui::describe(*credits, "About Lorvane");
     lv::GameObject* feedback =
         ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
     ui::iconButton(*feedback, "feedback", "");
+    ui::describe(*feedback, "Feedback");
 }
 
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
@@ -152,6 +157,7 @@ void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
     const float side = 56 / s;
     lv::GameObject* back = ui::rect(lerpTargets, "Back Button", at, at, {0, -side}, {side, 0});
     r.back = ui::iconButton(*back, "arrow-left", "");
+    ui::describe(*back, "Back", true);
 }
 
 // ---- Mode panels ------------------------------------------------------------------------------
@@ -159,6 +165,7 @@ void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
 lv::Button* buildPupilPanel(lv::GameObject& canvas) {
     // A bar near the bottom: at the start-up scale of 1.7 it lies below the screen.
     lv::GameObject* panel = ui::rect(canvas, "Pupil Settings", {0, 0}, {1, 1});
+    ui::describe(*panel, "Pupil view")->role = lv::Semantics::Role::Panel;
     lv::GameObject* bar = ui::rect(*panel, "Tool Bar", {0.5f, 0.03f}, {0.5f, 0.03f}, {-100, 0}, {100, 80});
     ui::image(*bar, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, false);
     lv::GameObject* toggle = ui::rect(*bar, "Flashlight Toggle", {0, 0}, {0.5f, 1}, {8, 8}, {-4, -8});
@@ -170,6 +177,7 @@ lv::Button* buildPupilPanel(lv::GameObject& canvas) {
 
 void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     lv::GameObject* panel = ui::rect(canvas, "Muscle View Panel", {0, 0}, {1, 1});
+    ui::describe(*panel, "Muscle view")->role = lv::Semantics::Role::Panel;
     // The joystick's area is measured from its anchors, so they make a square on this screen.
     const float w = float(std::max(1, world.clock.screenWidth)),
                 h = float(std::max(1, world.clock.screenHeight));
@@ -187,6 +195,8 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     auto* knobImage = ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, true);
     knob->tag = ui::kIgnoreTag;
     knob->addComponent<lv::Button>()->targetGraphic = knobImage;
+    // A thing to drag, with nothing to activate.
+    ui::describe(*area, "")->role = lv::Semantics::Role::Hidden;
     lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1 - kTopBar}, {1, 1}, {16, 0}, {-16, 0});
     ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk,
              lv::Text::HAlign::Center);
@@ -195,6 +205,7 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
 
 lv::Button* buildCredits(lv::GameObject& canvas) {
     lv::GameObject* credits = ui::rect(canvas, "Credits Panel", {0, 0}, {1, 1});
+    ui::describe(*credits, "About Lorvane")->role = lv::Semantics::Role::Panel;
     fadingGroup(*credits, 0, false, false);
     // While open the credits hold every finger that lands on them: nothing behind (the eyes, the
     // panel swipes) sees it, and a drag over the text scrolls the roll.
@@ -215,7 +226,9 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     view->viewport = viewport->getComponent<lv::RectTransform>();
     view->content = content->getComponent<lv::RectTransform>();
     lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
-    return ui::iconButton(*close, "close", "");
+    lv::Button* button = ui::iconButton(*close, "close", "");
+    ui::describe(*close, "Close", true);
+    return button;
 }
 
 // The update notice that the version check clears: "Blocker" shields the whole interface while
@@ -224,6 +237,7 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
 // it first.
 lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     lv::GameObject* panel = ui::rect(canvas, "Blocker Panel", {0, 0}, {1, 1});
+    ui::describe(*panel, "Update")->role = lv::Semantics::Role::Panel;
     lv::GameObject* blocker = ui::rect(*panel, "Blocker", {0, 0}, {1, 1});
     ui::image(*blocker, {0.06f, 0.09f, 0.14f, 0.6f}, lv::Image::Shape::Rect, 0, true);
     blocker->tag = ui::kIgnoreTag;
@@ -255,8 +269,9 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
 }
 
 // The motility model on the canvas, its panel switches, and the deviation readout: a small
-// label just above the bottom bar of the regular view, hidden until it is switched on.
-void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& defaultPanel, app::Eye& rightEye,
+// two-line label just below the top bar, over the part of the screen that an open eye panel
+// leaves free, hidden until it is switched on.
+void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
                         app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
     auto* model = canvas.addComponent<app::MotilityModel>();
     model->rightEye = &rightEye;
@@ -265,14 +280,14 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& defaultPanel, ap
     model->readoutToggles = {rightPanel.readoutToggle, leftPanel.readoutToggle};
     model->rightFixesToggle = rightPanel.fixesToggle;
     model->leftFixesToggle = leftPanel.fixesToggle;
-    lv::GameObject* readout = ui::rect(defaultPanel, "Deviation Readout", {0.5f, kBottomBar}, {0.5f, kBottomBar},
-                                       {-170, 6}, {170, 34});
-    readout->tag = ui::kIgnoreTag;
+    lv::GameObject* readout =
+        ui::rect(canvas, "Deviation Readout", {0.5f, 1 - kTopBar}, {0.5f, 1 - kTopBar}, {-110, -52}, {110, -6});
     ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
-    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 0}, {-8, 0});
+    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 2}, {-8, -2});
     model->readoutText =
         ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
     model->readout = readout;
+    model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
     readout->setActive(false);
 }
 
@@ -359,7 +374,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
-    buildMotilityModel(canvasObj, *panel, rightEye, leftEye, rightPanel, leftPanel);
+    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 

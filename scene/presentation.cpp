@@ -10,6 +10,7 @@
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
 
 #include <stdexcept>
@@ -51,6 +52,7 @@ lv::GameObject* buildToast(lv::World& world, lv::GameObject* parent) {
     pill->cornerRadius = kToastRadius;
     pill->color = kToastSurface;
     pill->raycastTarget = false;
+    root->addComponent<lv::Semantics>()->role = lv::Semantics::Role::Status;
 
     lv::GameObject* message = root->createChild("Message");
     message->layer = root->layer;

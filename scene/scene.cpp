@@ -5,6 +5,7 @@
 #include "scene/scene.hpp"
 
 #include "scene/anatomy/dress.hpp"
+#include "scene/anatomy/lids.hpp"
 
 #include "app/eye.hpp"
 #include "app/feedback_panel.hpp"
@@ -146,6 +147,8 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
         eye->eyeRenderer = dressing->eyeball;
         eye->eyelid = dressing->upperLid;
+        eye->lowerEyelid = dressing->lowerLid;
+        eye->lowerLidBlinkFollow = anatomy::kLowerLidFollow;
         eye->pupilPositionRef = dressing->pupilCentre;
         eye->detailedModel = dressing->detailedModel;
         eye->detailedModelLightening = dressing->highlight;

@@ -141,12 +141,16 @@ void Eye::solveTowardsTracker() {
     if (!readAxes(axes)) return;
     poseOutdated_ = false;
 
-    // 8-9. Solve and store, the positive value going to one muscle of each pair.
-    const lv::Vec3 desired = mouseTracker->eulerAngles();
+    // 8-10. In the clinical model both eyes are posed together after the frame steps.
     if (motility && motility->model() == MotilityModel::models::Clinical) {
-        FollowClinically(desired);
+        motility->gazeFollowed();
         return;
     }
+    SolveAndTurn(mouseTracker->eulerAngles());
+}
+
+void Eye::SolveAndTurn(lv::Vec3 desired) {
+    // 8-9. Solve and store, the positive value going to one muscle of each pair.
     std::array<float, 3> foundCS{0, 0, 0};
     CalculateContractness({desired.x, desired.y, desired.z}, foundCS);
     if (foundCS[0] < 0)
@@ -166,13 +170,15 @@ void Eye::solveTowardsTracker() {
     if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
 }
 
-void Eye::FollowClinically(lv::Vec3 gazeEuler) {
-    // The tracker's Euler angles hold a pitch (positive down) after a yaw; the model takes the
-    // line of sight's yaw and elevation.
-    const lv::Vec3 d = lv::fromEuler(gazeEuler) * lv::Vec3::forward();
-    const float yaw = std::atan2(d.x, d.z) * lv::kRad2Deg;
-    const float up = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * lv::kRad2Deg;
-    const BinocularResult& r = motility->Solve(yaw, up);
+void Eye::FollowTrackedGaze() {
+    if (!menuScript || !mouseTracker) return;
+    Axes axes;
+    if (!readAxes(axes)) return;
+    SolveAndTurn(mouseTracker->eulerAngles());
+}
+
+void Eye::ApplyClinicalPose(const BinocularResult& r) {
+    if (!menuScript) return;
     const Innervation& n = isRightEye ? r.rightInnervation : r.leftInnervation;
     const EyePose pose = isRightEye ? r.right : r.left;
     // Each pair's first muscle shows the antagonist's innervation minus its own: negative while

@@ -23,6 +23,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -72,12 +73,13 @@ bool GameManager::regularViewSettled() const {
     return currentMode == gameMode::Regular && !guiExpanded && !changingView();
 }
 
-// Each request below is taken only from the state it leaves and never while a view change runs,
-// nor beside a running slide (which moves the camera the transitions orbit); otherwise it is
-// ignored, and the view that is up or on its way stays the one view that the app shows.
+// Each request below is taken only from the state it leaves and never while a view change runs;
+// a mode view is entered only from the centred regular view, with no side panel open or sliding
+// (a slide moves the camera that the transitions orbit). A request refused is ignored, and the
+// view that is up or on its way stays the one view that the app shows.
 
 void GameManager::HideGUI() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
 }
@@ -89,14 +91,14 @@ void GameManager::ShowGUI() {
 }
 
 void GameManager::ChangeToMuscleView() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewTransitionCRT = startRoutine(TransitionToMuscleView());
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }
 
 void GameManager::ChangeToFlashlightMode() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     currentMode = gameMode::Pupils;
     viewTransitionCRT = startRoutine(TransitionToPupilView());
@@ -146,12 +148,16 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     double end = start + slideTime;
     lv::GameObject* targets = objectOf(lerpTargets);
 
-    // Phase 1: the regular interface grows out of view.
+    // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
+    // corners of its larger controls would still reach into a tall screen.
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, a)));
+        if (regularPanel) regularPanel->alpha = 1 - a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {kExpandedScale, kExpandedScale, 1});
+    if (regularPanel) regularPanel->alpha = 0;
 
     if (mode == gameMode::Regular) {
         setActive(backButton, true);
@@ -206,10 +212,13 @@ lv::Routine GameManager::ContractGUI() {
     // Phase B: the regular interface shrinks back.
     lv::GameObject* targets = objectOf(lerpTargets);
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, a)));
+        if (regularPanel) regularPanel->alpha = a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {1, 1, 1});
+    if (regularPanel) regularPanel->alpha = 1;
     setGroupInteractable(bottomBar, true);
     spoofEyeLooking = true;
 }
@@ -402,6 +411,20 @@ lv::Routine GameManager::TransitionFromMuscleView() {
 
 // ---- The pupil view -----------------------------------------------------------------------------
 
+void GameManager::framePupilView(float amount) {
+    lv::Camera* cam = mainCamera();
+    if (!cam) return;
+    if (!regularFovKept_) {
+        regularFov_ = cam->fieldOfView;
+        regularMinHorizontalFov_ = cam->minHorizontalFov;
+        regularFovKept_ = true;
+    }
+    const float distance = std::max(0.01f, std::abs(cam->gameObject().localPosition.z));
+    auto angle = [distance](float extent) { return 2.f * std::atan(0.5f * extent / distance) * lv::kRad2Deg; };
+    cam->fieldOfView = lv::lerp(regularFov_, angle(pupilViewFrame.y), amount);
+    cam->minHorizontalFov = lv::lerp(regularMinHorizontalFov_, angle(pupilViewFrame.x), amount);
+}
+
 lv::Routine GameManager::TransitionToPupilView() {
     lv::World& w = world();
     animating = true;
@@ -422,12 +445,14 @@ lv::Routine GameManager::TransitionToPupilView() {
         setGradientScale({kGradientWidth, 1 + kGradientStretch * a, 1});
         setPupil(rightEye, lv::lerp(rightFrom, kPupilViewPupil, a));
         setPupil(leftEye, lv::lerp(leftFrom, kPupilViewPupil, a));
+        framePupilView(a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
     setPupil(rightEye, kPupilViewPupil);
     setPupil(leftEye, kPupilViewPupil);
+    framePupilView(1);
     animating = false;
 }
 
@@ -452,6 +477,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
         setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * a, 1});
         setPupil(rightEye, lv::lerp(rightFrom, rightTo, a));
         setPupil(leftEye, lv::lerp(leftFrom, leftTo, a));
+        framePupilView(1 - a);
         co_await lv::EndOfFrame{};
     }
 
@@ -461,6 +487,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
     // A tool exists only in the pupil view.
     if (tool) w.destroy(tool);
     tool = nullptr;
+    framePupilView(0);
     setActive(reflectionDots, true);
     if (regularPanel) regularPanel->interactable = true;
     currentMode = gameMode::Regular;

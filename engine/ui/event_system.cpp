@@ -269,7 +269,30 @@ void EventSystem::earlyUpdate(World& w) {
             selectedObject_ = nullptr;
         }
     }
+    for (const PointerEvent& e : w.input.frameEvents())
+        if (e.phase == PointerEvent::Phase::Down && e.id != kAssistPointerId) focusVisible = false;
     if (PointerInputModule* m = currentInputModule()) m->process(*this, w.input.frameEvents());
+    // A tap's release follows its press by one frame, as a quick finger's does.
+    for (const PointerEvent& e : w.input.frameEvents())
+        if (e.id == kAssistPointerId && e.phase == PointerEvent::Phase::Down)
+            w.input.queue({PointerEvent::Phase::Up, kAssistPointerId, e.position});
+}
+
+void EventSystem::pressWhile(GameObject& target, Vec2 screen, FunctionRef<void()> during) {
+    PointerEventData d;
+    d.pointerId = kAssistPointerId;
+    d.position = d.pressPosition = screen;
+    d.isDown = true;
+    d.pressTime = world().clock.time;
+    d.objectUnder = d.pressTarget = &target;
+    send(&target, kPointerDown, d);
+    during();
+    d.isDown = false;
+    send(&target, kPointerUp, d);
+}
+
+void EventSystem::tap(Vec2 screen) {
+    world().input.queue({PointerEvent::Phase::Down, kAssistPointerId, screen});
 }
 
 GameObject* EventSystem::raycast(Vec2 screen) const {

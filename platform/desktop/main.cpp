@@ -4,7 +4,9 @@
 //   lorvane [--size WxH] [--automation]
 //
 // Input: the left mouse button is pointer 0 (framebuffer pixels, origin at the lower left), the
-// wheel is the scroll axis, typed characters go to the focused text field. The World's screen
+// wheel is the scroll axis, typed characters go to the focused text field. The keyboard operates
+// the interface (engine/ui/keyboard.hpp): Tab moves the focus, Enter or Space activates, the
+// arrows move a slider, Escape closes a panel or leaves a view. The World's screen
 // size follows the framebuffer. Services: HTTP through libcurl, the key-value store in the
 // user's configuration folder, links opened with xdg-open, the system's local time.
 // --automation reads one JSON command per line from standard input, answers each on one line of
@@ -13,6 +15,7 @@
 #include "driver/driver.hpp"
 #include "driver/file_store.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/keyboard.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/config_store.hpp"
@@ -110,16 +113,36 @@ void onChar(GLFWwindow* w, unsigned cp) {
     if (auto* field = shellOf(w).focusedField()) field->insertText(utf8(cp));
 }
 
-void onKey(GLFWwindow* w, int key, int, int action, int) {
+void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
-    auto* field = shellOf(w).focusedField();
-    if (!field) return;
-    if (key == GLFW_KEY_BACKSPACE)
-        field->backspace();
-    else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)
-        field->submit();
-    else if (key == GLFW_KEY_ESCAPE)
-        field->deactivate();
+    Shell& s = shellOf(w);
+    if (auto* field = s.focusedField(); field && key != GLFW_KEY_TAB) {
+        if (key == GLFW_KEY_BACKSPACE)
+            field->backspace();
+        else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)
+            field->submit();
+        else if (key == GLFW_KEY_ESCAPE)
+            field->deactivate();
+        return;
+    }
+    lv::Key k;
+    switch (key) {
+    case GLFW_KEY_TAB: k = lv::Key::Tab; break;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: k = lv::Key::Enter; break;
+    case GLFW_KEY_SPACE: k = lv::Key::Space; break;
+    case GLFW_KEY_ESCAPE: k = lv::Key::Escape; break;
+    case GLFW_KEY_LEFT: k = lv::Key::Left; break;
+    case GLFW_KEY_RIGHT: k = lv::Key::Right; break;
+    case GLFW_KEY_UP: k = lv::Key::Up; break;
+    case GLFW_KEY_DOWN: k = lv::Key::Down; break;
+    case GLFW_KEY_PAGE_UP: k = lv::Key::PageUp; break;
+    case GLFW_KEY_PAGE_DOWN: k = lv::Key::PageDown; break;
+    case GLFW_KEY_HOME: k = lv::Key::Home; break;
+    case GLFW_KEY_END: k = lv::Key::End; break;
+    default: return;
+    }
+    lv::handleKey(s.world, k, (mods & GLFW_MOD_SHIFT) != 0);
 }
 
 void setUpServices(lv::World& world) {
@@ -237,12 +260,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<desktop::LineReader> commands;
     if (automation) {
-        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{false});
+        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{.manualStepping = false, .ownsScreen = false});
         shell->driver->drawHook = [s = shell.get()](lv::World&) { s->drawFrame(); };
         shell->driver->screenshotHook = [s = shell.get()](const std::string& file) {
             return screenshot(*s, file);
         };
-        commands = std::make_unique<desktop::LineReader>(0);
+        commands = std::make_unique<desktop::LineReader>(0, lv::driver::kMaxLineBytes);
     }
 
     using clock = std::chrono::steady_clock;

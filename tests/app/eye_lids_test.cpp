@@ -23,6 +23,10 @@ float levator(const Eye& e) {
 float lidAngle(const Eye& e) {
     return lv::signedAngle(e.eyelid->eulerAngles().x);
 }
+// The levator's share of the lid's angle, without the share of the gaze.
+float closure(const Eye& e) {
+    return e.LidClosureNow();
+}
 
 // Steps until `done` holds or `seconds` have passed; returns whether it held.
 bool stepUntil(BuiltScene& s, float seconds, const std::function<bool()>& done) {
@@ -72,23 +76,26 @@ TEST(EyeLid, PartialOculomotorPalsyDropsTheLidAndTheRaiseToggleOpensIt) {
     s.right->ShouldEyesBlink(false);
     BuiltScene::palsyToggle(*s.right, N::CNIIIPartialNoPup)->setIsOn(true);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 9, 1e-3f);
-    EXPECT_NEAR(lidAngle(*s.left), 0, 1e-3f);
+    EXPECT_NEAR(closure(*s.right), 9, 1e-3f);
+    EXPECT_NEAR(closure(*s.left), 0, 1e-3f);
+    // The palsied eye looks down and out; its lid rides down with it on top of the droop.
+    EXPECT_NEAR(lidAngle(*s.right), s.right->LidAngleNow(), 1e-3f);
+    EXPECT_GT(lidAngle(*s.right), 9);
 
     auto* raise = BuiltScene::raiseEyelid(*s.right)->getComponent<lv::Toggle>();
     raise->setIsOn(true); // bound to ToggleRaisedEyelid
     EXPECT_TRUE(s.right->forceEyelidOpen);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 0, 1e-3f);
+    EXPECT_NEAR(closure(*s.right), 0, 1e-3f);
     raise->setIsOn(false);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 9, 1e-3f);
+    EXPECT_NEAR(closure(*s.right), 9, 1e-3f);
 
     raise->setIsOn(true);
     BuiltScene::palsyToggle(*s.right, N::CNIIIPartialNoPup)->setIsOn(false);
     EXPECT_FALSE(s.right->forceEyelidOpen);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 0, 1e-3f); // levator back at -1
+    EXPECT_NEAR(closure(*s.right), 0, 1e-3f); // levator back at -1
 }
 
 // The first blink comes in the first frame at or after the drawn pause; a seed fixes it.

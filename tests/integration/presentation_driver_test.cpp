@@ -33,7 +33,9 @@ TEST_F(PresentationDriverTest, StateShowsTheNewFields) {
     EXPECT_EQ(s["toast"], nullptr);
     for (const char* side : {"right", "left"}) {
         json e = s["eyes"][side];
-        EXPECT_EQ(e["lidAngle"], 0) << side;
+        EXPECT_NEAR(e["lidAngle"].get<double>(), 0, 0.01) << side;
+        EXPECT_EQ(e["lidClosure"], 0) << side;
+        EXPECT_NEAR(e["lowerLidAngle"].get<double>(), 0, 0.01) << side;
         EXPECT_EQ(e["pupil"], 40) << side;
         EXPECT_EQ(e["forceEyelidOpen"], false) << side;
         EXPECT_EQ(e["disableBlinking"], false) << side;
@@ -117,8 +119,13 @@ TEST_F(PresentationDriverTest, RaisedEyelidOverAnOculomotorPalsy) {
     EXPECT_EQ(state()["eyes"]["right"]["lidAngle"], 30);
     call("Eye:right", "ToggleRaisedEyelid");
     step(1);
-    EXPECT_EQ(state()["eyes"]["right"]["forceEyelidOpen"], true);
-    EXPECT_EQ(state()["eyes"]["right"]["lidAngle"], 0);
+    json right = state()["eyes"]["right"];
+    EXPECT_EQ(right["forceEyelidOpen"], true);
+    EXPECT_EQ(right["lidClosure"], 0);
+    // The raised lid is a healthy lid over the palsied eye, which looks down and out: it rides
+    // down with the eye, well short of closed.
+    EXPECT_GT(right["lidAngle"].get<double>(), 5);
+    EXPECT_LT(right["lidAngle"].get<double>(), 20);
 }
 
 // The same seed gives the same blinks frame by frame; another seed other ones.
