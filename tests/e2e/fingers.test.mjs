@@ -60,23 +60,25 @@ async function tap(touch, at) {
 
 const luminance = (c) => 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
 
-// Device pixels within 3 CSS pixels of a pupil's centre darker than half its iris, the iris
-// sampled on a ring 4 to 6 CSS pixels out on the `outward` side (-1: towards the screen's left).
-function pupilArea(shot, at, outward) {
+// Device pixels within 3 units of a pupil's centre darker than half its iris, the iris sampled
+// on a ring 4 to 6 units out on the `outward` side (-1: towards the screen's left). A unit is a
+// 64th of the distance between the pupils on the screen (a CSS pixel with the face as big as a
+// phone shows it in the regular view).
+function pupilArea(shot, at, outward, unit) {
   const step = 1 / shot.scale;
   let iris = 0, n = 0;
-  for (let dy = -6; dy <= 6; dy += step)
-    for (let dx = 0; dx <= 6; dx += step) {
-      const r = Math.hypot(dx, dy);
+  for (let dy = -6 * unit; dy <= 6 * unit; dy += step)
+    for (let dx = 0; dx <= 6 * unit; dx += step) {
+      const r = Math.hypot(dx, dy) / unit;
       if (r < 4 || r > 6) continue;
       iris += luminance(shot.at(at.x + outward * dx, at.y + dy));
       ++n;
     }
   const threshold = (iris / n) * 0.5;
   let dark = 0;
-  for (let dy = -3; dy <= 3; dy += step)
-    for (let dx = -3; dx <= 3; dx += step)
-      if (Math.hypot(dx, dy) <= 3 && luminance(shot.at(at.x + dx, at.y + dy)) < threshold) ++dark;
+  for (let dy = -3 * unit; dy <= 3 * unit; dy += step)
+    for (let dx = -3 * unit; dx <= 3 * unit; dx += step)
+      if (Math.hypot(dx, dy) <= 3 * unit && luminance(shot.at(at.x + dx, at.y + dy)) < threshold) ++dark;
   return dark;
 }
 const signed = (a) => (a > 180 ? a - 360 : a);
@@ -119,8 +121,9 @@ test('a finger drags the torch from its start to the right pupil, and both pupil
     for (const side of ['right', 'left']) {
       // The torch lies towards the nose: each eye is judged against its iris on the outer side.
       const outward = side === 'right' ? -1 : 1;
-      const before = pupilArea(shotBefore, pupils[side], outward);
-      const litArea = pupilArea(shotLit, pupils[side], outward);
+      const unit = Math.hypot(pupils.left.x - pupils.right.x, pupils.left.y - pupils.right.y) / 64;
+      const before = pupilArea(shotBefore, pupils[side], outward, unit);
+      const litArea = pupilArea(shotLit, pupils[side], outward, unit);
       assert.ok(litArea < before * 0.7, `the ${side} pupil looks smaller: ${before} -> ${litArea} dark pixels`);
     }
     assert.deepEqual(errors, []);
