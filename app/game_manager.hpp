@@ -277,6 +277,9 @@ class GameManager : public lv::Component {
     // View transition pieces (views.cpp).
     // t = (now - start) / transitionTime; 1 for a transition time of 0.
     float transitionFraction(double start) const;
+    // slideTime and transitionTime as they run now: shorter while the system asks for less motion.
+    float slideSeconds() const;
+    float transitionSeconds() const;
     void setGradientScale(lv::Vec3 s);
     void setHeadMaterial(const char* resourceName);
     void setHeadAlpha(float alpha);

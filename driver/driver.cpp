@@ -254,6 +254,7 @@ json Driver::dispatch(const json& cmd) {
         {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
         {"key", &Driver::opKey},         {"semantics", &Driver::opSemantics},
         {"screen", &Driver::opScreen},
+        {"motion", &Driver::opMotion},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
@@ -759,6 +760,12 @@ json Driver::opScreen(const json& cmd) {
                            " pixels (got " + std::to_string(w) + " x " + std::to_string(h) + ")");
     world_.clock.screenWidth = int(w);
     world_.clock.screenHeight = int(h);
+    return json::object();
+}
+
+json Driver::opMotion(const json& cmd) {
+    allowFields(cmd, {"reduced"});
+    world_.services.reducedMotion = requiredBool(cmd, "reduced");
     return json::object();
 }
 

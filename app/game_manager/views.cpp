@@ -145,7 +145,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     else if (mode == gameMode::MuscleView)
         lerpLights("Default", "Muscle View");
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
     lv::GameObject* targets = objectOf(lerpTargets);
 
     // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
@@ -168,7 +168,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     lv::GameObject* panel = mode == gameMode::MuscleView ? musclePanel : pupilPanel;
     const float from = mode == gameMode::MuscleView ? kMusclePanelOut : kPupilPanelOut;
     start = w.clock.time;
-    end = start + slideTime;
+    end = start + slideSeconds();
     if (mode == gameMode::MuscleView) setActive(musclePanel, true);
     while (w.clock.time <= end) {
         setScale(panel, flatScale(lv::lerp(from, 1.f, slideFraction(start))));
@@ -190,7 +190,7 @@ lv::Routine GameManager::ContractGUI() {
         viewTransitionCRT = startRoutine(TransitionFromMuscleView());
     }
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
 
     // Phase A: the mode panel grows out of view.
     if (mode != gameMode::Regular) {
@@ -206,7 +206,7 @@ lv::Routine GameManager::ContractGUI() {
         else
             setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
         start = w.clock.time;
-        end = start + slideTime;
+        end = start + slideSeconds();
     }
 
     // Phase B: the regular interface shrinks back.
@@ -225,9 +225,17 @@ lv::Routine GameManager::ContractGUI() {
 
 // ---- Transition helpers -------------------------------------------------------------------------
 
+float GameManager::slideSeconds() const {
+    return world().services.reducedMotion ? slideTime * lv::kReducedMotionShare : slideTime;
+}
+
+float GameManager::transitionSeconds() const {
+    return world().services.reducedMotion ? transitionTime * lv::kReducedMotionShare : transitionTime;
+}
+
 float GameManager::transitionFraction(double start) const {
-    if (transitionTime <= 0) return 1;
-    return float((world().clock.time - start) / double(transitionTime));
+    if (transitionSeconds() <= 0) return 1;
+    return float((world().clock.time - start) / double(transitionSeconds()));
 }
 
 void GameManager::centreSpoofTarget() {
@@ -313,7 +321,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         regularPanel->blocksRaycasts = false;
     }
     const double start = now;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::PinchZoom* zoom = pinchZoom();
     const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
@@ -359,7 +367,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
     spoofEyeLooking = false;
     animating = true;
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::Vec3 from;
     if (lv::Camera* cam = mainCamera(); cam && cam->gameObject().parent()) {
@@ -436,7 +444,7 @@ lv::Routine GameManager::TransitionToPupilView() {
     SpawnFlashlight();
     if (regularPanel) regularPanel->gameObject().setActive(false);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     // Each pupil widens from its own size: a palsy's wide pupil stays wide.
     const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);
 
@@ -465,7 +473,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
     if (regularPanel) regularPanel->gameObject().setActive(true);
     setEyesBlink(true);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     // Each eye goes from its own size to the size its palsies give it: no pupil jumps to the
     // other's size, and a pupil-involving oculomotor palsy keeps its wide pupil.
     const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);

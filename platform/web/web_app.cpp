@@ -61,6 +61,15 @@ EM_JS(void, lv_canvas_origin, (double* xy), {
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
+// The browser's prefers-reduced-motion, now and whenever it changes (lv_set_reduced_motion).
+EM_JS(int, lv_watch_reduced_motion, (), {
+    if (!window.matchMedia) return 0;
+    const query = window.matchMedia("(prefers-reduced-motion: reduce)");
+    const tell = function() { Module["_lv_set_reduced_motion"](query.matches ? 1 : 0); };
+    if (query.addEventListener) query.addEventListener("change", tell);
+    return query.matches ? 1 : 0;
+});
+
 // The canvas' CSS size changes only with the window's (it fills the page): measured again on a
 // resize, never in a frame (a layout read per frame costs the main thread for nothing).
 
@@ -114,6 +123,7 @@ bool WebApp::start() {
     world_.services.localClock = std::make_unique<SystemLocalClock>();
     world_.services.platform = detectPlatform();
     world_.services.networkReachable = browserOnline();
+    world_.services.reducedMotion = lv_watch_reduced_motion() != 0;
 
     matchCanvasSize();
     std::string error;
