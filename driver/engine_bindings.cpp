@@ -54,7 +54,9 @@ void registerEngineBindings(Bindings& b) {
         return jsonObject({{"intensity", num(l.intensity)}});
     });
     b.describe<Camera>("camera", [](const Camera& c, const Context&) {
-        return jsonObject({{"zoom", num(zoomOf(c))}});
+        return jsonObject({{"zoom", num(zoomOf(c))},
+                           {"fieldOfView", num(c.fieldOfView)},
+                           {"minHorizontalFov", num(c.minHorizontalFov)}});
     });
     b.describe<MeshRenderer>("renderer",
                              [](const MeshRenderer& r, const Context&) { return describeRenderer(r); });

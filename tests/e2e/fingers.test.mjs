@@ -31,6 +31,27 @@ async function worldCss(page, path) {
   return projectToCss(page, object.position);
 }
 
+// Waits until the page has drawn `n` more frames (a loaded machine may draw only a few a second).
+async function frames(page, n) {
+  const start = (await must(page, { op: 'state' })).frame;
+  const end = Date.now() + 30000;
+  while ((await must(page, { op: 'state' })).frame < start + n) {
+    if (Date.now() > end) throw new Error(`${n} frames did not come within 30 s`);
+    await sleep(20);
+  }
+}
+
+// Waits until the side panel is open and has stopped sliding.
+async function panelOpen(page) {
+  const end = Date.now() + 20000;
+  for (;;) {
+    const m = (await must(page, { op: 'get', path: 'Canvas' })).object.components.GameManager;
+    if (m.notCentered && !m.sliding) return;
+    if (Date.now() > end) throw new Error('the panel did not open');
+    await sleep(50);
+  }
+}
+
 async function tap(touch, at) {
   await touch.start([{ ...at, id: 1 }]);
   await sleep(60);
@@ -39,23 +60,25 @@ async function tap(touch, at) {
 
 const luminance = (c) => 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
 
-// Device pixels within 3 CSS pixels of a pupil's centre darker than half its iris, the iris
-// sampled on a ring 4 to 6 CSS pixels out on the `outward` side (-1: towards the screen's left).
-function pupilArea(shot, at, outward) {
+// Device pixels within 3 units of a pupil's centre darker than half its iris, the iris sampled
+// on a ring 4 to 6 units out on the `outward` side (-1: towards the screen's left). A unit is a
+// 64th of the distance between the pupils on the screen (a CSS pixel with the face as big as a
+// phone shows it in the regular view).
+function pupilArea(shot, at, outward, unit) {
   const step = 1 / shot.scale;
   let iris = 0, n = 0;
-  for (let dy = -6; dy <= 6; dy += step)
-    for (let dx = 0; dx <= 6; dx += step) {
-      const r = Math.hypot(dx, dy);
+  for (let dy = -6 * unit; dy <= 6 * unit; dy += step)
+    for (let dx = 0; dx <= 6 * unit; dx += step) {
+      const r = Math.hypot(dx, dy) / unit;
       if (r < 4 || r > 6) continue;
       iris += luminance(shot.at(at.x + outward * dx, at.y + dy));
       ++n;
     }
   const threshold = (iris / n) * 0.5;
   let dark = 0;
-  for (let dy = -3; dy <= 3; dy += step)
-    for (let dx = -3; dx <= 3; dx += step)
-      if (Math.hypot(dx, dy) <= 3 && luminance(shot.at(at.x + dx, at.y + dy)) < threshold) ++dark;
+  for (let dy = -3 * unit; dy <= 3 * unit; dy += step)
+    for (let dx = -3 * unit; dx <= 3 * unit; dx += step)
+      if (Math.hypot(dx, dy) <= 3 * unit && luminance(shot.at(at.x + dx, at.y + dy)) < threshold) ++dark;
   return dark;
 }
 const signed = (a) => (a > 180 ? a - 360 : a);
@@ -74,7 +97,7 @@ test('a finger drags the torch from its start to the right pupil, and both pupil
       'the pupil view with its torch');
     assert.equal(opened.eyes.right.pupil, 80);
     assert.equal(opened.eyes.left.pupil, 80);
-    await sleep(300);
+    await frames(page, 5);
     const pupils = {
       right: await worldCss(page, 'Head Root/Eyes/right eye parent/eyeball_right_j/Right Pupil Centre'),
       left: await worldCss(page, 'Head Root/Eyes/left eye parent/eyeball_left_j/Left Pupil Centre'),
@@ -83,7 +106,7 @@ test('a finger drags the torch from its start to the right pupil, and both pupil
 
     const torch = await worldCss(page, 'Camera Pivot/Main Camera/Flashlight');
     await touch.glide([{ id: 1, from: torch, to: pupils.right }], 20, 40);
-    await sleep(400);
+    await frames(page, 8);
     const lit = await must(page, { op: 'state' });
     const shotLit = await capture(page);
     await touch.end();
@@ -98,8 +121,9 @@ test('a finger drags the torch from its start to the right pupil, and both pupil
     for (const side of ['right', 'left']) {
       // The torch lies towards the nose: each eye is judged against its iris on the outer side.
       const outward = side === 'right' ? -1 : 1;
-      const before = pupilArea(shotBefore, pupils[side], outward);
-      const litArea = pupilArea(shotLit, pupils[side], outward);
+      const unit = Math.hypot(pupils.left.x - pupils.right.x, pupils.left.y - pupils.right.y) / 64;
+      const before = pupilArea(shotBefore, pupils[side], outward, unit);
+      const litArea = pupilArea(shotLit, pupils[side], outward, unit);
       assert.ok(litArea < before * 0.7, `the ${side} pupil looks smaller: ${before} -> ${litArea} dark pixels`);
     }
     assert.deepEqual(errors, []);
@@ -115,7 +139,7 @@ test('the muscle view turns with the finger, coasts briefly after a flick and st
     const touch = await touchScreen(page);
     await tap(touch, await elementCss(page, BUTTONS + 'Muscle View Button'));
     await waitForState(page, (s) => s.mode === 'MuscleView' && !s.animating, 'the muscle view');
-    await sleep(300);
+    await frames(page, 5);
     const yaw = async () => signed((await must(page, { op: 'state' })).camera.pivotEuler[1]);
     const from = { x: 60, y: 300 };
     const start = await yaw();
@@ -123,12 +147,14 @@ test('the muscle view turns with the finger, coasts briefly after a flick and st
 
     // A slow drag of 120 CSS pixels, then the finger holds still.
     await touch.glide([{ id: 1, from, to: { x: from.x + 120, y: from.y } }], 12, 40);
+    await frames(page, 2); // the last move's frame
     const moved = await yaw();
     assert.ok(moved - start > 20 && moved - start < 100, `turned with the finger: ${start} -> ${moved}`);
-    await sleep(400);
-    assert.ok(Math.abs((await yaw()) - moved) < 0.01, 'a still finger holds the head');
+    await frames(page, 10);
+    const held = await yaw();
+    assert.ok(Math.abs(held - moved) < 0.01, `a still finger holds the head: ${moved} -> ${held}`);
     await touch.end();
-    await sleep(600);
+    await frames(page, 15);
     const released = await yaw();
     assert.ok(Math.abs(released - moved) < 1, `no coast after holding still: ${moved} -> ${released}`);
     const shotTurned = await capture(page);
@@ -140,9 +166,9 @@ test('the muscle view turns with the finger, coasts briefly after a flick and st
     await touch.glide([{ id: 1, from: { x: 300, y: 300 }, to: { x: 200, y: 300 } }], 3, 20);
     const flicked = await yaw();
     await touch.end();
-    await sleep(700);
+    await frames(page, 25);
     const settled = await yaw();
-    await sleep(500);
+    await frames(page, 10);
     assert.ok(Math.abs((await yaw()) - settled) < 0.01, 'settled');
     assert.ok(settled < flicked, `coasted on in the flick's direction: ${flicked} -> ${settled}`);
     await touch.detach();
@@ -158,8 +184,7 @@ test('a vertical drag scrolls an eye panel even from a slider; only a drag along
     await openApp(page, server.url);
     const touch = await touchScreen(page);
     await tap(touch, await elementCss(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
-    await waitForState(page, (s) => s.eyes, 'the eyes');
-    await sleep(1200); // the panel slides in
+    await panelOpen(page);
     const list = async () => (await must(page, { op: 'get', path: RIGHT_LIST })).object.components.scrollView.position[1];
     const value = async (path) => (await must(page, { op: 'get', path })).object.components.slider.value;
     const s0 = await must(page, { op: 'state' });
@@ -172,18 +197,18 @@ test('a vertical drag scrolls an eye panel even from a slider; only a drag along
     const strong = await value(strength);
     await touch.glide([{ id: 1, from: st, to: { x: st.x - 70, y: st.y + 4 } }], 10, 40);
     await touch.end();
-    await sleep(200);
+    await frames(page, 3);
     assert.ok((await value(strength)) < strong - 0.1, 'the slider followed the finger');
     assert.equal(await list(), top);
 
     // Up from the contraction slider: the list scrolls; the slider and the eyes stay.
-    await sleep(300);
+    await frames(page, 10);
     const held = await must(page, { op: 'state' });
     const c = await elementCss(page, contraction);
     const before = await value(contraction);
     await touch.glide([{ id: 1, from: c, to: { x: c.x + 8, y: c.y - 160 } }], 12, 40);
     await touch.end();
-    await sleep(300);
+    await frames(page, 5);
     const after = await must(page, { op: 'state' });
     assert.ok((await list()) < top - 0.05, `the list scrolled: ${top} -> ${await list()}`);
     assert.equal(await value(contraction), before);
@@ -201,13 +226,13 @@ test('the mouse wheel scrolls an eye panel on a desktop', async () => {
     await openApp(page, server.url);
     const button = await elementCss(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button');
     await page.mouse.click(button.x, button.y);
-    await sleep(1200);
+    await panelOpen(page);
     const list = async () => (await must(page, { op: 'get', path: RIGHT_LIST })).object.components.scrollView.position[1];
     const over = await elementCss(page, RIGHT_LIST);
     await page.mouse.move(over.x, over.y);
     const top = await list();
     await page.mouse.wheel(0, 300);
-    await sleep(300);
+    await frames(page, 3);
     assert.ok((await list()) < top - 0.05, `scrolled down: ${top} -> ${await list()}`);
     assert.deepEqual(errors, []);
   } finally {

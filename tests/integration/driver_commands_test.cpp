@@ -306,7 +306,11 @@ TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
               json::array({{{"name", "Skin"}, {"color", {1, 0.5, 0.25, 1}}, {"renderQueue", 3000}}}));
 
     json cam = ok({{"op", "get"}, {"path", "Camera Pivot/Main Camera"}})["object"];
-    EXPECT_EQ(cam["components"]["camera"], json({{"zoom", 10}, {"zoomMin", 5}, {"zoomMax", 100}}));
+    EXPECT_EQ(cam["components"]["camera"], json({{"zoom", 10},
+                                                 {"zoomMin", 5},
+                                                 {"zoomMax", 100},
+                                                 {"fieldOfView", 25},
+                                                 {"minHorizontalFov", 0}}));
     EXPECT_EQ(cam["localEuler"], json({0, 180, 0}));
     EXPECT_EQ(cam["tag"], "MainCamera");
 
