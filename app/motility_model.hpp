@@ -58,6 +58,8 @@ class MotilityModel : public lv::Component {
     static constexpr const char* kModelKey = "Eye Model";
     static constexpr const char* kReadoutKey = "Deviation Readout";
     static constexpr float kMaxHeadRoll = 60.f;
+    // The readout's top edge below its anchor, layout units.
+    static constexpr float kReadoutTop = -6.f;
 
     // --- Scene links ----------------------------------------------------------------------------
     Eye* rightEye = nullptr;
@@ -71,6 +73,9 @@ class MotilityModel : public lv::Component {
     // The interface that slides aside for an eye panel: the readout keeps to the middle of what
     // it leaves on the screen (its anchors follow half of this rectangle's sideways shift).
     lv::RectTransform* readoutFollows = nullptr;
+    // Another readout hanging from the same place (the corneal reflexes'): while it is shown,
+    // this one hangs below it.
+    lv::GameObject* readoutBelow = nullptr;
 
     PlantParameters parameters;
 

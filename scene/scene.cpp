@@ -11,6 +11,7 @@
 #include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
 #include "app/light_lerper.hpp"
+#include "app/motility_model.hpp"
 #include "app/ocular_motility.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
@@ -175,6 +176,9 @@ void buildScene(lv::World& world) {
     buildFeedbackPanel(*canvas);
     dressAnatomy(world, *manager, eyes);
     buildPresentation(world);
+    // The deviation readout hangs below the Hirschberg readout while that one is shown.
+    if (auto* motility = canvas->getComponent<app::MotilityModel>())
+        motility->readoutBelow = canvas->findChild("Hirschberg Readout");
 }
 
 } // namespace scene
