@@ -7,6 +7,7 @@
 //   antagonist, 0 is rest. Strength s in [0, 1] bounds c to [-s, 1]. After SetMuscleContraction the
 //   two muscles of a pair hold opposite values, and the contraction sliders show both; the sliders'
 //   listeners re-enter SetMuscleContraction, so a pair settles within the limits of both muscles.
+//   A contraction or strength that is not a number is ignored: the model never holds NaN.
 // - The solver links muscles and orientation both ways: CalculateContractness finds three pair
 //   contractions for a gaze (a healthy-eye search that ignores strengths); RotateEye turns the
 //   eyeball from the stored contractions plus the overreaction offsets of weakened pairs, its

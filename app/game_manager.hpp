@@ -29,10 +29,10 @@
 //   The joystick maps its knob's place in the joystick area onto the whole screen.
 // - VersionCheck fetches the version file from the distribution server and polls it once per
 //   frame; nothing in the app starts it. Download hands the platform's package link to the URL
-//   opener. Both URLs are made from the distributionServer setting alone, which must be https.
+//   opener. Both URLs are made from the distributionServer setting alone, which must be an https
+//   address with a plain host (lv::httpsOrigin). A check that fails hides the whole update notice.
 // - A missing piece of the scene (template, material resource, camera, head, panel) writes one
-//   log line and the step that needs it is skipped; a failed version request is logged and
-//   changes nothing.
+//   log line and the step that needs it is skipped; a failed version request is logged.
 //
 // Definitions by concern: game_manager.cpp (class state), game_manager/startup.cpp (creation,
 // start-up), game_manager/frame.cpp (frame step, orbit, drag, late step),
@@ -134,6 +134,8 @@ class GameManager : public lv::Component {
     // view; a request that comes while they run is ignored.
     lv::RoutineHandle viewTransitionCRT, viewInterfaceCRT;
     bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
+    // A view transition or its interface animation runs.
+    bool changingView() const;
     // The camera's distance in the regular view: defaultZoom, and one unit more on a screen
     // narrower than 3:2 (measured at start-up). Leaving a view brings the camera back to it.
     float regularZoom = 10;
@@ -256,8 +258,6 @@ class GameManager : public lv::Component {
     // Starts `r` as the one slide routine, stopping the running one first; refused (and `r`
     // dropped) unless the plain regular view is up.
     void startSlide(lv::Routine r);
-    // A view transition or its interface animation runs.
-    bool changingView() const;
     // The regular view with its interface in place and no view change under way: where the side
     // panels move and a mode view can be entered.
     bool regularViewSettled() const;
@@ -277,6 +277,9 @@ class GameManager : public lv::Component {
     // View transition pieces (views.cpp).
     // t = (now - start) / transitionTime; 1 for a transition time of 0.
     float transitionFraction(double start) const;
+    // slideTime and transitionTime as they run now: shorter while the system asks for less motion.
+    float slideSeconds() const;
+    float transitionSeconds() const;
     void setGradientScale(lv::Vec3 s);
     void setHeadMaterial(const char* resourceName);
     void setHeadAlpha(float alpha);

@@ -226,6 +226,8 @@ template <class... A> constexpr size_t trailingOptionals() {
 
 GameObject* objectFromJson(const json& j, const Context& ctx, const std::string& what);
 double numberFromJson(const json& j, const std::string& what);
+// A finite number within the range of a float.
+float floatFromJson(const json& j, const std::string& what);
 long long integerFromJson(const json& j, const std::string& what);
 Vec2 vec2FromJson(const json& j, const std::string& what);
 Vec3 vec3FromJson(const json& j, const std::string& what);
@@ -243,6 +245,8 @@ template <class T> T fromJson(const json& j, const Context& ctx, const std::stri
             v > static_cast<long long>(std::numeric_limits<T>::max()))
             throw CommandError(what + " is out of range (got " + describeValue(j) + ")");
         return static_cast<T>(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return floatFromJson(j, what);
     } else if constexpr (std::is_floating_point_v<T>) {
         return static_cast<T>(numberFromJson(j, what));
     } else if constexpr (std::is_same_v<T, std::string>) {

@@ -130,18 +130,19 @@ bool Renderer::Impl::init(std::string* error) {
     const std::string uiFragments[3] = {shaders::uiFragmentSource(shaders::Shape),
                                         shaders::uiFragmentSource(shaders::Glyph),
                                         shaders::uiFragmentSource(shaders::Icon)};
-    gl::PendingProgram pending[6] = {
+    gl::PendingProgram pending[7] = {
         gl::startProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment),
         gl::startProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[0].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[1].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
-        gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment)};
-    GLuint* targets[6] = {&backdrop.program, &particle.program, &ui[0].program,
-                          &ui[1].program,    &ui[2].program,    &smooth.program};
+        gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
+        gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
+    GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
+                          &ui[2].program,    &smooth.program,   &stretch.program};
     std::string err;
     bool built = true;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         std::string why;
         *targets[i] = gl::finishProgram(pending[i], &why);
         if (!*targets[i] && built) err = why, built = false;
@@ -160,6 +161,9 @@ bool Renderer::Impl::init(std::string* error) {
     smooth.texel = glGetUniformLocation(smooth.program, "uTexel");
     glUseProgram(smooth.program);
     glUniform1i(smooth.image, 0);
+    stretch.texel = glGetUniformLocation(stretch.program, "uTexel");
+    glUseProgram(stretch.program);
+    glUniform1i(glGetUniformLocation(stretch.program, "uImage"), 0);
     particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
     particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
     particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
@@ -232,8 +236,8 @@ void Renderer::Impl::destroyGl() {
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
     for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
-    for (GLuint p :
-         {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program, smooth.program})
+    for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program,
+                     smooth.program, stretch.program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
@@ -241,6 +245,9 @@ void Renderer::Impl::destroyGl() {
         if (*b) glDeleteBuffers(1, b);
     for (GLuint* t : {&whiteTexture, &fontTexture, &sceneCopy})
         if (*t) glDeleteTextures(1, t);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     forget();
 }
 
@@ -254,8 +261,12 @@ void Renderer::Impl::forget() {
     particle = {};
     ui = {};
     smooth = {};
+    stretch = {};
     sceneCopy = 0;
     sceneCopyW = sceneCopyH = 0;
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneTargetW = sceneTargetH = 0;
+    sceneTargetComplete = false;
     emptyVao = whiteTexture = fontTexture = particleVao = particleBuffer = uiVao = uiBuffer = 0;
     ready = false;
 }
@@ -511,7 +522,15 @@ void Renderer::draw(lv::World& world, int w, int h) {
     d.stats = {};
     if (!d.ready || w <= 0 || h <= 0) return;
     ++d.frame;
-    glViewport(0, 0, w, h);
+    d.screenW = w, d.screenH = h;
+    // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
+    // then stretched over the framebuffer; the interface always at the full size.
+    int sw = w, sh = h;
+    GLint target = 0; // the framebuffer the frame is for (an offscreen one natively)
+    const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
+    if (wantScaled) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
+    glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -521,8 +540,13 @@ void Renderer::draw(lv::World& world, int w, int h) {
     glClearDepthf(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.sceneRect[0] = d.sceneRect[1] = d.sceneRect[2] = d.sceneRect[3] = 0;
-    d.drawScene(world, *this, w, h);
-    if (smoothEdges) d.smoothEdges(w, h);
+    d.drawScene(world, *this, sw, sh);
+    if (smoothEdges) d.smoothEdges(sw, sh);
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        glViewport(0, 0, w, h);
+        d.stretchScene(w, h);
+    }
     d.drawInterface(world, w, h);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -888,6 +912,56 @@ void Renderer::Impl::prepare(lv::World& world) {
 
 void Renderer::prepare(lv::World& world) {
     if (impl_->ready) impl_->prepare(world);
+}
+
+// ---- the scene's own target ---------------------------------------------------------------------
+
+bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, int* sw, int* sh) {
+    const int tw = std::max(1, int(std::lround(float(w) * scale)));
+    const int th = std::max(1, int(std::lround(float(h) * scale)));
+    if (!sceneFbo || sceneTargetW != tw || sceneTargetH != th) {
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenTextures(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tw, th);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneTargetW = tw, sceneTargetH = th;
+        sceneTargetComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!sceneTargetComplete) std::fprintf(stderr, "lorvane: the scene's target is incomplete; drawn at full size\n");
+    }
+    // An incomplete target (a driver's limit) leaves the scene in the framebuffer, at full size.
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTargetComplete ? sceneFbo : framebuffer);
+    if (!sceneTargetComplete) return false;
+    *sw = tw, *sh = th;
+    return true;
+}
+
+void Renderer::Impl::stretchScene(int w, int h) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glUseProgram(stretch.program);
+    glUniform2f(stretch.texel, 1.f / float(w), 1.f / float(h));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 // ---- edge smoothing -------------------------------------------------------------------------------

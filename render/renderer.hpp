@@ -107,6 +107,10 @@ class Renderer {
     // along it (the interface is drawn after it, untouched). Costs far less than multisampling
     // on a software rasteriser; needs a framebuffer whose colour can be copied to an RGB texture.
     bool smoothEdges = false;
+    // The 3D passes draw at this fraction of the framebuffer's width and height (at most 1) and
+    // are stretched over it; the interface is drawn after them at the full size, so that text stays
+    // sharp while a dense screen shades fewer pixels of the scene.
+    float sceneScale = 1.f;
 
     struct Impl; // defined in render/renderer_impl.hpp
 

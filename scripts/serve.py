@@ -72,7 +72,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if os.path.isfile(path):
                 st = os.stat(path)
                 self._etag = '"%x-%x"' % (st.st_mtime_ns, st.st_size)
-                if self._not_modified():
+                if self._not_modified(self._etag):
                     return None
             return super().send_head()
 
@@ -96,9 +96,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if coding is None:
             with open(path, "rb") as f:
                 body = f.read()
-        self._etag = '"%x-%x%s"' % (st.st_mtime_ns, st.st_size, "-" + coding if coding else "")
-        if self._not_modified():
+        base = '"%x-%x' % (st.st_mtime_ns, st.st_size)
+        # Any encoding of the unchanged file is still good: the client keeps the one it has (a
+        # service worker may ask with other codings than the page that downloaded it).
+        for tag in ('%s"' % base, '%s-br"' % base, '%s-gzip"' % base):
+            if self._not_modified(tag):
+                return None
+        if "If-None-Match" not in self.headers and self._unmodified_since(st):
+            self._etag = '%s%s"' % (base, "-" + coding if coding else "")
+            self.send_response(http.server.HTTPStatus.NOT_MODIFIED)
+            self.end_headers()
             return None
+        self._etag = '%s%s"' % (base, "-" + coding if coding else "")
         self.send_response(http.server.HTTPStatus.OK)
         self.send_header("Content-Type", self.guess_type(path))
         if coding:
@@ -110,8 +119,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(body)
         return None
 
-    def _not_modified(self):
-        if self._etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+    def _unmodified_since(self, st):
+        """If-Modified-Since at or after the file's time (in whole seconds, as the header has)."""
+        since = self.headers.get("If-Modified-Since")
+        if not since:
+            return False
+        try:
+            when = email.utils.parsedate_to_datetime(since)
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+        if when is None or when.tzinfo is None:
+            return False
+        return int(st.st_mtime) <= when.timestamp()
+
+    def _not_modified(self, tag):
+        if tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+            self._etag = tag
             self.send_response(http.server.HTTPStatus.NOT_MODIFIED)
             self.end_headers()
             return True

@@ -246,6 +246,11 @@ lv::Routine Eye::Breathing() {
         const float startTime = frameTime();
         const float endTime = startTime + breathTime * 0.5f;
         while (frameTime() <= endTime) {
+            // With less motion asked for, the head rests where it is.
+            if (w.services.reducedMotion) {
+                co_await lv::EndOfFrame{};
+                continue;
+            }
             const float target = breathingIn ? goalY : goalY - breathDistance;
             lv::Vec3 p = headParent->position();
             p.y += (target - p.y) * lv::clamp01(w.clock.deltaTime * kBreathApproach);

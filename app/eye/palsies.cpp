@@ -102,8 +102,8 @@ void Eye::ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve) {
         raiseEyelid->setActive(true);
         if (raise && raise->isOn()) forceEyelidOpen = true;
     } else {
-        // Hidden, the switch is off: the next drooping lid starts drooping. Its listener flips
-        // forceEyelidOpen, which is then cleared whatever it was.
+        // Hidden, the switch goes off, so the next oculomotor palsy's lid droops until the switch
+        // is used again. Its listener flips forceEyelidOpen, which is then cleared either way.
         if (raise) raise->setIsOn(false);
         forceEyelidOpen = false;
         raiseEyelid->setActive(false);

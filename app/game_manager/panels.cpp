@@ -126,8 +126,8 @@ void GameManager::startSlide(lv::Routine r) {
 }
 
 float GameManager::slideFraction(double start) const {
-    if (slideTime <= 0) return 1;
-    return lv::clamp01(float((world().clock.time - start) / double(slideTime)));
+    if (slideSeconds() <= 0) return 1;
+    return lv::clamp01(float((world().clock.time - start) / double(slideSeconds())));
 }
 
 // ---- Routines ---------------------------------------------------------------------------------
@@ -139,7 +139,7 @@ lv::Routine GameManager::SlideOut(bool goingRight) {
     setGroupInteractable(topBar, false);
     setGroupInteractable(bottomBar, false);
     const double start = w.clock.time;
-    const double end = start + slideTime;
+    const double end = start + slideSeconds();
     lv::GameObject* cam = cameraObject(mainCamera());
     const lv::Vec3 C = cam ? cam->position() : lv::Vec3{};
     const lv::Vec2 M = lerpTargets ? lerpTargets->anchorMin : lv::Vec2{0, 0};
@@ -199,7 +199,7 @@ lv::Routine GameManager::SlideIn() {
     setActive(rightBackArrow, false);
     setActive(leftBackArrow, false);
     const double start = w.clock.time;
-    const double end = start + slideTime;
+    const double end = start + slideSeconds();
     lv::GameObject* cam = cameraObject(mainCamera());
     const lv::Vec3 C = cam ? cam->position() : lv::Vec3{};
     const lv::Vec2 M = lerpTargets ? lerpTargets->anchorMin : lv::Vec2{0, 0};

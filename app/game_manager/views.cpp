@@ -73,12 +73,13 @@ bool GameManager::regularViewSettled() const {
     return currentMode == gameMode::Regular && !guiExpanded && !changingView();
 }
 
-// Each request below is taken only from the state it leaves and never while a view change runs,
-// nor beside a running slide (which moves the camera the transitions orbit); otherwise it is
-// ignored, and the view that is up or on its way stays the one view that the app shows.
+// Each request below is taken only from the state it leaves and never while a view change runs;
+// a mode view is entered only from the centred regular view, with no side panel open or sliding
+// (a slide moves the camera that the transitions orbit). A request refused is ignored, and the
+// view that is up or on its way stays the one view that the app shows.
 
 void GameManager::HideGUI() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
 }
@@ -90,14 +91,14 @@ void GameManager::ShowGUI() {
 }
 
 void GameManager::ChangeToMuscleView() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     viewTransitionCRT = startRoutine(TransitionToMuscleView());
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }
 
 void GameManager::ChangeToFlashlightMode() {
-    if (!regularViewSettled() || slideCRT) return;
+    if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     currentMode = gameMode::Pupils;
     viewTransitionCRT = startRoutine(TransitionToPupilView());
@@ -144,15 +145,19 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     else if (mode == gameMode::MuscleView)
         lerpLights("Default", "Muscle View");
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
     lv::GameObject* targets = objectOf(lerpTargets);
 
-    // Phase 1: the regular interface grows out of view.
+    // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
+    // corners of its larger controls would still reach into a tall screen.
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, a)));
+        if (regularPanel) regularPanel->alpha = 1 - a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {kExpandedScale, kExpandedScale, 1});
+    if (regularPanel) regularPanel->alpha = 0;
 
     if (mode == gameMode::Regular) {
         setActive(backButton, true);
@@ -163,7 +168,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     lv::GameObject* panel = mode == gameMode::MuscleView ? musclePanel : pupilPanel;
     const float from = mode == gameMode::MuscleView ? kMusclePanelOut : kPupilPanelOut;
     start = w.clock.time;
-    end = start + slideTime;
+    end = start + slideSeconds();
     if (mode == gameMode::MuscleView) setActive(musclePanel, true);
     while (w.clock.time <= end) {
         setScale(panel, flatScale(lv::lerp(from, 1.f, slideFraction(start))));
@@ -185,7 +190,7 @@ lv::Routine GameManager::ContractGUI() {
         viewTransitionCRT = startRoutine(TransitionFromMuscleView());
     }
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
 
     // Phase A: the mode panel grows out of view.
     if (mode != gameMode::Regular) {
@@ -201,25 +206,36 @@ lv::Routine GameManager::ContractGUI() {
         else
             setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
         start = w.clock.time;
-        end = start + slideTime;
+        end = start + slideSeconds();
     }
 
     // Phase B: the regular interface shrinks back.
     lv::GameObject* targets = objectOf(lerpTargets);
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, a)));
+        if (regularPanel) regularPanel->alpha = a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {1, 1, 1});
+    if (regularPanel) regularPanel->alpha = 1;
     setGroupInteractable(bottomBar, true);
     spoofEyeLooking = true;
 }
 
 // ---- Transition helpers -------------------------------------------------------------------------
 
+float GameManager::slideSeconds() const {
+    return world().services.reducedMotion ? slideTime * lv::kReducedMotionShare : slideTime;
+}
+
+float GameManager::transitionSeconds() const {
+    return world().services.reducedMotion ? transitionTime * lv::kReducedMotionShare : transitionTime;
+}
+
 float GameManager::transitionFraction(double start) const {
-    if (transitionTime <= 0) return 1;
-    return float((world().clock.time - start) / double(transitionTime));
+    if (transitionSeconds() <= 0) return 1;
+    return float((world().clock.time - start) / double(transitionSeconds()));
 }
 
 void GameManager::centreSpoofTarget() {
@@ -305,7 +321,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         regularPanel->blocksRaycasts = false;
     }
     const double start = now;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::PinchZoom* zoom = pinchZoom();
     const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
@@ -351,7 +367,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
     spoofEyeLooking = false;
     animating = true;
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::Vec3 from;
     if (lv::Camera* cam = mainCamera(); cam && cam->gameObject().parent()) {
@@ -428,7 +444,7 @@ lv::Routine GameManager::TransitionToPupilView() {
     SpawnFlashlight();
     if (regularPanel) regularPanel->gameObject().setActive(false);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     // Each pupil widens from its own size: a palsy's wide pupil stays wide.
     const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);
 
@@ -457,7 +473,7 @@ lv::Routine GameManager::TransitionFromPupilView() {
     if (regularPanel) regularPanel->gameObject().setActive(true);
     setEyesBlink(true);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     // Each eye goes from its own size to the size its palsies give it: no pupil jumps to the
     // other's size, and a pupil-involving oculomotor palsy keeps its wide pupil.
     const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);

@@ -67,6 +67,9 @@ float Slider::constrain(float v) const {
 }
 
 void Slider::setValue(float v) {
+    // Not a number is no value: it would never compare equal, and a listener that writes the
+    // value back would never see the exchange end.
+    if (std::isnan(v)) return;
     float nv = constrain(v);
     if (nv == value_) return;
     value_ = nv;
@@ -75,6 +78,7 @@ void Slider::setValue(float v) {
 }
 
 void Slider::setValueWithoutNotify(float v) {
+    if (std::isnan(v)) return;
     value_ = constrain(v);
     updateParts();
 }

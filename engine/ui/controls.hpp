@@ -93,7 +93,7 @@ class Slider : public Selectable {
 
     float value() const { return value_; }
     // Clamps to [minValue, maxValue] (rounded for whole numbers) and raises onValueChanged when the
-    // stored value changes.
+    // stored value changes. Not a number is ignored (no change, no event).
     void setValue(float v);
     void setValueWithoutNotify(float v);
     // The value as a fraction of the range, 0 at minValue.

@@ -1,7 +1,7 @@
 // lorvane: the desktop shell. A GLFW window with an OpenGL ES 3 context draws the simulator's
 // scene at up to 30 frames per second.
 //
-//   lorvane [--size WxH] [--automation]
+//   lorvane [--size WxH] [--automation] [--reduced-motion]
 //
 // Input: the left mouse button is pointer 0 (framebuffer pixels, origin at the lower left), the
 // wheel is the scroll axis, typed characters go to the focused text field. The keyboard operates
@@ -183,9 +183,10 @@ std::string screenshot(Shell& s, const std::string& file) {
 
 int usage(const char* program, int status) {
     std::fprintf(status ? stderr : stdout,
-                 "usage: %s [--size WxH] [--automation]\n"
+                 "usage: %s [--size WxH] [--automation] [--reduced-motion]\n"
                  "  --size WxH     initial window size in screen coordinates (default 1180x820)\n"
-                 "  --automation   read JSON commands from standard input, one per line\n",
+                 "  --automation   read JSON commands from standard input, one per line\n"
+                 "  --reduced-motion  shorter transitions, no breathing or flashing\n",
                  program);
     return status;
 }
@@ -195,10 +196,13 @@ int usage(const char* program, int status) {
 int main(int argc, char** argv) {
     int width = 1180, height = 820;
     bool automation = false;
+    bool reducedMotion = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--automation")
             automation = true;
+        else if (a == "--reduced-motion")
+            reducedMotion = true;
         else if (a == "--help" || a == "-h")
             return usage(argv[0], 0);
         else if (a == "--size" && i + 1 < argc) {
@@ -255,17 +259,18 @@ int main(int argc, char** argv) {
     world.clock.screenWidth = shell->fbWidth;
     world.clock.screenHeight = shell->fbHeight;
     setUpServices(world);
+    world.services.reducedMotion = reducedMotion;
     scene::buildScene(world);
     world.awakePending();
 
     std::unique_ptr<desktop::LineReader> commands;
     if (automation) {
-        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{false});
+        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{.manualStepping = false, .ownsScreen = false});
         shell->driver->drawHook = [s = shell.get()](lv::World&) { s->drawFrame(); };
         shell->driver->screenshotHook = [s = shell.get()](const std::string& file) {
             return screenshot(*s, file);
         };
-        commands = std::make_unique<desktop::LineReader>(0);
+        commands = std::make_unique<desktop::LineReader>(0, lv::driver::kMaxLineBytes);
     }
 
     using clock = std::chrono::steady_clock;

@@ -3,6 +3,7 @@
 //   lv_stats()      per-frame CPU time and the canvas size, as JSON
 //   lv_reset_stats()
 //   lv_set_online(b) the browser's online/offline events
+//   lv_set_reduced_motion(b) the browser's prefers-reduced-motion changed
 //   lv_text_typed(text), lv_text_submitted(), lv_text_left()
 //                   the HTML text field over the focused interface field
 //   lv_a11y_focus(i), lv_a11y_activate(i), lv_a11y_set(i, value), lv_a11y_escape()
@@ -34,6 +35,10 @@ EMSCRIPTEN_KEEPALIVE void lv_reset_stats() {
 
 EMSCRIPTEN_KEEPALIVE void lv_set_online(int online) {
     if (app) app->setOnline(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_set_reduced_motion(int reduced) {
+    if (app) app->setReducedMotion(reduced != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lv_text_typed(const char* value) {

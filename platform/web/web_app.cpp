@@ -61,6 +61,15 @@ EM_JS(void, lv_canvas_origin, (double* xy), {
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
+// The browser's prefers-reduced-motion, now and whenever it changes (lv_set_reduced_motion).
+EM_JS(int, lv_watch_reduced_motion, (), {
+    if (!window.matchMedia) return 0;
+    const query = window.matchMedia("(prefers-reduced-motion: reduce)");
+    const tell = function() { Module["_lv_set_reduced_motion"](query.matches ? 1 : 0); };
+    if (query.addEventListener) query.addEventListener("change", tell);
+    return query.matches ? 1 : 0;
+});
+
 // The canvas' CSS size changes only with the window's (it fills the page): measured again on a
 // resize, never in a frame (a layout read per frame costs the main thread for nothing).
 
@@ -83,6 +92,10 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Larger backing stores than this are scaled down (GPU limits, memory of phones).
 constexpr int kMaxCanvasSide = 4096;
+// The 3D scene is shaded at no more than this many device pixels per CSS pixel: a phone's third
+// device pixel would more than double the scene's pixels for a difference hardly seen in a moving
+// picture; the interface and its text keep the screen's full ratio.
+constexpr double kMaxSceneDpr = 2.0;
 
 std::string fileName(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -110,6 +123,7 @@ bool WebApp::start() {
     world_.services.localClock = std::make_unique<SystemLocalClock>();
     world_.services.platform = detectPlatform();
     world_.services.networkReachable = browserOnline();
+    world_.services.reducedMotion = lv_watch_reduced_motion() != 0;
 
     matchCanvasSize();
     std::string error;
@@ -123,6 +137,7 @@ bool WebApp::start() {
 
     driver::Driver::Config config;
     config.manualStepping = manual_;
+    config.ownsScreen = false; // the canvas' size is the screen
     config.defaultDt = float(pacer_.periodMs() / 1000.0);
     driver_ = std::make_unique<driver::Driver>(world_, config);
     driver_->drawHook = [this](World&) { draw(); };
@@ -264,6 +279,7 @@ void WebApp::matchCanvasSize() {
         height_ = h;
     }
     scale_ = cssW > 0 ? w / cssW : dpr;
+    renderer_.sceneScale = scale_ > kMaxSceneDpr ? float(kMaxSceneDpr / scale_) : 1.f;
     world_.clock.screenWidth = w;
     world_.clock.screenHeight = h;
 }

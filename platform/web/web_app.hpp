@@ -65,6 +65,8 @@ public:
     void resetStats() { stats_ = {}; }
     // The browser went online or offline.
     void setOnline(bool online) { world_.services.networkReachable = online; }
+    // The browser's prefers-reduced-motion changed.
+    void setReducedMotion(bool reduced) { world_.services.reducedMotion = reduced; }
     // From the HTML text field over the focused interface field.
     void textTyped(const std::string& text) { overlay_.typed(world_, text); }
     void textSubmitted() { overlay_.submitted(world_); }

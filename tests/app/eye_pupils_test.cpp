@@ -3,6 +3,7 @@
 #include "built_scene.hpp"
 
 #include <cmath>
+#include <optional>
 
 using app::Eye;
 using app::GameManager;
@@ -116,6 +117,7 @@ TEST(EyePupils, NerveSwitchesBlockTheReflex) {
         std::vector<N> rightOn, leftOn;
         bool rightLit;
         float right, left; // 33: unchanged
+        std::optional<N> palsy = std::nullopt; // on the right eye's palsy panel
     };
     const Case cases[] = {
         {"CNII right, light right", {N::CNII}, {}, true, 33, 33},
@@ -125,10 +127,16 @@ TEST(EyePupils, NerveSwitchesBlockTheReflex) {
         {"pupil right, CNII left, light left", {N::CNIIIPartialPup}, {N::CNII}, false, 33, 33},
         {"both right, light right", {N::CNII, N::CNIIIPartialPup}, {}, true, 33, 33},
         {"both right, light left", {N::CNII, N::CNIIIPartialPup}, {}, false, 33, 0},
+        // A pupil-involving oculomotor palsy of the panel: the wide pupil (80) stays wide; the
+        // light it senses still reaches the other pupil. Sparing the pupil, it changes nothing.
+        {"complete palsy with pupil right, light right", {}, {}, true, 80, 0, N::CNIIIFullPup},
+        {"partial palsy with pupil right, light left", {}, {}, false, 80, 0, N::CNIIIPartialPup},
+        {"complete palsy sparing the pupil right, light right", {}, {}, true, 0, 0, N::CNIIIFullNoPup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PupilScene s;
+        if (c.palsy) BuiltScene::palsyToggle(*s.right, *c.palsy)->setIsOn(true);
         for (N n : c.rightOn) reflexToggle(*s.right, n)->setIsOn(true);
         for (N n : c.leftOn) reflexToggle(*s.left, n)->setIsOn(true);
         s.lightAt(c.rightLit ? *s.right : *s.left);

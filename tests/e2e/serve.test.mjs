@@ -74,13 +74,21 @@ test('each request gets the body its Accept-Encoding allows, with the headers a 
   assert.equal(etags.size, 3, 'brotli, gzip and plain bodies of one file have ETags of their own');
 });
 
-test('revalidation answers 304 for the encoding it was given; images go out as they are', async () => {
+test('revalidation answers 304 while the file is unchanged, in any encoding; images go out as they are', async () => {
   const first = await get('index.html', { 'Accept-Encoding': 'br' });
   const again = await get('index.html', { 'Accept-Encoding': 'br', 'If-None-Match': first.headers.etag });
   assert.equal(again.status, 304);
+  // The file is unchanged: the body the client holds, whatever its encoding, is still good.
   const other = await get('index.html', { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
-  assert.equal(other.status, 200);
-  assert.equal(other.headers['content-encoding'], 'gzip');
+  assert.equal(other.status, 304);
+  const since = await get('index.html', { 'Accept-Encoding': 'br', 'If-Modified-Since': first.headers['last-modified'] });
+  assert.equal(since.status, 304, 'a revalidation by date alone');
+  writeFileSync(path.join(dir, 'index.html'), page + ' ');
+  utimesSync(path.join(dir, 'index.html'), new Date(Date.now() + 5000), new Date(Date.now() + 5000));
+  const changed = await get('index.html', { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
+  assert.equal(changed.status, 200);
+  assert.equal(changed.headers['content-encoding'], 'gzip', 'the precompressed bodies are older than the file');
+  assert.equal(decoded(changed), page + ' ');
 
   const icon = await get('icon.png', { 'Accept-Encoding': 'gzip, br' });
   assert.equal(icon.status, 200);

@@ -172,3 +172,51 @@ TEST_F(KeyboardDriverTest, BadKeysAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// With less motion asked for, a panel's slide takes a quarter of its time and the head holds still.
+TEST(ReducedMotionDriverTest, SlidesAreShortAndTheHeadRests) {
+    struct Seen {
+        float slideAfterFifth; // how far the interface has moved 0.2 s after the tap
+        float headTravel;      // the head's vertical travel over 6 s
+    };
+    auto run = [](bool reduced) {
+        lv::driver::Options o;
+        o.screenWidth = 2532;
+        o.screenHeight = 1170;
+        auto d = lv::driver::Driver::create(o, &scene::buildScene);
+        auto ok = [&](const json& c) {
+            json r = d->handle(c);
+            EXPECT_EQ(r.value("ok", false), true) << c.dump() << " -> " << r.dump();
+            return r;
+        };
+        ok({{"op", "motion"}, {"reduced", reduced}});
+        ok({{"op", "step"}, {"frames", 30}});
+        auto x = [&] {
+            return ok({{"op", "get"}, {"path", "Canvas/Lerp Targets"}})["object"]["components"]["rect"]["anchorMin"][0]
+                .get<float>();
+        };
+        auto y = [&] { return ok({{"op", "get"}, {"path", "Head Root"}})["object"]["position"][1].get<float>(); };
+        Seen s{};
+        float before = x();
+        ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Right Eye Button"}});
+        ok({{"op", "step"}, {"frames", 5}});
+        s.slideAfterFifth = std::abs(x() - before);
+        float low = y(), high = low;
+        for (int i = 0; i < 60; ++i) {
+            ok({{"op", "step"}, {"frames", 3}});
+            low = std::min(low, y());
+            high = std::max(high, y());
+        }
+        s.headTravel = high - low;
+        return s;
+    };
+    Seen normal = run(false), calm = run(true);
+    EXPECT_NEAR(calm.slideAfterFifth, 0.4f, 1e-3f) << "the slide had not ended after 0.2 s";
+    EXPECT_LT(normal.slideAfterFifth, 0.35f);
+    EXPECT_GT(normal.headTravel, 1e-4f);
+    EXPECT_LT(calm.headTravel, 1e-6f);
+}
+
+} // namespace

@@ -81,6 +81,30 @@ TEST_F(RenderTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
     EXPECT_GT(luma(at(rightX, 60)), luma(at(rightX, 90)));
 }
 
+// Four lights are drawn: those that give the most, whatever their kind. Four dim directional
+// lights (a group fading out as another fades in) never push a bright spot light out.
+TEST_F(RenderTest, ABrightSpotLightOutranksDimDirectionalLights) {
+    Scene s;
+    s.light->intensity = 0.15f;
+    for (int i = 0; i < 4; ++i) {
+        auto* l = s.world.createRoot("Dim Light");
+        l->setEulerAngles({20.f + 5 * float(i), 10.f * float(i), 0});
+        l->addComponent<lv::Light>()->intensity = 0.15f;
+    }
+    auto* wall = s.world.createRoot("Wall");
+    auto mat = material("lit", {1, 1, 1, 1});
+    mat->floats["_Specular"] = 0;
+    addMesh(wall, quad(6), mat);
+    auto* torch = s.world.createRoot("Torch");
+    torch->localPosition = {0.8f, 0, -2};
+    auto* spot = torch->addComponent<lv::Light>();
+    spot->type = lv::Light::Type::Spot;
+    spot->spotAngle = 20;
+    spot->intensity = 1.4f;
+    draw(s.world);
+    EXPECT_GT(luma(at(110, 60)), luma(at(110, 90)) + 300) << "the spot's pool of light shows";
+}
+
 TEST_F(RenderTest, TransparentMaterialsWithZeroAlphaLeaveTheBackdrop) {
     Scene s;
     draw(s.world);
