@@ -210,13 +210,6 @@ void MotilityModel::UpdateReadout() {
             rect->anchorMin.x = x;
             rect->anchorMax.x = x;
         }
-        // Hang below the other readout while it is shown (its top edge is where ours would be).
-        const float height = rect->offsetMax.y - rect->offsetMin.y;
-        float top = kReadoutTop;
-        if (readoutBelow && readoutBelow->activeInHierarchy())
-            if (auto* other = readoutBelow->getComponent<lv::RectTransform>()) top = other->offsetMin.y - 4.f;
-        rect->offsetMax.y = top;
-        rect->offsetMin.y = top - height;
     }
     const bool rightFixes = fixingEye() == FixingEye::Right;
     const Eye& other = rightFixes ? *leftEye : *rightEye;

@@ -73,9 +73,6 @@ class MotilityModel : public lv::Component {
     // The interface that slides aside for an eye panel: the readout keeps to the middle of what
     // it leaves on the screen (its anchors follow half of this rectangle's sideways shift).
     lv::RectTransform* readoutFollows = nullptr;
-    // Another readout hanging from the same place (the corneal reflexes'): while it is shown,
-    // this one hangs below it.
-    lv::GameObject* readoutBelow = nullptr;
 
     PlantParameters parameters;
 

@@ -176,9 +176,6 @@ void buildScene(lv::World& world) {
     buildFeedbackPanel(*canvas);
     dressAnatomy(world, *manager, eyes);
     buildPresentation(world);
-    // The deviation readout hangs below the Hirschberg readout while that one is shown.
-    if (auto* motility = canvas->getComponent<app::MotilityModel>())
-        motility->readoutBelow = canvas->findChild("Hirschberg Readout");
 }
 
 } // namespace scene

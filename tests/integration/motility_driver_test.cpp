@@ -298,16 +298,6 @@ TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
     json rect = ok({{"op", "get"}, {"path", readout}})["object"]["components"]["rect"];
     EXPECT_NEAR(rect["anchorMin"][0].get<float>(), 0.7f, 0.01f) << rect;
     EXPECT_LE(rect["screenRect"][2].get<float>(), 1920.f) << rect;
-    // Below the Hirschberg readout while that one is shown.
-    const float alone = ok({{"op", "get"}, {"path", readout}})["object"]["components"]["rect"]["screenRect"][3];
-    ok({{"op", "set"}, {"path", "Canvas/Lerp Targets/Top Elements/Hirschberg Toggle"}, {"value", true}});
-    step(2);
-    json other = ok({{"op", "get"}, {"path", "Canvas/Hirschberg Readout"}})["object"];
-    ASSERT_EQ(other["activeInHierarchy"], true);
-    json below = ok({{"op", "get"}, {"path", readout}})["object"]["components"]["rect"];
-    EXPECT_LE(below["screenRect"][3].get<float>(), other["components"]["rect"]["screenRect"][1].get<float>());
-    EXPECT_LT(below["screenRect"][3].get<float>(), alone);
-    ok({{"op", "set"}, {"path", "Canvas/Lerp Targets/Top Elements/Hirschberg Toggle"}, {"value", false}});
     // The palsied eye chosen on its panel fixes; the other panel's choice goes off.
     ok({{"op", "set"}, {"path", content(true) + "Deviations/Fixing Eye Toggle"}, {"value", true}});
     ok({{"op", "set"}, {"path", content(false) + "Deviations/Fixing Eye Toggle"}, {"value", true}});
