@@ -204,14 +204,13 @@ void MotilityModel::UpdateReadout() {
     const bool visible = readoutShown_ && regular;
     if (readout && readout->activeSelf() != visible) readout->setActive(visible);
     if (!visible || !readoutText || !rightEye || !leftEye) return;
-    if (readoutFollows)
-        if (auto* rect = readout->getComponent<lv::RectTransform>()) {
+    if (auto* rect = readout->getComponent<lv::RectTransform>()) {
+        if (readoutFollows) {
             const float x = 0.5f + 0.5f * readoutFollows->anchorMin.x;
-            if (rect->anchorMin.x != x) {
-                rect->anchorMin.x = x;
-                rect->anchorMax.x = x;
-            }
+            rect->anchorMin.x = x;
+            rect->anchorMax.x = x;
         }
+    }
     const bool rightFixes = fixingEye() == FixingEye::Right;
     const Eye& other = rightFixes ? *leftEye : *rightEye;
     const Deviation d = currentDeviation(other);

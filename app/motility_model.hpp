@@ -58,6 +58,8 @@ class MotilityModel : public lv::Component {
     static constexpr const char* kModelKey = "Eye Model";
     static constexpr const char* kReadoutKey = "Deviation Readout";
     static constexpr float kMaxHeadRoll = 60.f;
+    // The readout's top edge below its anchor, layout units.
+    static constexpr float kReadoutTop = -6.f;
 
     // --- Scene links ----------------------------------------------------------------------------
     Eye* rightEye = nullptr;

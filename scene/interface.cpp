@@ -290,7 +290,7 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app
     model->rightFixesToggle = rightPanel.fixesToggle;
     model->leftFixesToggle = leftPanel.fixesToggle;
     lv::GameObject* readout =
-        ui::rect(canvas, "Deviation Readout", {0.5f, 1 - kTopBar}, {0.5f, 1 - kTopBar}, {-110, -52}, {110, -6});
+        ui::rect(canvas, "Deviation Readout", {0.5f, 1 - kTopBar}, {0.5f, 1 - kTopBar}, {-110, app::MotilityModel::kReadoutTop - 46}, {110, app::MotilityModel::kReadoutTop});
     ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
     lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 2}, {-8, -2});
     model->readoutText =

@@ -11,6 +11,7 @@
 #include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
 #include "app/light_lerper.hpp"
+#include "app/motility_model.hpp"
 #include "app/ocular_motility.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"

@@ -44,11 +44,11 @@ async function tap(touch, at) {
 
 // Scrolls the panel with the finger until the element's centre is in its upper part.
 async function scrollTo(page, touch, path) {
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 20; ++i) {
     const at = await centreOf(page, path);
-    if (at.y > 120 && at.y < PHONE.viewport.height * 0.6) return at;
+    if (at.y > 100 && at.y < PHONE.viewport.height - 60) return at;
     const x = 30; // the panel's left margin: labels, no controls
-    await touch.glide([{ id: 1, from: { x, y: 700 }, to: { x, y: 300 } }], 12, 30);
+    await touch.glide([{ id: 1, from: { x, y: 600 }, to: { x, y: 400 } }], 8, 30);
     await touch.end();
     await sleep(300);
   }
@@ -64,6 +64,8 @@ test('the clinical model is switched by touch on the eye panel and stored', asyn
     const touch = await touchScreen(page);
     await tap(touch, await centreOf(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
     await sleep(1200); // the panel slides in
+    const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
+    assert.ok(panel.object.components.rect.screenRect[0] >= -1, 'the panel is on the screen');
     await tap(touch, await scrollTo(page, touch, SWITCH));
     await until(async () => (await must(page, { op: 'state' })).model === 'clinical', 'the clinical model');
     assert.equal(await page.evaluate(() => localStorage.getItem('lorvane:Eye Model')), 'clinical');
