@@ -3,6 +3,7 @@
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "engine/services.hpp"
+#include "engine/url.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/text_input.hpp"
@@ -32,17 +33,6 @@ lv::LocalDateTime localNow(const lv::World& world) {
     if (world.services.localClock) return world.services.localClock->now();
     // A world without a clock service of its own gets the operating system's.
     return lv::SystemLocalClock().now();
-}
-
-// "https://host" or "https://host:port", nothing else: the form must not go anywhere else.
-bool isHttpsOrigin(const std::string& s) {
-    const std::string scheme = "https://";
-    if (s.compare(0, scheme.size(), scheme) != 0 || s.size() == scheme.size()) return false;
-    for (size_t i = scheme.size(); i < s.size(); ++i) {
-        unsigned char c = s[i];
-        if (!isAlnum(c) && c != '.' && c != '-' && c != ':') return false;
-    }
-    return s[scheme.size()] != '.' && s[scheme.size()] != ':';
 }
 
 } // namespace
@@ -175,6 +165,11 @@ void FeedbackPanel::OpenFeedbackScreen() {
     setShown(true);
     if (valid_) valid_->setActive(true);
     if (invalid_) invalid_->setActive(true);
+    if (!waitingNotice_.empty()) {
+        // The failure that arrived while the panel was closed; the draft waits for the next form.
+        showNotice(std::exchange(waitingNotice_, std::string()));
+        return;
+    }
     if (!world().services.networkReachable) {
         showNotice(kNotConnected);
         return;
@@ -243,9 +238,15 @@ void FeedbackPanel::DirectEmail() {
     }
     std::string url =
         "mailto:" + mailEncode(address.substr(0, at)) + "@" + mailEncode(address.substr(at + 1));
+    // What the form holds, or else what a failed submission could not deliver.
     std::string body = comment();
-    if (rating != 0)
-        body += (body.empty() ? "" : "\n\n") + std::string("Rating: ") + std::to_string(rating) + "/5";
+    int stars = rating;
+    if (body.empty() && stars == 0 && draft_) {
+        body = draft_->comment;
+        stars = draft_->rating;
+    }
+    if (stars != 0)
+        body += (body.empty() ? "" : "\n\n") + std::string("Rating: ") + std::to_string(stars) + "/5";
     std::string query;
     if (!subject.empty()) query += "subject=" + mailEncode(subject);
     if (!body.empty()) query += (query.empty() ? "" : "&") + std::string("body=") + mailEncode(body);
@@ -256,14 +257,14 @@ void FeedbackPanel::DirectEmail() {
 // ---- sending --------------------------------------------------------------------------------
 
 std::string FeedbackPanel::feedbackUrl(std::string* problem) const {
-    std::string origin = feedbackServerAddress;
-    while (!origin.empty() && origin.back() == '/') origin.pop_back();
-    if (!isHttpsOrigin(origin)) {
-        *problem =
-            "the feedback server address \"" + feedbackServerAddress + "\" is not of the form https://host";
+    // The form must go nowhere but the configured server.
+    std::optional<std::string> origin = lv::httpsOrigin(feedbackServerAddress);
+    if (!origin) {
+        *problem = "the feedback server address \"" + feedbackServerAddress +
+                   "\" is not of the form https://host (an https address with a plain host)";
         return {};
     }
-    return origin + kFeedbackPath;
+    return *origin + kFeedbackPath;
 }
 
 void FeedbackPanel::SendFeedback() {
@@ -287,15 +288,21 @@ void FeedbackPanel::SendFeedback() {
     CloseFeedbackScreen();
     if (!problem.empty()) {
         world().log.error("Failed to send email: " + problem);
-        failed(draft);
+        failed(draft, true);
         return;
     }
     startRoutine(WatchSubmission(request_, localNow(world()).formatDate(), draft));
 }
 
-void FeedbackPanel::failed(const Draft& draft) {
+void FeedbackPanel::failed(const Draft& draft, bool atOnce) {
     draft_ = draft;
-    showNotice(world().services.networkReachable ? kSendFailed : kNotConnected);
+    const char* notice = world().services.networkReachable ? kSendFailed : kNotConnected;
+    // A failure that arrives later never opens the panel over whatever is on the screen now: an
+    // open panel shows it at once, a closed one at its next opening.
+    if (atOnce || isOpen())
+        showNotice(notice);
+    else
+        waitingNotice_ = notice;
 }
 
 lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> request, std::string date,
@@ -306,7 +313,7 @@ lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> requ
         error = "the feedback server answered with status " + std::to_string(request->status);
     if (!error.empty()) {
         world().log.error(error);
-        failed(draft);
+        failed(draft, false);
         co_return;
     }
     if (!world().services.store->set(kLastFeedbackKey, date))

@@ -17,14 +17,18 @@
 //   "/api/games/send_feedback" on feedbackServerAddress. The request is watched once per frame:
 //   only a request that completes without an error (and without a status outside 2xx) stores
 //   the local date of sending under "Last Feedback" as MM/dd/yyyy. A failure (no recipients,
-//   a server address that is not https://, no network, an error from the client) is logged
-//   with "Failed to send email" or the client's error text, stores no date, and shows the panel
-//   again with a notice; the unsent comment and rating come back when the form next opens.
+//   a server address that is not an https address with a plain host (lv::httpsOrigin), no
+//   network, an error from the client) is logged with "Failed to send email" or the client's
+//   error text and stores no date. Found at the moment of sending, it shows the panel again
+//   with a notice; arriving later, it never opens the panel by itself: an open panel shows the
+//   notice at once, a closed one at its next opening. The unsent comment and rating come back
+//   when the form next opens, and the mail link carries them while the form holds none.
 //   While a submission is still on its way the form is refused as after one that succeeded.
 //   Sending always closes the panel and asks the right eye to wink 0.3 s later
 //   (Eye::performWink); previousRating keeps the rating for that wink.
 // - DirectEmail opens a mailto: link to feedbackMailAddress with the subject and, when there is
-//   one, the comment and rating, every part percent-encoded.
+//   one, the comment and rating (the form's, else those of a failed submission), every part
+//   percent-encoded.
 // - Everything runs on the frame loop's thread; the request runs inside the HTTP client.
 #pragma once
 
@@ -123,7 +127,8 @@ class FeedbackPanel : public lv::Component {
     std::string feedbackUrl(std::string* problem) const;
     // Days, with fraction, from midnight of the stored date to now; nullopt without a date.
     std::optional<double> daysSinceLastFeedback();
-    void failed(const Draft& draft);
+    // atOnce: found while sending, the panel just closed; otherwise it arrived later.
+    void failed(const Draft& draft, bool atOnce);
     lv::Routine WatchSubmission(std::shared_ptr<lv::HttpRequest> request, std::string date, Draft draft);
 
     lv::FadingGroup* group_ = nullptr;
@@ -132,6 +137,7 @@ class FeedbackPanel : public lv::Component {
     lv::Text* notice_ = nullptr;
     std::shared_ptr<lv::HttpRequest> request_;
     std::optional<Draft> draft_;
+    std::string waitingNotice_; // a failure's notice for the next opening
 };
 
 } // namespace app

@@ -194,7 +194,11 @@ void registerAppBindings(Bindings& b) {
                            {"joystickWidth", g.joystickWidth},
                            {"joystickHeight", g.joystickHeight},
                            {"moveJoystick", g.moveJoystick},
-                           {"version", num(g.version)}});
+                           {"changingView", g.changingView()},
+                           {"guiExpanded", g.guiExpanded},
+                           {"regularZoom", num(g.regularZoom)},
+                           {"version", num(g.version)},
+                           {"distributionServer", g.distributionServer}});
     });
     // Operations bound to gestures and controls, callable without arguments; the touch handlers
     // take the finger at a screen point (its previous position equal, no movement) or a delta.
@@ -247,6 +251,9 @@ void registerAppBindings(Bindings& b) {
                             [fingerAt](GameManager& g, Vec2 p) { g.JoystickTracking(fingerAt(p, {})); });
     b.function<GameManager>("GameManager", "StopJoystickTracking",
                             [fingerAt](GameManager& g) { g.StopJoystickTracking(fingerAt({}, {})); });
+    // The distribution server setting, as a scene would store it.
+    b.function<GameManager>("GameManager", "setDistributionServer",
+                            [](GameManager& g, std::string address) { g.distributionServer = address; });
     b.function<GameManager>("GameManager", "SetMode",
                             [](GameManager& g, GameManager::gameMode m) { g.currentMode = m; });
 

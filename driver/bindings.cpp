@@ -7,7 +7,11 @@
 namespace lv::driver {
 
 std::string describeValue(const json& j) {
-    std::string s = j.dump();
+    // Only the start of a long string is written out (values are bounded in depth by the parser).
+    std::string s = j.is_string() && j.get_ref<const std::string&>().size() > 60
+                        ? json(j.get_ref<const std::string&>().substr(0, 60)).dump(-1, ' ', false,
+                                                                                  json::error_handler_t::replace)
+                        : j.dump(-1, ' ', false, json::error_handler_t::replace);
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }
@@ -106,7 +110,20 @@ double numberFromJson(const json& j, const std::string& what) {
     return v;
 }
 
+float floatFromJson(const json& j, const std::string& what) {
+    double v = numberFromJson(j, what);
+    if (std::abs(v) > double(std::numeric_limits<float>::max()))
+        throw CommandError(what + " lies beyond the range of a float, about 3.4e38 (got " + describeValue(j) +
+                           ")");
+    return float(v);
+}
+
 long long integerFromJson(const json& j, const std::string& what) {
+    if (j.is_number_unsigned()) {
+        if (j.get<json::number_unsigned_t>() > json::number_unsigned_t(std::numeric_limits<long long>::max()))
+            throw CommandError(what + " is out of range (got " + describeValue(j) + ")");
+        return static_cast<long long>(j.get<json::number_unsigned_t>());
+    }
     if (j.is_number_integer()) return j.get<long long>();
     if (j.is_number_float()) {
         double v = j.get<double>();
@@ -118,15 +135,14 @@ long long integerFromJson(const json& j, const std::string& what) {
 Vec2 vec2FromJson(const json& j, const std::string& what) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw CommandError(what + " must be a list of two numbers [x, y] (got " + describeValue(j) + ")");
-    return {float(numberFromJson(j[0], what)), float(numberFromJson(j[1], what))};
+    return {floatFromJson(j[0], what), floatFromJson(j[1], what)};
 }
 
 Vec3 vec3FromJson(const json& j, const std::string& what) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         throw CommandError(what + " must be a list of three numbers [x, y, z] (got " + describeValue(j) +
                            ")");
-    return {float(numberFromJson(j[0], what)), float(numberFromJson(j[1], what)),
-            float(numberFromJson(j[2], what))};
+    return {floatFromJson(j[0], what), floatFromJson(j[1], what), floatFromJson(j[2], what)};
 }
 
 } // namespace lv::driver

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <istream>
 
 namespace lv::driver {
 
@@ -40,6 +41,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerAppBindings(bindings);
     registerPresentationBindings(bindings);
     registerOverlayBindings(bindings);
+    registerMotilityBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
@@ -144,21 +146,90 @@ json Driver::handle(const json& command) {
     }
 }
 
+namespace {
+
+// Builds the value as the parser reads it, refusing nesting beyond kMaxNesting. Errors are
+// returned, not thrown: the parser stops at the first one and nothing is left half-built.
+class BoundedBuilder {
+  public:
+    explicit BoundedBuilder(json& out) : dom_(out, false) {}
+    const std::string& error() const { return error_; }
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+    bool string(std::string& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool key(std::string& v) { return dom_.key(v); }
+    bool start_object(size_t n) { return enter() && dom_.start_object(n); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(size_t n) { return enter() && dom_.start_array(n); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(size_t position, const std::string& token, const json::exception& e) {
+        // A syntax error, or a number too large for a double (1e400).
+        if (error_.empty()) error_ = "malformed JSON: " + stripParserPrefix(e.what());
+        return dom_.parse_error(position, token, e);
+    }
+
+  private:
+    bool enter() {
+        if (++depth_ <= kMaxNesting) return true;
+        error_ = "the command is nested more than " + std::to_string(kMaxNesting) + " levels deep";
+        return false;
+    }
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+    std::string error_;
+};
+
+std::string tooLongMessage(size_t bytes) {
+    return "the line is " + std::to_string(bytes) + " bytes long; a command may be at most " +
+           std::to_string(kMaxLineBytes) + " bytes";
+}
+
+} // namespace
+
+bool readBoundedLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return false;
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < kMaxLineBytes + 1)
+            line.push_back(char(c));
+        else
+            tooLong = true;
+    }
+}
+
 json Driver::handleLine(const std::string& line) {
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    std::string_view text = line;
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+    if (text.size() > kMaxLineBytes) return errorReply(tooLongMessage(text.size()));
     if (text.find_first_not_of(" \t") == std::string::npos)
         return errorReply("empty line: expected one JSON object");
     json cmd;
-    try {
-        // Straight into a value, without parse()'s filtering callback, which would be compiled in
-        // as a second parser.
-        nlohmann::detail::json_sax_dom_parser<json> builder(cmd, true);
-        json::sax_parse(text, &builder);
-    } catch (const json::exception& e) {
-        // A syntax error, or a number too large for a double (1e400).
-        return errorReply("malformed JSON: " + stripParserPrefix(e.what()));
-    }
+    // Straight into a value, without parse()'s filtering callback, which would be compiled in as
+    // a second parser.
+    BoundedBuilder builder(cmd);
+    if (!json::sax_parse(text, &builder) || !builder.error().empty())
+        return errorReply(builder.error().empty() ? "malformed JSON" : builder.error());
     return handle(cmd);
 }
 
@@ -172,6 +243,7 @@ json Driver::dispatch(const json& cmd) {
     static const std::map<std::string, Op> ops = {
         {"step", &Driver::opStep},       {"quit", nullptr},
         {"pointer", &Driver::opPointer}, {"press", &Driver::opPress},
+        {"wheel", &Driver::opWheel},
         {"drag", &Driver::opDrag},       {"set", &Driver::opSet},
         {"call", &Driver::opCall},       {"tree", &Driver::opTree},
         {"find", &Driver::opFind},       {"get", &Driver::opGet},
@@ -182,10 +254,14 @@ json Driver::dispatch(const json& cmd) {
         {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
         {"key", &Driver::opKey},         {"semantics", &Driver::opSemantics},
         {"motion", &Driver::opMotion},
+        {"screen", &Driver::opScreen},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
-    if (it == ops.end()) throw CommandError("unknown op \"" + name + "\"");
+    if (it == ops.end()) {
+        if (const Bindings::OpFn* op = bindings_.findOp(name)) return (*op)(cmd, context());
+        throw CommandError("unknown op \"" + name + "\"");
+    }
     if (name == "quit") {
         allowFields(cmd, {});
         quit_ = true;
@@ -208,10 +284,25 @@ float Driver::frameDt(const json& cmd) {
     auto it = cmd.find("dt");
     if (it == cmd.end()) return config_.defaultDt;
     double dt = numberFromJson(*it, fieldLabel(cmd, "dt"));
-    if (dt <= 0)
-        throw CommandError(fieldLabel(cmd, "dt") + " must be a positive number of seconds (got " +
-                           describeValue(*it) + ")");
+    if (!(dt >= kMinFrameSeconds && dt <= kMaxFrameSeconds))
+        throw CommandError(fieldLabel(cmd, "dt") + " must be a positive number of seconds, between " +
+                           formatFloat(float(kMinFrameSeconds)) + " and " + formatFloat(float(kMaxFrameSeconds)) +
+                           " (got " + describeValue(*it) + ")");
     return float(dt);
+}
+
+void Driver::checkNearScreen(Vec2 p, const std::string& what) {
+    const double w = world_.clock.screenWidth, h = world_.clock.screenHeight;
+    if (p.x < -kMaxPointerDistance || p.x > w + kMaxPointerDistance || p.y < -kMaxPointerDistance ||
+        p.y > h + kMaxPointerDistance)
+        throw CommandError(what + " lies more than " + formatFloat(float(kMaxPointerDistance)) +
+                           " pixels off the screen (got " + formatFloat(p.x) + ", " + formatFloat(p.y) + ")");
+}
+
+Vec2 Driver::pointerPoint(const json& j, const std::string& what) {
+    Vec2 p = vec2FromJson(j, what);
+    checkNearScreen(p, what);
+    return p;
 }
 
 json Driver::opStep(const json& cmd) {
@@ -244,18 +335,39 @@ json Driver::opPointer(const json& cmd) {
     else
         throw CommandError(fieldLabel(cmd, "phase") + " must be \"down\", \"move\" or \"up\" (got \"" +
                            phase + "\")");
-    e.position.x = float(numberFromJson(required(cmd, "x"), fieldLabel(cmd, "x")));
-    e.position.y = float(numberFromJson(required(cmd, "y"), fieldLabel(cmd, "y")));
+    e.position.x = floatFromJson(required(cmd, "x"), fieldLabel(cmd, "x"));
+    e.position.y = floatFromJson(required(cmd, "y"), fieldLabel(cmd, "y"));
+    checkNearScreen(e.position, "the point (x, y) of pointer");
     if (auto it = cmd.find("id"); it != cmd.end())
         e.id = fromJson<int>(*it, context(), fieldLabel(cmd, "id"));
+    const auto& queued = world_.input.queuedEvents();
+    if (queued.size() >= kMaxQueuedPointerEvents)
+        throw CommandError(std::to_string(queued.size()) +
+                           " pointer events wait for the next frame already; step first");
+    if (e.phase == PointerEvent::Phase::Down && !world_.input.isDown(e.id)) {
+        // Pointers down after the queued events, this one's not counted.
+        std::vector<int> down;
+        for (auto& p : world_.input.downPointers()) down.push_back(p.id);
+        for (auto& q : queued) {
+            auto it = std::find(down.begin(), down.end(), q.id);
+            if (q.phase == PointerEvent::Phase::Up) {
+                if (it != down.end()) down.erase(it);
+            } else if (q.phase == PointerEvent::Phase::Down && it == down.end()) {
+                down.push_back(q.id);
+            }
+        }
+        if (std::find(down.begin(), down.end(), e.id) == down.end() && down.size() >= kMaxPointersDown)
+            throw CommandError(std::to_string(kMaxPointersDown) + " pointers are down already");
+    }
     world_.input.queue(e);
     return json::object();
 }
 
-GameObject& Driver::objectAt(const json& cmd, const char* field) {
+GameObject& Driver::objectAt(const json& cmd, const char* field, std::string* pathOut) {
     std::string path = requiredString(cmd, field);
     GameObject* o = world_.find(path);
     if (!o) throw CommandError("no object at path \"" + path + "\"");
+    if (pathOut) *pathOut = std::move(path);
     return *o;
 }
 
@@ -275,10 +387,25 @@ Vec2 Driver::screenPointOf(const GameObject& o, const std::string& path) {
     return {s.x, s.y};
 }
 
+json Driver::opWheel(const json& cmd) {
+    allowFields(cmd, {"delta", "x", "y"});
+    const float delta = float(numberFromJson(required(cmd, "delta"), fieldLabel(cmd, "delta")));
+    const bool hasX = cmd.contains("x"), hasY = cmd.contains("y");
+    if (hasX != hasY) throw CommandError("wheel needs both fields \"x\" and \"y\", or neither");
+    if (hasX) {
+        Vec2 at{float(numberFromJson(cmd["x"], fieldLabel(cmd, "x"))),
+                float(numberFromJson(cmd["y"], fieldLabel(cmd, "y")))};
+        world_.input.queue({PointerEvent::Phase::Move, kMousePointerId, at});
+    }
+    world_.input.queueScroll(delta);
+    return json::object();
+}
+
 json Driver::opPress(const json& cmd) {
     allowFields(cmd, {"path", "dt"});
-    GameObject& o = objectAt(cmd, "path");
-    Vec2 p = screenPointOf(o, cmd["path"].get<std::string>());
+    std::string path;
+    GameObject& o = objectAt(cmd, "path", &path);
+    Vec2 p = screenPointOf(o, path);
     float dt = frameDt(cmd);
     world_.input.queue({PointerEvent::Phase::Down, 0, p});
     runFrame(dt);
@@ -341,9 +468,15 @@ json Driver::opDrag(const json& cmd) {
     allowFields(cmd, {"from", "path", "to", "frames", "dt"});
     bool hasFrom = cmd.contains("from"), hasPath = cmd.contains("path");
     if (hasFrom == hasPath) throw CommandError("drag needs exactly one of the fields \"from\" and \"path\"");
-    Vec2 from = hasFrom ? vec2FromJson(cmd["from"], fieldLabel(cmd, "from"))
-                        : screenPointOf(objectAt(cmd, "path"), cmd["path"].get<std::string>());
-    Vec2 to = vec2FromJson(required(cmd, "to"), fieldLabel(cmd, "to"));
+    Vec2 from;
+    if (hasFrom) {
+        from = pointerPoint(cmd["from"], fieldLabel(cmd, "from"));
+    } else {
+        std::string path;
+        GameObject& o = objectAt(cmd, "path", &path);
+        from = screenPointOf(o, path);
+    }
+    Vec2 to = pointerPoint(required(cmd, "to"), fieldLabel(cmd, "to"));
     long long frames = 10;
     if (auto it = cmd.find("frames"); it != cmd.end()) {
         frames = integerFromJson(*it, fieldLabel(cmd, "frames"));
@@ -367,7 +500,8 @@ json Driver::opDrag(const json& cmd) {
 
 json Driver::opSet(const json& cmd) {
     allowFields(cmd, {"path", "value"});
-    GameObject& o = objectAt(cmd, "path");
+    std::string path;
+    GameObject& o = objectAt(cmd, "path", &path);
     const json& value = required(cmd, "value");
     Context ctx = context();
     std::string kinds;
@@ -375,8 +509,7 @@ json Driver::opSet(const json& cmd) {
         if (s.present(o)) return jsonObject({{"value", s.set(o, value, ctx)}});
         kinds += (kinds.empty() ? "" : ", ") + s.kind;
     }
-    throw CommandError("the object at path \"" + cmd["path"].get<std::string>() + "\" has nothing to set (" +
-                       kinds + ")");
+    throw CommandError("the object at path \"" + path + "\" has nothing to set (" + kinds + ")");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,6 +751,21 @@ json Driver::opNetwork(const json& cmd) {
 json Driver::opMotion(const json& cmd) {
     allowFields(cmd, {"reduced"});
     world_.services.reducedMotion = requiredBool(cmd, "reduced");
+    return json::object();
+}
+
+json Driver::opScreen(const json& cmd) {
+    allowFields(cmd, {"width", "height"});
+    if (!config_.ownsScreen)
+        throw CommandError("screen is refused: the window or the page decides the screen size here");
+    const long long w = integerFromJson(required(cmd, "width"), fieldLabel(cmd, "width"));
+    const long long h = integerFromJson(required(cmd, "height"), fieldLabel(cmd, "height"));
+    constexpr long long kMaxSide = 16384;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        throw CommandError("the screen's width and height must lie between 1 and " + std::to_string(kMaxSide) +
+                           " pixels (got " + std::to_string(w) + " x " + std::to_string(h) + ")");
+    world_.clock.screenWidth = int(w);
+    world_.clock.screenHeight = int(h);
     return json::object();
 }
 

@@ -14,6 +14,11 @@
 // Errors: a command that cannot be carried out gets {"ok": false, "error": sentence} and changes
 // nothing; every field is checked before anything is done. Faults inside the app's own code are
 // not caught here.
+//
+// Bounds: a line longer than kMaxLineBytes or a JSON value nested deeper than kMaxNesting is
+// refused before anything is built from it; numbers must be finite and, where a float or an int
+// receives them, within its range; pointer positions lie within kMaxPointerDistance pixels of
+// the screen; a frame lasts between kMinFrameSeconds and kMaxFrameSeconds.
 #pragma once
 
 #include "driver/bindings.hpp"
@@ -21,10 +26,24 @@
 #include "engine/world.hpp"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
 namespace lv::driver {
+
+inline constexpr size_t kMaxLineBytes = 1 << 20;
+inline constexpr int kMaxNesting = 64;
+inline constexpr double kMaxPointerDistance = 1e6;
+inline constexpr double kMinFrameSeconds = 1e-6;
+inline constexpr double kMaxFrameSeconds = 3600;
+// Pointer events waiting for the next frame, and pointers down at once.
+inline constexpr size_t kMaxQueuedPointerEvents = 10000;
+inline constexpr size_t kMaxPointersDown = 20;
+
+// Reads one line (without its line feed) of at most kMaxLineBytes; the rest of a longer line is
+// read and dropped, and `tooLong` says so. False at the end of the input.
+bool readBoundedLine(std::istream& in, std::string& line, bool& tooLong);
 
 // How a headless World is set up (lorvane-cli's flags).
 struct Options {
@@ -71,6 +90,8 @@ void registerInterfaceBindings(Bindings& bindings);
 struct DriverConfig {
     // False where the shell runs the frame loop by itself: `step` is then refused.
     bool manualStepping = true;
+    // False where a window or a canvas decides the screen size: `screen` is then refused.
+    bool ownsScreen = true;
     // The frame duration of `step`, `press` and `drag` when the command gives none.
     float defaultDt = 1.f / 30.f;
 };
@@ -121,6 +142,7 @@ class Driver {
 
     json opStep(const json& cmd);
     json opPointer(const json& cmd);
+    json opWheel(const json& cmd);
     json opPress(const json& cmd);
     json opDrag(const json& cmd);
     json opKey(const json& cmd);
@@ -140,9 +162,12 @@ class Driver {
     json opOpened(const json& cmd);
     json opNetwork(const json& cmd);
     json opMotion(const json& cmd);
+    json opScreen(const json& cmd);
     json opScreenshot(const json& cmd);
 
-    GameObject& objectAt(const json& cmd, const char* field);
+    GameObject& objectAt(const json& cmd, const char* field, std::string* path = nullptr);
+    Vec2 pointerPoint(const json& j, const std::string& what);
+    void checkNearScreen(Vec2 p, const std::string& what);
     Vec2 screenPointOf(const GameObject& o, const std::string& path);
     float frameDt(const json& cmd);
     Component& resolveTarget(const std::string& target);

@@ -68,7 +68,7 @@ void registerEngineBindings(Bindings& b) {
     });
 
     b.settable<Slider>("slider: a number", [](Slider& s, const json& v, const Context&) {
-        s.setValue(float(numberFromJson(v, "the value of a slider")));
+        s.setValue(floatFromJson(v, "the value of a slider"));
         return num(s.value());
     });
     b.settable<Toggle>("toggle: true or false", [](Toggle& t, const json& v, const Context& ctx) {

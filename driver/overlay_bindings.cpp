@@ -100,6 +100,11 @@ void registerOverlayBindings(Bindings& b) {
     b.method("FeedbackPanel", "DirectEmail", &FeedbackPanel::DirectEmail);
     b.method("FeedbackPanel", "OpenFeedbackScreen", &FeedbackPanel::OpenFeedbackScreen);
     b.method("FeedbackPanel", "CloseFeedbackScreen", &FeedbackPanel::CloseFeedbackScreen);
+    // The panel's settings, as a scene would store them.
+    b.function<FeedbackPanel>("FeedbackPanel", "setFeedbackServerAddress",
+                              [](FeedbackPanel& f, std::string address) { f.feedbackServerAddress = address; });
+    b.function<FeedbackPanel>("FeedbackPanel", "setFeedbackMailAddress",
+                              [](FeedbackPanel& f, std::string address) { f.feedbackMailAddress = address; });
     b.describe<FeedbackPanel>("FeedbackPanel", [](const FeedbackPanel& f, const Context&) {
         json j = jsonObject({{"rating", f.rating},
                              {"previousRating", FeedbackPanel::previousRating},

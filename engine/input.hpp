@@ -52,6 +52,8 @@ class Input {
     }
 
     const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
+    // Events queued for the next frame, in order.
+    const std::vector<PointerEvent>& queuedEvents() const { return queued_; }
     // Pointers that are down after this frame's events, in the order they went down.
     const std::vector<Pointer>& downPointers() const { return down_; }
     bool isDown(int id) const { return find(id) != down_.end(); }

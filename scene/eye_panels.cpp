@@ -171,6 +171,7 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
     ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags
+    viewport->tag = ui::kIgnoreTag; // a finger scrolling the list never turns the eyes
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     auto* view = scroll->addComponent<lv::ScrollView>();
     view->viewport = viewport->getComponent<lv::RectTransform>();
@@ -211,6 +212,23 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     p.raiseEyelidToggle = addToggle(*palsies, "Raise Eyelid Toggle", "Raise eyelid");
     stack.place(*p.raiseEyelidToggle, kToggleHeight, kGap);
     p.raiseEyelidToggle->setActive(false);
+
+    // Deviations: the model the eyes move by, which eye fixes, and the readout.
+    lv::GameObject* deviations = group(*content, "Deviations");
+    heading(stack, *deviations, "Deviations Heading", "Deviations");
+    struct Switch {
+        const char* name;
+        const char* caption;
+        lv::Toggle** out;
+    };
+    for (const Switch& sw : {Switch{"Clinical Model Toggle", "Clinical deviations (Hering's law)", &p.clinicalToggle},
+                             Switch{"Fixing Eye Toggle", "This eye fixes", &p.fixesToggle},
+                             Switch{"Deviation Readout Toggle", "Show deviation in prism dioptres", &p.readoutToggle}}) {
+        lv::GameObject* t = addToggle(*deviations, sw.name, sw.caption);
+        stack.place(*t, kToggleHeight, 2);
+        *sw.out = t->getComponent<lv::Toggle>();
+    }
+    stack.y += kGap - 2;
 
     lv::GameObject* reflexes = group(*content, "Pupil Reflexes");
     heading(stack, *reflexes, "Pupil Reflexes Heading", "Pupil reflex");

@@ -17,6 +17,11 @@ struct EyePanel {
     lv::GameObject* cranialNerveParent = nullptr; // "Palsies/Palsy Toggles"
     lv::GameObject* raiseEyelidToggle = nullptr;  // "Palsies/Raise Eyelid Toggle", hidden at start
     lv::GameObject* pupilNerveParent = nullptr;   // "Pupil Reflexes/Pupil Toggles"
+    // "Deviations/...": the model switch and the readout switch (the same settings on both
+    // panels) and this eye's choice as the fixing eye.
+    lv::Toggle* clinicalToggle = nullptr;
+    lv::Toggle* readoutToggle = nullptr;
+    lv::Toggle* fixesToggle = nullptr;
 };
 
 // Builds the panel named `name` ("Right Eye Panel", "Left Eye Panel") under `lerpTargets`.

@@ -6,6 +6,7 @@
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/language_setting.hpp"
+#include "app/motility_model.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/zoom_glide.hpp"
@@ -88,6 +89,11 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
         const std::string name = it.name;
+        // The blink button's icon is the image that shows whether blinking is on.
+        if (name == "Blink") {
+            b->name = "Blink Button";
+            if (lv::GameObject* icon = b->findChild("Icon")) icon->name = "Blink";
+        }
         if (name == "Reset Button")
             r.reset = button;
         else if (name == "Muscle View Button")
@@ -204,10 +210,15 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     lv::GameObject* credits = ui::rect(canvas, "Credits Panel", {0, 0}, {1, 1});
     ui::describe(*credits, "About Lorvane")->role = lv::Semantics::Role::Panel;
     fadingGroup(*credits, 0, false, false);
+    // While open the credits hold every finger that lands on them: nothing behind (the eyes, the
+    // panel swipes) sees it, and a drag over the text scrolls the roll.
     ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
+    credits->tag = ui::kIgnoreTag;
     lv::GameObject* scroll = ui::rect(*credits, "Scroll View", {0.1f, 0.15f}, {0.9f, 0.85f});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
+    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true);
+    viewport->tag = ui::kIgnoreTag;
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, -360}, {0, 0}, {0.5f, 1});
     lv::GameObject* body = ui::rect(*content, "Credits Text", {0, 0}, {1, 1});
     ui::text(*body,
@@ -271,14 +282,43 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
     }
 }
 
+// The motility model on the canvas, its panel switches, and the deviation readout: a small
+// two-line label just below the top bar, over the part of the screen that an open eye panel
+// leaves free, hidden until it is switched on.
+void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
+                        app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
+    auto* model = canvas.addComponent<app::MotilityModel>();
+    model->rightEye = &rightEye;
+    model->leftEye = &leftEye;
+    model->clinicalToggles = {rightPanel.clinicalToggle, leftPanel.clinicalToggle};
+    model->readoutToggles = {rightPanel.readoutToggle, leftPanel.readoutToggle};
+    model->rightFixesToggle = rightPanel.fixesToggle;
+    model->leftFixesToggle = leftPanel.fixesToggle;
+    lv::GameObject* readout =
+        ui::rect(canvas, "Deviation Readout", {0.5f, 1 - kTopBar}, {0.5f, 1 - kTopBar}, {-110, -52}, {110, -6});
+    ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
+    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 2}, {-8, -2});
+    model->readoutText =
+        ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
+    model->readout = readout;
+    model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
+    readout->setActive(false);
+}
+
 void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onFingerDown.add([&m](const lv::Finger& f) { m.OnTapStart(f); });
     g.onFingerUpdate.add([&m](const lv::Finger& f) { m.OnFingerSwipe(f); });
     g.onFingerUp.add([&m](const lv::Finger& f) { m.OnTapStop(f); });
     g.onHoldStart.add([&m](const lv::Finger& f) { m.FingerHoldStart(f); });
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
-    g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
-    g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
+    // A touch that began on a control belongs to it (a tap that slid is still that control's
+    // tap); it never also swipes a side panel.
+    g.onSwipeLeft.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.LeftSwipe();
+    });
+    g.onSwipeRight.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.RightSwipe();
+    });
 }
 
 void bindJoystick(lv::Gestures& g, GameManager& m) {
@@ -348,6 +388,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
+    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 

@@ -4,6 +4,7 @@
 #include "engine/ui/controls.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -112,6 +113,7 @@ eyeMuscles Eye::GetAntagonist(eyeMuscles muscle) {
 }
 
 void Eye::SetMuscleContraction(eyeMuscles muscle, float value) {
+    if (std::isnan(value)) return; // no value: the contraction stays as it is
     float s = GetMuscleStrength(muscle);
     float& c = contractions.at(muscle);
     c = value < -s ? -s : std::min(value, 1.f);
@@ -134,7 +136,9 @@ void Eye::UpdateSliders(std::span<const eyeMuscles> muscles) {
 
 void Eye::SetMuscleStrength(eyeMuscles muscle, float value) {
     using M = eyeMuscles;
+    if (std::isnan(value)) return; // no value: the strength stays as it is
     muscleStrengths.at(muscle) = value < 0 ? 0.f : std::min(value, 1.f);
+    poseOutdated_ = true;
 
     // The factor comes from the stronger muscle, the one that overacts.
     auto offset = [&](M first, M second) {

@@ -2,11 +2,14 @@
 // published package.
 //
 // Both URLs are made from the distributionServer setting and fixed paths only; a setting that is
-// not an https address is refused with a log line (no request is made, nothing is opened).
-// The version file holds one decimal number. A failed request, an answer other than 2xx, or a
-// text that is not one number is logged and leaves the notice as it is.
+// not an https address with a plain host (lv::httpsOrigin) is refused with a log line (no request
+// is made, nothing is opened). The version file holds one decimal number. A failed request, an
+// answer other than 2xx, or a text that is not one number is logged and hides the whole notice:
+// a check that cannot tell leaves neither a touch shield over the app nor a claim of a newer
+// version.
 #include "app/game_manager.hpp"
 
+#include "engine/url.hpp"
 #include "engine/world.hpp"
 
 #include <cerrno>
@@ -53,21 +56,8 @@ std::optional<float> parseVersion(const std::string& text) {
     return v;
 }
 
-// "https://host" (a trailing slash dropped), or empty for anything that is not an https address
-// with a host and nothing else that a path could be confused with.
 std::string serverBase(const std::string& setting) {
-    const std::string scheme = "https://";
-    if (setting.compare(0, scheme.size(), scheme) != 0) return {};
-    std::string base = setting;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    const std::string host = base.substr(scheme.size());
-    if (host.empty()) return {};
-    for (char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '-' || c == ':';
-        if (!ok) return {};
-    }
-    return base;
+    return lv::httpsOrigin(setting).value_or(std::string());
 }
 
 } // namespace
@@ -97,26 +87,34 @@ void GameManager::StartVersionCheck() {
 
 lv::Routine GameManager::VersionCheck() {
     lv::World& w = world();
+    // A check that cannot tell hides the whole notice, touch shield included.
+    auto giveUp = [this, &w](const std::string& why) {
+        w.log.error("Version check: " + why);
+        if (lv::GameObject* panel = gameObject().require("Blocker Panel")) panel->setActive(false);
+    };
     const std::string url = VersionFileUrl();
     if (url.empty()) {
-        w.log.error("Version check: the distribution server \"" + distributionServer +
-                    "\" is not an https address");
+        giveUp("the distribution server \"" + distributionServer + "\" is not an https address with a plain host");
         co_return;
     }
     std::shared_ptr<lv::HttpRequest> request = w.services.http->start("GET", url);
-    while (!request->done) co_await lv::EndOfFrame{};
+    while (request && !request->done) co_await lv::EndOfFrame{};
 
+    if (!request) {
+        giveUp(url + " could not be requested");
+        co_return;
+    }
     if (!request->error.empty()) {
-        w.log.error("Version check: " + url + " failed: " + request->error);
+        giveUp(url + " failed: " + request->error);
         co_return;
     }
     if (request->status != 0 && (request->status < 200 || request->status > 299)) {
-        w.log.error("Version check: " + url + " answered with status " + std::to_string(request->status));
+        giveUp(url + " answered with status " + std::to_string(request->status));
         co_return;
     }
     const std::optional<float> published = parseVersion(request->response);
     if (!published) {
-        w.log.error("Version check: the version file at " + url + " holds no number");
+        giveUp("the version file at " + url + " holds no number");
         co_return;
     }
 
@@ -136,7 +134,7 @@ void GameManager::Download() {
     const std::string url = PackageUrl(platform);
     if (url.empty()) {
         w.log.error("Download: the distribution server \"" + distributionServer +
-                    "\" is not an https address");
+                    "\" is not an https address with a plain host");
         return;
     }
     w.services.urls->open(url);

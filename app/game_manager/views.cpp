@@ -22,6 +22,8 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -62,23 +64,45 @@ lv::GameObject* objectOf(lv::RectTransform* r) {
 
 // ---- Requests and credits -----------------------------------------------------------------------
 
+bool GameManager::changingView() const {
+    const lv::World& w = world();
+    return w.isRunning(viewTransitionCRT) || w.isRunning(viewInterfaceCRT);
+}
+
+bool GameManager::regularViewSettled() const {
+    return currentMode == gameMode::Regular && !guiExpanded && !changingView();
+}
+
+// Each request below is taken only from the state it leaves and never while a view change runs;
+// a mode view is entered only from the centred regular view, with no side panel open or sliding
+// (a slide moves the camera that the transitions orbit). A request refused is ignored, and the
+// view that is up or on its way stays the one view that the app shows.
+
 void GameManager::HideGUI() {
-    startRoutine(ExpandGUI(gameMode::Regular));
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
 }
 
 void GameManager::ShowGUI() {
-    startRoutine(ContractGUI());
+    if (changingView()) return;
+    guiExpanded = false;
+    viewInterfaceCRT = startRoutine(ContractGUI());
 }
 
 void GameManager::ChangeToMuscleView() {
-    startRoutine(TransitionToMuscleView());
-    startRoutine(ExpandGUI(gameMode::MuscleView));
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
+    viewTransitionCRT = startRoutine(TransitionToMuscleView());
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }
 
 void GameManager::ChangeToFlashlightMode() {
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
     currentMode = gameMode::Pupils;
-    startRoutine(TransitionToPupilView());
-    startRoutine(ExpandGUI(gameMode::Pupils));
+    viewTransitionCRT = startRoutine(TransitionToPupilView());
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Pupils));
 }
 
 void GameManager::OpenCreditsScreen() {
@@ -124,12 +148,16 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     double end = start + slideSeconds();
     lv::GameObject* targets = objectOf(lerpTargets);
 
-    // Phase 1: the regular interface grows out of view.
+    // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
+    // corners of its larger controls would still reach into a tall screen.
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, a)));
+        if (regularPanel) regularPanel->alpha = 1 - a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {kExpandedScale, kExpandedScale, 1});
+    if (regularPanel) regularPanel->alpha = 0;
 
     if (mode == gameMode::Regular) {
         setActive(backButton, true);
@@ -156,10 +184,10 @@ lv::Routine GameManager::ContractGUI() {
     const gameMode mode = currentMode;
     if (mode == gameMode::Pupils) {
         lerpLights("Pupils", "Default");
-        startRoutine(TransitionFromPupilView());
+        viewTransitionCRT = startRoutine(TransitionFromPupilView());
     } else if (mode == gameMode::MuscleView) {
         lerpLights("Muscle View", "Default");
-        startRoutine(TransitionFromMuscleView());
+        viewTransitionCRT = startRoutine(TransitionFromMuscleView());
     }
     double start = w.clock.time;
     double end = start + slideSeconds();
@@ -184,10 +212,13 @@ lv::Routine GameManager::ContractGUI() {
     // Phase B: the regular interface shrinks back.
     lv::GameObject* targets = objectOf(lerpTargets);
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, a)));
+        if (regularPanel) regularPanel->alpha = a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {1, 1, 1});
+    if (regularPanel) regularPanel->alpha = 1;
     setGroupInteractable(bottomBar, true);
     spoofEyeLooking = true;
 }
@@ -235,9 +266,12 @@ void GameManager::setHeadAlpha(float alpha) {
     if (lv::Material* m = head->material(0)) m->setColor("_Color", {1, 1, 1, alpha});
 }
 
-void GameManager::setPupils(float weight) {
-    for (Eye* e : {rightEye, leftEye})
-        if (e && e->eyeRenderer) e->eyeRenderer->setBlendShapeWeight(0, weight);
+float GameManager::pupilOf(const Eye* e) {
+    return e && e->eyeRenderer ? e->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
+}
+
+void GameManager::setPupil(Eye* e, float weight) {
+    if (e && e->eyeRenderer) e->eyeRenderer->setBlendShapeWeight(0, weight);
 }
 
 void GameManager::setEyesBlink(bool on) {
@@ -306,7 +340,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         if (t > 0.5f) setHeadAlpha(1 - lv::clamp01((t - 0.5f) * 2));
         setOrbit(lv::lerp(lv::Vec3{0, 0, 0}, kMuscleViewOrbit, lv::clamp01(t)));
         if (zoom) {
-            const float z = lv::lerp(defaultZoom, heldZoomEnd, lv::clamp01(t));
+            const float z = lv::lerp(regularZoom, heldZoomEnd, lv::clamp01(t));
             zoom->setMin(z);
             zoom->setMax(z);
         }
@@ -344,6 +378,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
         from.y = lv::signedAngle(from.y);
     }
     lv::PinchZoom* zoom = pinchZoom();
+    if (zoom) zoom->setMax(std::max(defaultZoom, regularZoom));
 
     while (w.clock.time <= end) {
         const float t = transitionFraction(start);
@@ -357,7 +392,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
             setGradientScale(
                 {kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
         setOrbit(lv::lerp(from, lv::Vec3{0, 0, 0}, lv::clamp01(t)));
-        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, defaultZoom, lv::clamp01(t)));
+        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, regularZoom, lv::clamp01(t)));
         previousTime = t;
         co_await lv::EndOfFrame{};
     }
@@ -366,7 +401,10 @@ lv::Routine GameManager::TransitionFromMuscleView() {
         if (lv::GameObject* pivot = cam->gameObject().parent()) pivot->setEulerAngles({0, 0, 0});
         cam->gameObject().setEulerAngles({0, -180, 0});
     }
-    if (zoom) zoom->setMin(defaultZoom);
+    if (zoom) {
+        zoom->setMin(regularZoom);
+        zoom->setMax(regularZoom);
+    }
     setHeadAlpha(1);
     setGradientScale({kGradientWidth, 1, 1});
     if (regularPanel) {
@@ -381,6 +419,20 @@ lv::Routine GameManager::TransitionFromMuscleView() {
 
 // ---- The pupil view -----------------------------------------------------------------------------
 
+void GameManager::framePupilView(float amount) {
+    lv::Camera* cam = mainCamera();
+    if (!cam) return;
+    if (!regularFovKept_) {
+        regularFov_ = cam->fieldOfView;
+        regularMinHorizontalFov_ = cam->minHorizontalFov;
+        regularFovKept_ = true;
+    }
+    const float distance = std::max(0.01f, std::abs(cam->gameObject().localPosition.z));
+    auto angle = [distance](float extent) { return 2.f * std::atan(0.5f * extent / distance) * lv::kRad2Deg; };
+    cam->fieldOfView = lv::lerp(regularFov_, angle(pupilViewFrame.y), amount);
+    cam->minHorizontalFov = lv::lerp(regularMinHorizontalFov_, angle(pupilViewFrame.x), amount);
+}
+
 lv::Routine GameManager::TransitionToPupilView() {
     lv::World& w = world();
     animating = true;
@@ -393,16 +445,22 @@ lv::Routine GameManager::TransitionToPupilView() {
     if (regularPanel) regularPanel->gameObject().setActive(false);
     const double start = w.clock.time;
     const double end = start + transitionSeconds();
+    // Each pupil widens from its own size: a palsy's wide pupil stays wide.
+    const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);
 
     while (w.clock.time <= end) {
         const float a = lv::clamp01(transitionFraction(start));
         setGradientScale({kGradientWidth, 1 + kGradientStretch * a, 1});
-        setPupils(kRegularPupil + (kPupilViewPupil - kRegularPupil) * a);
+        setPupil(rightEye, lv::lerp(rightFrom, kPupilViewPupil, a));
+        setPupil(leftEye, lv::lerp(leftFrom, kPupilViewPupil, a));
+        framePupilView(a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
-    setPupils(kPupilViewPupil);
+    setPupil(rightEye, kPupilViewPupil);
+    setPupil(leftEye, kPupilViewPupil);
+    framePupilView(1);
     animating = false;
 }
 
@@ -416,19 +474,28 @@ lv::Routine GameManager::TransitionFromPupilView() {
     setEyesBlink(true);
     const double start = w.clock.time;
     const double end = start + transitionSeconds();
-    // Both eyes start from the right eye's size.
-    const float startPupil =
-        rightEye && rightEye->eyeRenderer ? rightEye->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
+    // Each eye goes from its own size to the size its palsies give it: no pupil jumps to the
+    // other's size, and a pupil-involving oculomotor palsy keeps its wide pupil.
+    const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);
+    const float rightTo = rightEye ? rightEye->palsyPupil() : kRegularPupil;
+    const float leftTo = leftEye ? leftEye->palsyPupil() : kRegularPupil;
 
     while (w.clock.time <= end) {
         const float a = lv::clamp01(transitionFraction(start));
         setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * a, 1});
-        setPupils(lv::lerp(startPupil, kRegularPupil, a));
+        setPupil(rightEye, lv::lerp(rightFrom, rightTo, a));
+        setPupil(leftEye, lv::lerp(leftFrom, leftTo, a));
+        framePupilView(1 - a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1, 1});
-    setPupils(kRegularPupil);
+    setPupil(rightEye, rightTo);
+    setPupil(leftEye, leftTo);
+    // A tool exists only in the pupil view.
+    if (tool) w.destroy(tool);
+    tool = nullptr;
+    framePupilView(0);
     setActive(reflectionDots, true);
     if (regularPanel) regularPanel->interactable = true;
     currentMode = gameMode::Regular;

@@ -35,6 +35,16 @@ GameObject* targetFor(GameObject* from, unsigned kind) {
     return nullptr;
 }
 
+// From `from` up, the first object with a drag handler that accepts `movement`; nullptr if none.
+GameObject* acceptingTarget(GameObject* from, Vec2 movement) {
+    constexpr unsigned kDragKinds = kBeginDrag | kDrag | kEndDrag;
+    for (GameObject* o = targetFor(from, kDragKinds); o; o = targetFor(o->parent(), kDragKinds)) {
+        for (PointerHandler* h : handlersOn(o, kDragKinds, false))
+            if (h->acceptsDrag(movement)) return o;
+    }
+    return nullptr;
+}
+
 void send(GameObject* target, unsigned kind, const PointerEventData& d) {
     bool closing = kind == kPointerUp || kind == kPointerExit || kind == kEndDrag;
     for (PointerHandler* h : handlersOn(target, kind, closing)) {
@@ -190,7 +200,10 @@ void PointerInputModule::move(EventSystem& system, PointerEventData& d) {
         bool immediate = false;
         for (PointerHandler* h : handlersOn(d.dragTarget, kBeginDrag | kDrag, false))
             immediate = immediate || h->dragsWithoutThreshold();
-        if (!immediate && (d.position - d.pressPosition).length() < system.dragThreshold) return;
+        const Vec2 movement = d.position - d.pressPosition;
+        if (!immediate && movement.length() < system.dragThreshold) return;
+        d.dragTarget = acceptingTarget(d.dragTarget, movement);
+        if (!d.dragTarget) return;
         beginDrag(d);
     }
     send(d.dragTarget, kDrag, d);

@@ -14,24 +14,25 @@ struct LineReader::Shared {
     bool ended = false;
 };
 
-LineReader::LineReader(int fd) : shared_(std::make_shared<Shared>()) {
-    std::thread([fd, s = shared_] {
+LineReader::LineReader(int fd, size_t maxLineBytes) : shared_(std::make_shared<Shared>()) {
+    std::thread([fd, maxLineBytes, s = shared_] {
         std::string partial;
         char buf[4096];
         for (;;) {
             ssize_t n = read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            partial.append(buf, size_t(n));
-            size_t start = 0, nl;
             std::vector<std::string> complete;
-            while ((nl = partial.find('\n', start)) != std::string::npos) {
-                std::string line = partial.substr(start, nl - start);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                complete.push_back(std::move(line));
-                start = nl + 1;
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buf[i] == '\n') {
+                    if (!partial.empty() && partial.back() == '\r') partial.pop_back();
+                    complete.push_back(std::move(partial));
+                    partial.clear();
+                } else if (partial.size() <= maxLineBytes) {
+                    // Beyond the limit the line is only counted as too long: the driver refuses it.
+                    partial.push_back(buf[i]);
+                }
             }
-            partial.erase(0, start);
             if (!complete.empty()) {
                 std::lock_guard<std::mutex> lock(s->mutex);
                 for (auto& l : complete) s->lines.push_back(std::move(l));

@@ -279,12 +279,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<desktop::LineReader> commands;
     if (automation) {
-        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{false});
+        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{.manualStepping = false, .ownsScreen = false});
         shell->driver->drawHook = [s = shell.get()](lv::World&) { s->drawFrame(); };
         shell->driver->screenshotHook = [s = shell.get()](const std::string& file) {
             return screenshot(*s, file);
         };
-        commands = std::make_unique<desktop::LineReader>(0);
+        commands = std::make_unique<desktop::LineReader>(0, lv::driver::kMaxLineBytes);
     }
 
     using clock = std::chrono::steady_clock;

@@ -83,6 +83,7 @@ private:
     void runFrame(float dt);
     void draw();
     void matchCanvasSize();
+    void enableExtensions();
     bool setUpGpu(std::string* error);
     void releaseAllPointers();
 
@@ -112,6 +113,7 @@ private:
     bool gpuReady_ = false;
     bool contextLost_ = false;
     bool hidden_ = false;
+    bool sizeStale_ = true; // the window was resized since the canvas was last measured
     bool mouseDown_ = false;
     bool firstFrameReported_ = false;
     int width_ = 0, height_ = 0; // canvas pixels

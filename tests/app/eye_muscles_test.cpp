@@ -202,6 +202,20 @@ TEST(EyeSliders, APairSettlesWithinBothMusclesStrengths) {
     }
 }
 
+TEST(EyeSliders, NotANumberLeavesContractionsAndStrengthsAsTheyAre) {
+    BuiltScene s;
+    Eye& e = *s.right;
+    e.SetMuscleContraction(M::MedialRectus, 0.3f);
+    e.SetMuscleContraction(M::MedialRectus, std::nanf(""));
+    e.SetMuscleStrength(M::LateralRectus, std::nanf(""));
+    e.SetMuscleContraction(M::Levator, std::nanf(""));
+    EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::MedialRectus), 0.3f);
+    EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::LateralRectus), -0.3f);
+    EXPECT_FLOAT_EQ(e.GetMuscleStrength(M::LateralRectus), 1.f);
+    EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::Levator), -1.f);
+    EXPECT_FLOAT_EQ(BuiltScene::contractionSlider(e, M::MedialRectus)->value(), 0.3f);
+}
+
 TEST(EyeSliders, WithoutTheAntagonistsSliderItKeepsTheUnclampedValue) {
     BuiltScene s;
     Eye& e = *s.right;

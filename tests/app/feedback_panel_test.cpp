@@ -235,6 +235,10 @@ TEST(FeedbackPanelTest, FailuresAreLoggedShownAndLoseNothing) {
          nullptr, "Failed to send email", FeedbackPanel::kSendFailed},
         {"a path in the address", [](Panel& p) { p.panel->feedbackServerAddress = "https://x.org/a?b"; },
          nullptr, "Failed to send email", FeedbackPanel::kSendFailed},
+        {"no host", [](Panel& p) { p.panel->feedbackServerAddress = "https://"; }, nullptr,
+         "is not of the form https://host", FeedbackPanel::kSendFailed},
+        {"an empty port", [](Panel& p) { p.panel->feedbackServerAddress = "https://host:"; }, nullptr,
+         "is not of the form https://host", FeedbackPanel::kSendFailed},
         {"network gone since opening", [](Panel& p) { p.world.services.networkReachable = false; }, nullptr,
          "Failed to send email", FeedbackPanel::kNotConnected},
         {"client error", nullptr, reply(0, "Could not resolve host"), "Could not resolve host",
@@ -251,8 +255,11 @@ TEST(FeedbackPanelTest, FailuresAreLoggedShownAndLoseNothing) {
         p.panel->SendFeedback();
         EXPECT_EQ(p.http().requests.size(), c.answer ? 1u : 0u);
         if (c.answer) {
+            // Arriving after the panel closed, the failure waits for the next opening.
             c.answer(p);
             p.step();
+            EXPECT_FALSE(p.panel->isOpen());
+            p.panel->OpenFeedbackScreen();
         }
         EXPECT_TRUE(p.logged(c.log));
         EXPECT_EQ(p.lastFeedback(), "01/01/2018");

@@ -245,7 +245,7 @@ TEST(DesktopStore, LivesInTheUserConfigurationFolder) {
 TEST(DesktopLineReader, DeliversWholeLinesAndTheEnd) {
     int p[2];
     ASSERT_EQ(pipe(p), 0);
-    desktop::LineReader reader(p[0]);
+    desktop::LineReader reader(p[0], 16);
     EXPECT_TRUE(reader.poll().empty()); // nothing yet, and no waiting
     EXPECT_FALSE(reader.ended());
     const std::string first = "{\"op\":\"state\"}\n{\"op\":\"st";
@@ -256,13 +256,14 @@ TEST(DesktopLineReader, DeliversWholeLinesAndTheEnd) {
         return !got.empty();
     }));
     EXPECT_EQ(got, std::vector<std::string>{"{\"op\":\"state\"}"});
-    const std::string rest = "ep\"}\r\nlast";
+    // A line beyond the limit keeps one byte more than the limit: enough to be refused.
+    const std::string rest = "ep\"}\r\n" + std::string(100000, 'x') + "\nlast";
     ASSERT_EQ(write(p[1], rest.data(), rest.size()), ssize_t(rest.size()));
     close(p[1]);
     ASSERT_TRUE(waitFor([&] {
         for (auto& l : reader.poll()) got.push_back(l);
         return reader.ended();
     }));
-    EXPECT_EQ(got, (std::vector<std::string>{"{\"op\":\"state\"}", "{\"op\":\"step\"}", "last"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"{\"op\":\"state\"}", "{\"op\":\"step\"}", std::string(17, 'x'), "last"}));
     close(p[0]);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace lv;
 
 namespace {
@@ -550,6 +552,12 @@ TEST_F(UiFixture, ChangeEventsAreReentrantAndSkipEqualValues) {
     EXPECT_EQ(et, 1);
     s1->setValue(0.25f);
     t->setIsOn(true);
+    EXPECT_EQ(e1 + e2 + et, 3);
+    // Not a number never compares equal: it is no value, or the mirrors would never stop.
+    s1->setValue(std::nanf(""));
+    s2->setValueWithoutNotify(std::nanf(""));
+    EXPECT_FLOAT_EQ(s1->value(), 0.25f);
+    EXPECT_FLOAT_EQ(s2->value(), 0.75f);
     EXPECT_EQ(e1 + e2 + et, 3);
 
     // A listener that removes itself and adds another: the copy made before dispatch still calls

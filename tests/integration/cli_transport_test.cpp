@@ -142,6 +142,10 @@ TEST(CliTransport, OneReplyLinePerCommandLineUntilQuit) {
     EXPECT_NE(bad["error"].get<std::string>().find("malformed JSON"), std::string::npos);
     EXPECT_EQ(cli.ask("")["ok"], false);
     EXPECT_EQ(cli.ask(R"({"op":"fly"})")["error"], "unknown op \"fly\"");
+    // A line of 3 MB is read to its end but not kept: one refusal, and the next line is read.
+    json huge = cli.ask("{\"op\":\"find\",\"name\":\"" + std::string(3 << 20, 'n') + "\"}");
+    EXPECT_EQ(huge["ok"], false);
+    EXPECT_NE(huge["error"].get<std::string>().find("at most 1048576 bytes"), std::string::npos);
     json step = cli.ask(R"({"op":"step","frames":3})");
     EXPECT_EQ(step["ok"], true);
     EXPECT_EQ(step["frame"], 3);

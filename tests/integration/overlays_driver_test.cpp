@@ -100,19 +100,32 @@ TEST_F(OverlaysDriverTest, OfflineShowsTheNoticeAndSendsNothing) {
     EXPECT_EQ(panel()["notice"], "Not connected to the internet. Please try again later.");
 }
 
-TEST_F(OverlaysDriverTest, ANetworkErrorShowsANoticeAndKeepsTheDateUnset) {
+TEST_F(OverlaysDriverTest, ANetworkErrorWaitsForTheNextOpeningAndKeepsTheComment) {
     clock("2026-05-04T10:00:00");
     fillForm(2, "Slow on my phone");
     press(kSend);
     json list = requests();
     ASSERT_EQ(list.size(), 1u);
+    // Meanwhile the student went on to the muscle view.
+    press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]);
+    step(60);
     ok({{"op", "http.reply"}, {"id", list[0]["id"]}, {"error", "Connection timed out"}});
     step();
     EXPECT_TRUE(logHas("Connection timed out"));
     EXPECT_EQ(kv(), "01/01/2018");
-    EXPECT_EQ(panel()["open"], true);
+    EXPECT_EQ(panel()["open"], false) << "a late failure opens nothing over the muscle view";
+    EXPECT_EQ(ok({{"op", "state"}})["mode"], "MuscleView");
+    press(ok({{"op", "find"}, {"name", "Back Button"}})["paths"][0]);
+    step(60);
+
+    press("Canvas/Lerp Targets/Top Elements/Feedback Button");
     EXPECT_EQ(panel()["notice"],
               "Your feedback could not be sent. Please try again later, or write us an e-mail.");
+    // The mail link carries what could not be sent.
+    press(std::string(kPanel) + "/Card/Mail Button");
+    EXPECT_EQ(ok({{"op", "opened"}})["urls"],
+              json::array({"mailto:feedback@lorvane.app?subject=Lorvane%20feedback"
+                           "&body=Slow%20on%20my%20phone%0D%0A%0D%0ARating%3A%202%2F5"}));
 
     press(std::string(kPanel) + "/Card/Close Button");
     EXPECT_EQ(panel()["open"], false);
@@ -121,6 +134,21 @@ TEST_F(OverlaysDriverTest, ANetworkErrorShowsANoticeAndKeepsTheDateUnset) {
     EXPECT_EQ(ok({{"op", "get"}, {"path", kField}})["object"]["components"]["textInput"]["text"],
               "Slow on my phone");
     EXPECT_EQ(panel()["rating"], 2);
+}
+
+TEST_F(OverlaysDriverTest, AServerAddressWithoutAPlainHostIsRefusedWithALogLine) {
+    for (const char* address : {"https://", "https://feedback.lorvane.app:", "http://feedback.lorvane.app"}) {
+        SCOPED_TRACE(address);
+        SetUp();
+        call("FeedbackPanel", "setFeedbackServerAddress", {address});
+        fillForm(4, "Nice");
+        press(kSend);
+        EXPECT_TRUE(requests().empty());
+        EXPECT_TRUE(logHas("is not of the form https://host"));
+        EXPECT_EQ(panel()["notice"],
+                  "Your feedback could not be sent. Please try again later, or write us an e-mail.");
+        EXPECT_EQ(ok({{"op", "step"}})["ok"], true);
+    }
 }
 
 TEST_F(OverlaysDriverTest, TheMailLinkIsPercentEncoded) {

@@ -345,9 +345,10 @@ TEST_F(ViewsDriverTest, VersionCheckClearsTheNoticeByThePublishedNumber) {
         {"the same number", json::object({{"body", "1"}}), false, true, false},
         {"a lower number", json::object({{"body", "0.5"}}), false, true, false},
         {"a larger number with white space", json::object({{"body", " 1.25\n"}}), true, false, false},
-        {"a network error", json::object({{"error", "could not connect"}}), true, true, true},
-        {"no number", json::object({{"body", "<html>1</html>"}}), true, true, true},
-        {"an error status", json::object({{"status", 404}, {"body", "2"}}), true, true, true},
+        // A check that cannot tell hides the whole notice: no touch shield is left over the app.
+        {"a network error", json::object({{"error", "could not connect"}}), false, true, true},
+        {"no number", json::object({{"body", "<html>1</html>"}}), false, true, true},
+        {"an error status", json::object({{"status", 404}, {"body", "2"}}), false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,5 +399,29 @@ TEST_F(ViewsDriverTest, DownloadOpensThePlatformsPackage) {
         start(o);
         call("Download");
         EXPECT_EQ(ok({{"op", "opened"}})["urls"], c.urls);
+    }
+}
+
+TEST_F(ViewsDriverTest, ADistributionServerWithoutAPlainHostIsRefusedWithALogLine) {
+    for (const char* address : {"https://", "https://downloads.lorvane.app:", "https://downloads.lorvane.app/x"}) {
+        SCOPED_TRACE(address);
+        lv::driver::Options o;
+        o.platform = lv::PlatformKind::Android;
+        start(o, [](lv::World& w) {
+            scene::buildScene(w);
+            w.find("Canvas/Blocker Panel")->setActive(true);
+        });
+        errorLines();
+        call("setDistributionServer", {address});
+        call("VersionCheck");
+        call("Download");
+        step();
+        EXPECT_TRUE(ok({{"op", "http"}})["requests"].empty());
+        EXPECT_TRUE(ok({{"op", "opened"}})["urls"].empty());
+        const auto errors = errorLines();
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("Version check: the distribution server"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[1].find("Download: the distribution server"), std::string::npos) << errors[1];
+        EXPECT_FALSE(active("Canvas/Blocker Panel")) << "no touch shield is left over the app";
     }
 }

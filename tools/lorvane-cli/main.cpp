@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
 
     try {
         std::string line;
-        while (std::getline(std::cin, line)) {
+        bool tooLong = false;
+        while (readBoundedLine(std::cin, line, tooLong)) {
+            // An over-long line was cut short: its first kMaxLineBytes + 1 bytes are refused as such.
             std::cout << driver->handleLineToText(line) << '\n' << std::flush;
             if (driver->quitRequested()) break;
         }
