@@ -99,7 +99,16 @@ CornealReflexes::Estimate CornealReflexes::Estimated(const Reading& right, const
 // ---- Readout ------------------------------------------------------------------------------------
 
 bool CornealReflexes::readoutShown() const {
-    return readoutToggle && readoutToggle->isOn();
+    return readoutShown_;
+}
+
+void CornealReflexes::ShowReadout(bool on) {
+    readoutShown_ = on;
+    syncing_ = true;
+    for (lv::Toggle* t : readoutToggles)
+        if (t) t->setIsOn(on);
+    syncing_ = false;
+    if (readout && readout->activeSelf() != on) readout->setActive(on);
 }
 
 std::string CornealReflexes::ReadoutText() const {
@@ -139,7 +148,11 @@ std::string CornealReflexes::ReadoutText() const {
 // ---- Frame step ---------------------------------------------------------------------------------
 
 void CornealReflexes::start() {
-    if (readout) readout->setActive(readoutShown());
+    for (lv::Toggle* t : readoutToggles)
+        if (t) t->onValueChanged.add([this](bool on) {
+            if (!syncing_) ShowReadout(on);
+        });
+    ShowReadout(false);
 }
 
 void CornealReflexes::show(lv::GameObject* dot, bool on, lv::Vec3 at) {

@@ -55,8 +55,8 @@ class CornealReflexes : public lv::Component {
     GameManager* manager = nullptr;
     std::array<lv::GameObject*, 2> viewerDots{}; // right eye, left eye
     std::array<lv::GameObject*, 2> torchDots{};  // right eye, left eye
-    lv::Toggle* readoutToggle = nullptr;
-    lv::GameObject* readout = nullptr; // shown while the toggle is on
+    std::array<lv::Toggle*, 2> readoutToggles{}; // one on each eye's panel, kept alike
+    lv::GameObject* readout = nullptr; // shown while the toggles are on
     lv::Text* readoutText = nullptr;   // inside it
 
     // The cornea, in the eye's own frame (scene units; the eye looks along +z).
@@ -97,8 +97,12 @@ class CornealReflexes : public lv::Component {
 
     void start() override;
     void lateUpdate() override;
+    // Switches the readout, as either panel's toggle does.
+    void ShowReadout(bool on);
 
   private:
+    bool readoutShown_ = false;
+    bool syncing_ = false;
     void show(lv::GameObject* dot, bool on, lv::Vec3 at);
 };
 

@@ -253,8 +253,8 @@ json Driver::dispatch(const json& cmd) {
         {"clock", &Driver::opClock},     {"opened", &Driver::opOpened},
         {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
         {"key", &Driver::opKey},         {"semantics", &Driver::opSemantics},
-        {"motion", &Driver::opMotion},
         {"screen", &Driver::opScreen},
+        {"motion", &Driver::opMotion},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
@@ -748,12 +748,6 @@ json Driver::opNetwork(const json& cmd) {
     return json::object();
 }
 
-json Driver::opMotion(const json& cmd) {
-    allowFields(cmd, {"reduced"});
-    world_.services.reducedMotion = requiredBool(cmd, "reduced");
-    return json::object();
-}
-
 json Driver::opScreen(const json& cmd) {
     allowFields(cmd, {"width", "height"});
     if (!config_.ownsScreen)
@@ -766,6 +760,12 @@ json Driver::opScreen(const json& cmd) {
                            " pixels (got " + std::to_string(w) + " x " + std::to_string(h) + ")");
     world_.clock.screenWidth = int(w);
     world_.clock.screenHeight = int(h);
+    return json::object();
+}
+
+json Driver::opMotion(const json& cmd) {
+    allowFields(cmd, {"reduced"});
+    world_.services.reducedMotion = requiredBool(cmd, "reduced");
     return json::object();
 }
 

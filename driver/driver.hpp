@@ -161,8 +161,8 @@ class Driver {
     json opClock(const json& cmd);
     json opOpened(const json& cmd);
     json opNetwork(const json& cmd);
-    json opMotion(const json& cmd);
     json opScreen(const json& cmd);
+    json opMotion(const json& cmd);
     json opScreenshot(const json& cmd);
 
     GameObject& objectAt(const json& cmd, const char* field, std::string* path = nullptr);

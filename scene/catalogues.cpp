@@ -115,6 +115,11 @@ lv::TextCatalogue german() {
         {"Download", "Laden"},
         {"Update", "Aktualisierung"},
         {"Language", "Sprache"},
+        {"Deviations", "Abweichungen"},
+        {"Clinical deviations (Hering's law)", "Klinische Abweichungen (Heringsches Gesetz)"},
+        {"This eye fixes", "Dieses Auge fixiert"},
+        {"Show deviation in prism dioptres", "Abweichung in Prismendioptrien zeigen"},
+        {"Show the Hirschberg reading", "Hirschberg-Wert zeigen"},
     });
 }
 
@@ -215,6 +220,11 @@ lv::TextCatalogue spanish() {
         {"Download", "Descargar"},
         {"Update", "Actualización"},
         {"Language", "Idioma"},
+        {"Deviations", "Desviaciones"},
+        {"Clinical deviations (Hering's law)", "Desviaciones clínicas (ley de Hering)"},
+        {"This eye fixes", "Este ojo fija"},
+        {"Show deviation in prism dioptres", "Mostrar la desviación en dioptrías prismáticas"},
+        {"Show the Hirschberg reading", "Mostrar la lectura de Hirschberg"},
     });
 }
 
@@ -315,6 +325,11 @@ lv::TextCatalogue french() {
         {"Download", "Télécharger"},
         {"Update", "Mise à jour"},
         {"Language", "Langue"},
+        {"Deviations", "Déviations"},
+        {"Clinical deviations (Hering's law)", "Déviations cliniques (loi de Hering)"},
+        {"This eye fixes", "Cet œil fixe"},
+        {"Show deviation in prism dioptres", "Afficher la déviation en dioptries prismatiques"},
+        {"Show the Hirschberg reading", "Afficher la mesure de Hirschberg"},
     });
 }
 

@@ -223,7 +223,8 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     };
     for (const Switch& sw : {Switch{"Clinical Model Toggle", "Clinical deviations (Hering's law)", &p.clinicalToggle},
                              Switch{"Fixing Eye Toggle", "This eye fixes", &p.fixesToggle},
-                             Switch{"Deviation Readout Toggle", "Show deviation in prism dioptres", &p.readoutToggle}}) {
+                             Switch{"Deviation Readout Toggle", "Show deviation in prism dioptres", &p.readoutToggle},
+                             Switch{"Hirschberg Toggle", "Show the Hirschberg reading", &p.hirschbergToggle}}) {
         lv::GameObject* t = addToggle(*deviations, sw.name, sw.caption);
         stack.place(*t, kToggleHeight, 2);
         *sw.out = t->getComponent<lv::Toggle>();

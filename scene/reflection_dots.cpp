@@ -68,25 +68,27 @@ lv::GameObject* makeDot(lv::GameObject& parent, const std::string& name, const s
     return dot;
 }
 
-// The readout's switch sits in the top bar, left of the feedback button; its text hangs below
-// the bar from the canvas itself, so that it stays in place while the regular interface is
-// scaled away for the pupil view.
+// The readout's switches sit on the eye panels, under "Deviations", beside the deviation
+// readout's; its text hangs below the top bar from the canvas itself (below the deviation
+// readout), so that it stays in place while the regular interface is scaled away for the pupil
+// view.
 void buildReadout(lv::World& world, app::CornealReflexes& reflexes) {
-    lv::GameObject* bar = world.find("Canvas/Lerp Targets/Top Elements");
     lv::GameObject* canvas = world.find("Canvas");
-    if (!bar || !canvas) {
-        world.log.error("Corneal reflexes: no top bar on the canvas for the Hirschberg readout");
+    if (!canvas) {
+        world.log.error("Corneal reflexes: no canvas for the Hirschberg readout");
         return;
     }
-    lv::GameObject* toggleObj =
-        ui::rect(*bar, "Hirschberg Toggle", {1, 0.5f}, {1, 0.5f}, {-246, -ui::kMinTouch / 2}, {-132, ui::kMinTouch / 2});
-    auto* toggle = toggleObj->addComponent<lv::Toggle>();
-    toggle->setIsOnWithoutNotify(false);
-    ui::dressToggle(*toggle, "Hirschberg");
-    reflexes.readoutToggle = toggle;
+    const char* panels[2] = {"Right Eye Panel", "Left Eye Panel"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = std::string("Canvas/Lerp Targets/") + panels[i] +
+                                 "/Scroll View/Viewport/Content/Deviations/Hirschberg Toggle";
+        lv::GameObject* t = world.require(path);
+        reflexes.readoutToggles[i] = t ? t->getComponent<lv::Toggle>() : nullptr;
+    }
 
-    // Four lines under the top bar (which ends at 0.92 of the screen's height).
-    lv::GameObject* box = ui::rect(*canvas, "Hirschberg Readout", {0, 0.92f}, {1, 0.92f}, {12, -100}, {-12, -4});
+    // Four lines under the top bar (which ends at 0.92 of the screen's height), below the
+    // deviation readout's two.
+    lv::GameObject* box = ui::rect(*canvas, "Hirschberg Readout", {0, 0.92f}, {1, 0.92f}, {12, -158}, {-12, -58});
     ui::image(*box, {1, 1, 1, 0.8f}, lv::Image::Shape::RoundedRect, ui::kRadius, false);
     lv::GameObject* textObj = ui::rect(*box, "Text", {0, 0}, {1, 1}, {12, 6}, {-12, -6});
     reflexes.readoutText = ui::text(*textObj, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle);

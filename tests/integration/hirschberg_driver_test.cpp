@@ -1,6 +1,7 @@
 // The corneal light reflexes read as a clinician reads them: a squint made through the eye's panel,
 // the reflexes of a light at the viewer and of the pupil view's torch, and the readout's estimate
 // against the angle the eyes actually make.
+#include <cstdio>
 #include "driver/driver.hpp"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,26 @@ TEST_F(HirschbergDriverTest, ReflexesOfAStraightPairSitJustNasalAndReadAsNoSquin
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(dot["position"][i].get<double>(), h["right"]["reflex"][i].get<double>(), 1e-4) << i;
 
-    // The readout's switch in the top bar shows the reading.
-    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Top Elements/Hirschberg Toggle"}});
+    // The readout's switch on an eye panel shows the reading; the other panel's follows it.
+    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Right Eye Button"}});
+    step(40);
+    const std::string deviations = "Canvas/Lerp Targets/%s Eye Panel/Scroll View/Viewport/Content/Deviations/";
+    auto toggle = [&](const char* side) {
+        char path[200];
+        std::snprintf(path, sizeof path, deviations.c_str(), side);
+        return std::string(path) + "Hirschberg Toggle";
+    };
+    // The switch lies below the panel's fold: the finger scrolls the list up to it first.
+    for (int i = 0; i < 2; ++i) {
+        ok({{"op", "drag"}, {"from", {384, 100}}, {"to", {384, 1000}}, {"frames", 20}});
+        step(30);
+    }
+    ok({{"op", "press"}, {"path", toggle("Right")}});
     step(1);
+    EXPECT_EQ(ok({{"op", "get"}, {"path", toggle("Left")}})["object"]["components"]["toggle"]["isOn"], true);
+    // Back to the face, the eyes again on the viewer's light.
+    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Right Eye Button"}});
+    step(40);
     h = state()["hirschberg"];
     EXPECT_EQ(h["shown"], true);
     EXPECT_NE(h["text"].get<std::string>().find("no manifest squint"), std::string::npos) << h["text"];

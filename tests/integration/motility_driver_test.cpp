@@ -309,6 +309,8 @@ TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
     const std::string secondary = ok({{"op", "get"}, {"path", readout + "/Text"}})["object"]["components"]["text"]["text"];
     EXPECT_NE(secondary.find("Left eye fixing"), std::string::npos) << secondary;
     // The readout belongs to the regular view.
+    ok({{"op", "call"}, {"target", "GameManager"}, {"method", "ReturnToCenter"}});
+    step(40);
     ok({{"op", "call"}, {"target", "GameManager"}, {"method", "ChangeToMuscleView"}});
     step(40);
     EXPECT_EQ(ok({{"op", "get"}, {"path", readout}})["object"]["active"], false);
