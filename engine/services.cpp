@@ -1,8 +1,16 @@
 #include "engine/services.hpp"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace lv {
+
+std::string_view TextCatalogue::lookup(std::string_view english) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), english,
+                               [](const auto& e, std::string_view key) { return e.first < key; });
+    return it != entries.end() && it->first == english ? it->second : english;
+}
 
 namespace {
 bool isLeap(int y) {

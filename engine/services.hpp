@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv {
@@ -125,6 +126,16 @@ class SystemLocalClock : public LocalClock {
     LocalDateTime now() const override;
 };
 
+// A translation of the interface's texts, keyed by the English text the app uses (English is
+// the source and needs no catalogue). `entries` are sorted by key; a text without an entry shows
+// as it is.
+struct TextCatalogue {
+    const char* language = "en"; // the language's code ("de")
+    const char* name = "English"; // its own name for itself ("Deutsch")
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    std::string_view lookup(std::string_view english) const;
+};
+
 struct Services {
     std::unique_ptr<HttpClient> http = std::make_unique<ScriptedHttp>();
     std::unique_ptr<KeyValueStore> store = std::make_unique<MemoryStore>();
@@ -135,7 +146,16 @@ struct Services {
     // The user asked the system for less motion: transitions are shortened to
     // kReducedMotionShare of their time, and nothing breathes or flashes.
     bool reducedMotion = false;
+    // The texts' language: null for English. Not owned (catalogues are static data).
+    const TextCatalogue* catalogue = nullptr;
+    // The languages the system prefers, best first, as codes with optional regions ("de-AT").
+    std::vector<std::string> preferredLanguages;
 };
+
+// `english` in the services' current language.
+inline std::string_view localize(const Services& s, std::string_view english) {
+    return s.catalogue ? s.catalogue->lookup(english) : english;
+}
 
 inline constexpr float kReducedMotionShare = 0.25f;
 

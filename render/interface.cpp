@@ -290,22 +290,22 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
             }
             }
         } else if (const auto* text = dynamic_cast<const lv::Text*>(item.graphic)) {
-            if (text->text.empty()) continue;
+            if (item.text.empty()) continue;
             TextCacheEntry& e = textCache[text];
             e.lastUsedFrame = frame;
             TextStyle style = interfaceTextStyle(*text, item.scaleFactor);
             TextBox box{r.min.x, r.min.y, r.width(), r.height()};
-            if (e.text != text->text || e.box.x != box.x || e.box.y != box.y || e.box.width != box.width ||
+            if (e.text != item.text || e.box.x != box.x || e.box.y != box.y || e.box.width != box.width ||
                 e.box.height != box.height || e.fontSize != style.fontSize || e.hAlign != style.hAlign ||
                 e.vAlign != style.vAlign || e.wrap != style.wrap || e.lineSpacing != style.lineSpacing) {
-                e.text = text->text;
+                e.text = item.text;
                 e.box = box;
                 e.fontSize = style.fontSize;
                 e.hAlign = style.hAlign;
                 e.vAlign = style.vAlign;
                 e.wrap = style.wrap;
                 e.lineSpacing = style.lineSpacing;
-                e.layout = layoutText(text->text, box, style);
+                e.layout = layoutText(item.text, box, style);
             }
             // The glyphs never reach past the text's rectangle.
             Clip textClip = clip;

@@ -141,6 +141,8 @@ void fillCredits(lv::GameObject& canvas) {
         t->vAlign = lv::Text::VAlign::Middle;
         t->wrap = true;
         t->raycastTarget = false;
+        // Names of things and licences read the same in every language.
+        t->localized = b.style != Style::Title && b.style != Style::Name && b.style != Style::Note;
         y += h;
     }
     contentRect->offsetMin.y = -y;

@@ -5,6 +5,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/language_setting.hpp"
 #include "app/motility_model.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
@@ -22,6 +23,7 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
 #include "scene/eye_panels.hpp"
+#include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
 #include <algorithm>
@@ -145,7 +147,8 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
     lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
-    ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
+    ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
+        ->localized = false;
     const float top = -(kTopContent - 48) / 2;
     lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 1}, {1, 1}, {-64, top - 48}, {-16, top});
     r.credits = ui::iconButton(*credits, "info", "");
@@ -234,6 +237,17 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     auto* view = scroll->addComponent<lv::ScrollView>();
     view->viewport = viewport->getComponent<lv::RectTransform>();
     view->content = content->getComponent<lv::RectTransform>();
+    // The language of the interface: each tap moves to the next one and keeps it.
+    lv::GameObject* language = ui::rect(*credits, "Language Button", {0, 1}, {0, 1}, {16, -64}, {236, -16});
+    language->tag = ui::kIgnoreTag;
+    lv::Image* languageSurface = ui::image(*language, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    auto* languageButton = language->addComponent<lv::Button>();
+    languageButton->targetGraphic = languageSurface;
+    auto* setting = language->addComponent<app::LanguageSetting>();
+    setting->catalogues = textCatalogues();
+    setting->label = ui::label(*language, "Label", "Language: English", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+    setting->label->localized = false;
+    languageButton->onClick.add([setting] { setting->Cycle(); });
     lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
     lv::Button* button = ui::iconButton(*close, "close", "");
     ui::describe(*close, "Close", true);

@@ -130,6 +130,7 @@ std::vector<DrawItem> collectDrawList(World& world) {
             d.groupAlpha = n.group.alpha;
             d.scaleFactor = scale;
             d.clip = n.clip;
+            if (auto* t = dynamic_cast<const Text*>(g)) d.text = t->localized ? localize(world.services, t->text) : t->text;
             items.push_back(d);
         }
         return true;

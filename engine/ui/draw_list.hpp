@@ -10,7 +10,7 @@
 // graphic with its screen rectangle, final colour and clip rectangle. The renderer draws the items
 // in order: an Image as its shape (rect, rounded rect with cornerRadius * scaleFactor pixels,
 // circle inscribed in the rect, or the named icon), a Text with fontSize * scaleFactor pixels and
-// its alignment inside the rect; both clipped to `clip` when it is set (scissor).
+// its alignment inside the rect (the item's `text`, translated); both clipped to `clip` when it is set (scissor).
 #pragma once
 
 #include "engine/function_ref.hpp"
@@ -48,6 +48,7 @@ struct DrawItem {
     Color color;
     float groupAlpha = 1;
     float scaleFactor = 1; // the canvas' pixels per layout unit
+    std::string_view text;  // a Text's text as shown: in the World's language where it is localized
     std::optional<Rect> clip;
 };
 

@@ -46,6 +46,8 @@ class Text : public Graphic {
     bool bold = false;
     bool wrap = true;      // break lines at the rectangle's width
     float lineSpacing = 1; // multiple of the font's line height
+    // Shown in the World's language (Services::catalogue); false for what the user typed.
+    bool localized = true;
     Text() { raycastTarget = false; }
 };
 

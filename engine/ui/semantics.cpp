@@ -57,14 +57,14 @@ bool isWithin(const GameObject* o, const GameObject* ancestor) {
 }
 
 // The texts on and below `o`, in tree order; `skip` (a text field's own text) is left out.
-void gatherTexts(const GameObject& o, const Graphic* skip, std::string& out) {
+void gatherTexts(const Services& services, const GameObject& o, const Graphic* skip, std::string& out) {
     if (!o.activeSelf()) return;
     for (Text* t : o.componentRange<Text>()) {
         if (!t->enabled || t == skip || t->text.empty()) continue;
         if (!out.empty()) out += ", ";
-        out += t->text;
+        out += t->localized ? localize(services, t->text) : t->text;
     }
-    for (auto& ch : o.children()) gatherTexts(*ch, skip, out);
+    for (auto& ch : o.children()) gatherTexts(services, *ch, skip, out);
 }
 
 std::string flatten(std::string s) {
@@ -167,7 +167,7 @@ std::vector<SemanticNode> collectSemantics(const World& world) {
         s.object = n.object;
         s.rect = shown ? *onScreen : full;
         if (c.semantics) {
-            s.name = c.semantics->label;
+            s.name = localize(world.services, c.semantics->label);
             s.cancels = c.semantics->cancels;
         }
         if (c.control) {
@@ -202,10 +202,10 @@ std::vector<SemanticNode> collectSemantics(const World& world) {
                 s.multiline = f->lineType == TextInput::LineType::MultiLine;
                 skip = f->textComponent;
                 if (s.name.empty() && f->placeholder)
-                    if (auto* t = dynamic_cast<const Text*>(f->placeholder)) s.name = t->text;
+                    if (auto* t = dynamic_cast<const Text*>(f->placeholder)) s.name = localize(world.services, t->text);
             }
-            if (s.name.empty()) gatherTexts(*n.object, skip, s.name);
-            if (!s.enabled && c.semantics) s.lockedReason = c.semantics->lockedReason;
+            if (s.name.empty()) gatherTexts(world.services, *n.object, skip, s.name);
+            if (!s.enabled && c.semantics) s.lockedReason = localize(world.services, c.semantics->lockedReason);
         } else {
             switch (c.semantics->role) {
             case Semantics::Role::Panel: s.role = SemanticNode::Role::Panel; break;
@@ -213,7 +213,7 @@ std::vector<SemanticNode> collectSemantics(const World& world) {
             default: s.role = SemanticNode::Role::Status; break;
             }
             if (s.role == SemanticNode::Role::Status) {
-                gatherTexts(*n.object, nullptr, s.text);
+                gatherTexts(world.services, *n.object, nullptr, s.text);
                 s.text = flatten(s.text);
             }
         }

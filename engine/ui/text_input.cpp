@@ -121,7 +121,10 @@ void TextInput::onDeselect() {
 }
 
 void TextInput::updateLabels() {
-    if (textComponent) textComponent->text = text_;
+    if (textComponent) {
+        textComponent->text = text_;
+        textComponent->localized = false; // what was typed stays as typed
+    }
     if (placeholder) placeholder->controlAlpha = text_.empty() ? 1.f : 0.f;
 }
 

@@ -13,7 +13,8 @@
 // stored text changes, never when it stays equal. Typing is ignored while the field is not
 // interactable.
 //
-// Visuals: textComponent shows the text, placeholder is drawn only while the text is empty.
+// Visuals: textComponent shows the text (never translated), placeholder is drawn only while the
+// text is empty.
 #pragma once
 
 #include "engine/ui/controls.hpp"

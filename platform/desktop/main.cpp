@@ -162,6 +162,20 @@ void setUpServices(lv::World& world) {
     world.services.localClock = std::make_unique<lv::SystemLocalClock>();
     world.services.platform = lv::PlatformKind::Other;
     world.services.networkReachable = true;
+    // The system's languages: GNU's LANGUAGE list, else the locale.
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string all = list;
+        for (size_t at = 0; at <= all.size();) {
+            size_t colon = std::min(all.find(':', at), all.size());
+            if (colon > at) world.services.preferredLanguages.push_back(all.substr(at, colon - at));
+            at = colon + 1;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) {
+            world.services.preferredLanguages.push_back(v);
+            break;
+        }
     auto path = desktop::storeFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!path) {
         world.log.error("No configuration folder (HOME is not set): settings are kept for this run only");

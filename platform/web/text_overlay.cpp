@@ -99,7 +99,7 @@ void TextOverlay::show(TextInput& f, double scale, int framebufferHeight) {
     mirrored_ = f.text();
     // Screen readers name the field by its placeholder, as the mirror of the interface does.
     std::string label;
-    if (auto* t = dynamic_cast<const Text*>(f.placeholder)) label = t->text;
+    if (auto* t = dynamic_cast<const Text*>(f.placeholder)) label = localize(f.world().services, t->text);
     lv_overlay_show(css.left, css.top, css.width, css.height, multiline ? 1 : 0, mirrored_.c_str(), font,
                     label.c_str());
 }

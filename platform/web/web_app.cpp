@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 // Hooks into the page (boot.js). Each one tolerates a page that does not define it. Names that
@@ -70,6 +71,16 @@ EM_JS(int, lv_watch_reduced_motion, (), {
     return query.matches ? 1 : 0;
 });
 
+// The browser's languages, best first, joined by commas (the caller frees the text).
+EM_JS(char*, lv_browser_languages, (), {
+    const list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    const text = Array.prototype.join.call(list, ",");
+    const bytes = lengthBytesUTF8(text) + 1;
+    const ptr = _malloc(bytes);
+    stringToUTF8(text, ptr, bytes);
+    return ptr;
+});
+
 // The canvas' CSS size changes only with the window's (it fills the page): measured again on a
 // resize, never in a frame (a layout read per frame costs the main thread for nothing).
 
@@ -124,6 +135,15 @@ bool WebApp::start() {
     world_.services.platform = detectPlatform();
     world_.services.networkReachable = browserOnline();
     world_.services.reducedMotion = lv_watch_reduced_motion() != 0;
+    if (char* languages = lv_browser_languages()) {
+        std::string all = languages;
+        std::free(languages);
+        for (size_t at = 0; at <= all.size();) {
+            size_t comma = std::min(all.find(',', at), all.size());
+            if (comma > at) world_.services.preferredLanguages.push_back(all.substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
 
     matchCanvasSize();
     std::string error;

@@ -159,3 +159,25 @@ test('a toast is spoken through the polite live region', async () => {
     await context.close();
   }
 });
+
+test('the page speaks the browser\'s language, and the stored choice wins over it', async () => {
+  const { context, page, errors } = await newPage(browser, { ...DESKTOP, locale: 'de-DE' });
+  try {
+    await openApp(page, server.url);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Accessibility.enable');
+    const tree = await treeWith(cdp, 'button', 'Muskeln');
+    assert.ok(find(tree, 'button', 'Rechtes Auge'));
+    // The choice made on the About panel is kept in the store and comes back with the page.
+    await page.evaluate(() => document.querySelector('#lv-a11y [aria-label="Über Lorvane"]').click());
+    await treeWith(cdp, 'button', 'Sprache: Deutsch');
+    await page.evaluate(() => document.querySelector('#lv-a11y [aria-label="Sprache: Deutsch"]').click());
+    await treeWith(cdp, 'button', 'Idioma: Español');
+    await page.reload();
+    await page.waitForFunction(() => window.lorvane && window.lorvane.ready, null, { timeout: 20000 });
+    await treeWith(cdp, 'button', 'Músculos');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -47,6 +47,13 @@ const unsigned kSymbols[] = {
     0x2190, 0x2192,                 // arrows
     0x2605, 0x2606,                 // stars
     0x2713,                         // check mark
+    // The letters of the German, Spanish and French texts (tests/render/catalogue_test.cpp checks
+    // that every character of the catalogues is here) and their punctuation.
+    0x00A1, 0x00AB, 0x00BB, 0x00BF,                                 // ¡ « » ¿
+    0x00C0, 0x00C4, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00DF,         // À Ä É Ñ Ö Ü ß
+    0x00E0, 0x00E1, 0x00E2, 0x00E4, 0x00E7, 0x00E8, 0x00E9, 0x00EA, // à á â ä ç è é ê
+    0x00ED, 0x00EE, 0x00F1, 0x00F3, 0x00F4, 0x00F6, 0x00FA, 0x00FB, // í î ñ ó ô ö ú û
+    0x00FC, 0x0152, 0x0153,                                         // ü Œ œ
 };
 
 } // namespace
