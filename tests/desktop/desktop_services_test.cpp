@@ -187,7 +187,7 @@ TEST(DesktopHttp, AnswersAreBoundedAndHttpsOnly) {
         auto r = http.start("GET", server.url(c.path));
         ASSERT_TRUE(finish(http, r));
         EXPECT_NE(r->error, "");
-        if (c.error) EXPECT_NE(r->error.find(c.error), std::string::npos) << r->error;
+        EXPECT_NE(r->error.find(c.error), std::string::npos) << r->error;
         EXPECT_EQ(r->response, "");
     }
 }
@@ -295,6 +295,34 @@ TEST(DesktopStore, LivesInTheUserConfigurationFolder) {
     std::ofstream(dir / "file") << "x";
     EXPECT_FALSE(desktop::makeFolders((dir / "file/sub").string(), &err));
     EXPECT_NE(err, "");
+    fs::remove_all(dir);
+}
+
+TEST(DesktopStore, AMalformedFileIsSetAsideAndSavesGoOn) {
+    fs::path dir = freshDir("store");
+    const std::string file = (dir / "store.txt").string();
+    std::ofstream(file, std::ios::binary) << "Last Feedback\t12/29/2026\nnot a store line\n";
+    std::string note;
+    auto store = desktop::openStore(file, &note);
+    ASSERT_TRUE(store);
+    EXPECT_NE(note.find("malformed at line 2"), std::string::npos) << note;
+    EXPECT_NE(note.find(file + ".bad"), std::string::npos) << note;
+    std::ifstream kept(file + ".bad", std::ios::binary);
+    std::stringstream old;
+    old << kept.rdbuf();
+    EXPECT_EQ(old.str(), "Last Feedback\t12/29/2026\nnot a store line\n") << "the damaged file is kept as it was";
+    EXPECT_EQ(store->get("Last Feedback"), std::nullopt);
+    ASSERT_TRUE(store->set("Last Feedback", "01/02/2027"));
+
+    auto again = desktop::openStore(file, &note); // the new file reads back without a word
+    ASSERT_TRUE(again);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(again->get("Last Feedback"), "01/02/2027");
+
+    fs::create_directories(dir / "folder");
+    EXPECT_FALSE(desktop::openStore((dir / "folder").string(), &note)) << "a folder is not set aside";
+    EXPECT_NE(note.find("directory"), std::string::npos) << note;
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
     fs::remove_all(dir);
 }
 
