@@ -55,8 +55,31 @@ void AutoScrollView::ResetScollView() {
     fadeStartTime = float(world().clock.time);
 }
 
+void AutoScrollView::onPointerDown(const lv::PointerEventData& e) {
+    if (std::find(holders_.begin(), holders_.end(), e.pointerId) == holders_.end())
+        holders_.push_back(e.pointerId);
+    if (!cg) return;
+    switch (currentState) {
+    case states::FadingOut:
+    case states::WaitingToFadeIn:
+    case states::FadingIn:
+        cg->alpha = 1;
+        currentState = states::WaitingToScroll;
+        timeWaited = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void AutoScrollView::onPointerUp(const lv::PointerEventData& e) {
+    std::erase(holders_, e.pointerId);
+    if (held() || !sr) return;
+    if (currentState == states::WaitingForFade && sr->normalizedPosition().y > 0) currentState = states::Scrolling;
+}
+
 void AutoScrollView::update() {
-    if (pauseScrolling || !sr || !cg || !contentObj) return;
+    if (pauseScrolling || held() || !sr || !cg || !contentObj) return;
     CheckIfScrollNecessary();
     const float dt = world().clock.deltaTime;
     const float now = float(world().clock.time);

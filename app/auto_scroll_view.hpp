@@ -14,12 +14,19 @@
 //   acts from the next frame on. Fades write absolute opacities, linear in the frame time.
 // - It runs while its object is active, also while the credits are hidden. ResetScollView
 //   restarts the cycle with a fade-in at the top; the controller calls it when the credits open.
+// - A finger (or the mouse button) pressed on the view holds the roll: while it is down no state
+//   advances and the scroll view follows the finger alone. A press during a fade or while the
+//   view is invisible shows the view at once (opacity 1) and waits to scroll from where it is;
+//   at the release the roll resumes from where the finger left it (scrolled back up from the
+//   bottom, it scrolls on down).
 // - A fadeTime of 0 or a scrollSpeed of 0 or less is not guarded (the scene's values decide).
 #pragma once
 
 #include "engine/object.hpp"
+#include "engine/ui/pointer.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace lv {
 class FadingGroup;
@@ -29,7 +36,7 @@ class ScrollView;
 
 namespace app {
 
-class AutoScrollView : public lv::Component {
+class AutoScrollView : public lv::Component, public lv::PointerHandler {
   public:
     LV_COMPONENT(AutoScrollView)
 
@@ -64,10 +71,16 @@ class AutoScrollView : public lv::Component {
     // Back to the top, fading in from transparent over fadeTime.
     void ResetScollView();
 
+    bool held() const { return !holders_.empty(); }
+    unsigned pointerEvents() const override { return lv::kPointerDown | lv::kPointerUp; }
+    void onPointerDown(const lv::PointerEventData& e) override;
+    void onPointerUp(const lv::PointerEventData& e) override;
+
   private:
     void CheckIfScrollNecessary();
     // The opacity of the fade that began at fadeStartTime: rising when fading in.
     float fadeFraction() const;
+    std::vector<int> holders_; // pointer ids pressed on the view
 };
 
 const char* toString(AutoScrollView::states s);

@@ -10,17 +10,28 @@
 //   A contraction or strength that is not a number is ignored: the model never holds NaN.
 // - The solver links muscles and orientation both ways: CalculateContractness finds three pair
 //   contractions for a gaze (a healthy-eye search that ignores strengths); RotateEye turns the
-//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs.
+//   eyeball from the stored contractions plus the overreaction offsets of weakened pairs, its
+//   line of sight kept within the orbit's mechanical range (ocular_motility.hpp).
+// - With the clinical model chosen (MotilityModel), gaze following hands the gaze to the
+//   motility model, which poses both eyes after the frame steps (ApplyClinicalPose): each stores
+//   its innervation as contractions (a pair's first muscle gets the antagonist's innervation
+//   minus its own, within the strengths) and, in the regular view, takes its pose.
 //   Turning axes are read from the muscle reference objects (musclesObjs) when used; those
 //   objects must not turn with the eyeball.
 // - Set-up (start, once before the first frame): links, lid opened, panel listeners attached,
 //   horizontal rotation table filled, pupil-reflex switches made (all off), blink clock set
 //   (right eye: the review effects found and the breathing of the head started). Frame step
-//   (update): muscle drag and snap-back, gaze following, then the presentation steps: the pupil
+//   (update): muscle drag and snap-back, gaze following (not while a finger holds one of the
+//   eye's contraction sliders: the slider then drives the muscle, and in the regular view the eye
+//   turns with it), then the presentation steps: the pupil
 //   reflex (pupil view, not while a view transition runs), the muscle highlighting (muscle view),
 //   the blink clock (right eye) and last the lid pose.
-// - The lid follows the levator every frame: 30 x clamp01(1 + clamp(c, -s, 0)) degrees about its
-//   x axis, 0 when forceEyelidOpen. Blinks and winks are routines that sweep the levator's
+// - The lid follows the levator every frame: a closure of 30 x clamp01(1 + clamp(c, -s, 0))
+//   degrees about its x axis, 0 when forceEyelidOpen. On top of it the lid rides with the eye's
+//   vertical rotation (read from the eyeball's current rotation, whatever turned it): an open lid
+//   turns upperLidGazeGainUp or -Down degrees per degree of gaze, a share that fades to nothing as the
+//   closure reaches 30, so a closed lid is closed in every gaze. The lower lid (lowerEyelid, when
+//   set) rises lowerLidBlinkFollow times the closure and rides lowerLidGazeGain times the gaze. Blinks and winks are routines that sweep the levator's
 //   contraction from -1 to 0 and back; each eye runs at most one (previousRoutine). The right eye
 //   owns the blink clock, serves the wink requested through performWink, and runs the breathing
 //   of the head's parent object for as long as it lives.
@@ -33,6 +44,7 @@
 // - The pupil size is blend shape 0 of eyeRenderer: 0 smallest, 40 regular, 80 wide. In the pupil
 //   view each eye sets both pupils from the tool's distance to its own pupil (direct and
 //   consensual reflex), within flashlightRadius, unless its pupil-reflex switches say otherwise.
+//   A light within reach of both sensing eyes is decided by the nearer one.
 // - The panel's slider and toggle listeners, attached at set-up and never removed, call into this
 //   eye; the panel lives as long as the scene, and so does the eye.
 // - Without a GameManager in the scene the set-up writes one log line and the frame step does
@@ -72,6 +84,8 @@ class Toggle;
 namespace app {
 
 class GameManager;
+class MotilityModel;
+struct BinocularResult;
 
 // The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
 // 1 (vertical recti) and 2 (obliques) by the solver.
@@ -117,6 +131,7 @@ class Eye : public lv::Component {
     bool useSyncedRotation = false;
     Eye* otherEye = nullptr;             // set-up
     GameManager* menuScript = nullptr;   // set-up: the controller, found by type
+    MotilityModel* motility = nullptr;   // set-up: found by type; none means the seed model
     lv::Camera* raycastCamera = nullptr; // set-up: the camera of "Raycast Camera"
     bool debug = false;
     static inline bool performWink = false;
@@ -172,8 +187,20 @@ class Eye : public lv::Component {
 
     // --- Eyelid, blinking and breathing (eye/lids.cpp) -------------------------------------------
     lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
+    lv::GameObject* lowerEyelid = nullptr; // optional; tilted about its x axis, negative is up
+    // Degrees of upper lid per degree of vertical gaze, up and down. The lid's shell lies outside
+    // the globe, so a degree of lid moves its margin further in front view than a degree of eye
+    // moves the limbus: turning somewhat less than the eye keeps the margin over the limbus.
+    float upperLidGazeGainUp = 0.7f;
+    float upperLidGazeGainDown = 0.8f;
+    float lowerLidGazeGain = 0.3f;    // the same for the lower lid
+    float lowerLidBlinkFollow = 0.6f; // degrees the lower lid rises per degree of closure
     bool forceEyelidOpen = false;
     bool disableBlinking = false;
+    // The blink button's icon (the image of the object "Blink") while blinking is on and off;
+    // the scene may give the colours of its own icons.
+    lv::Color blinkIconEnabled{1, 1, 1, 112.f / 255.f};
+    lv::Color blinkIconDisabled{1, 1, 1, 40.f / 255.f};
     float minBlinkInterval = 2;        // seconds
     float maxBlinkInterval = 6;        // seconds
     float chosenBlinkInterval = 0;     // drawn at set-up and after every blink, wink and ToggleBlinking
@@ -222,6 +249,13 @@ class Eye : public lv::Component {
     // Switches every palsy and pupil-reflex toggle of the panel off and every strength slider to 1.
     // On the right eye it resets the left eye first and hands the gaze to the simulated target.
     void ResetEyes();
+    // Whether the palsy toggle named after `nerve` is on; false when the panel has none.
+    bool palsyOn(cranialNerves nerve) const;
+    // A pupil-involving oculomotor palsy is on: the pupil is wide and does not answer light.
+    bool pupilPalsyOn() const;
+    // The pupil size that the palsies give outside the pupil reflex: 80 with a pupil-involving
+    // oculomotor palsy, 40 otherwise.
+    float palsyPupil() const;
 
     // --- Eyelid and blinking -------------------------------------------------------------------
     // Starts a blink of this eye (unless its lid is forced open); the right eye blinks the left
@@ -234,8 +268,14 @@ class Eye : public lv::Component {
     void ShouldEyesBlink(bool newValue);
     // Flips forceEyelidOpen.
     void ToggleRaisedEyelid();
-    // The lid angle that the levator and forceEyelidOpen ask for now, in degrees (0 open, 30 down).
+    // The closure that the levator and forceEyelidOpen ask for now, in degrees (0 open, 30 down).
+    float LidClosureNow() const;
+    // The upper lid's tilt now: the closure with the share of the gaze (degrees, positive down).
     float LidAngleNow() const;
+    // The lower lid's tilt now (degrees, positive down).
+    float LowerLidAngleNow() const;
+    // Where the eyeball points now, vertically: degrees, up positive.
+    float VerticalGazeAngle() const;
 
     // --- Solver ---------------------------------------------------------------------------------
     // The app calls these only from the set-up and the frame step; they are public so that tests
@@ -246,6 +286,16 @@ class Eye : public lv::Component {
     void calculateUsageCoefficientsByAngle(float angle, float& k1, float& k2);
     void CalculateContractness(const std::array<float, 3>& desiredAngles, std::array<float, 3>& foundCS);
     void RotateEye(std::optional<std::array<float, 3>> cs = std::nullopt);
+    // The world rotation the seed model would give this eye for a gaze (Euler angles as the
+    // tracker holds them) with its current strengths, as the panel's contraction sliders settle
+    // each pair; nothing of the eye or the scene changes.
+    lv::Quat SeedRotationFor(lv::Vec3 gazeEuler);
+    // The seed model's gaze following for the gaze the tracker holds now, without a new target
+    // (a switch back to the seed model poses the eyes at once).
+    void FollowTrackedGaze();
+    // The clinical model's pose of this eye: its innervation stored as contractions and, in the
+    // regular view, its rotation. MotilityModel calls it for both eyes after the frame steps.
+    void ApplyClinicalPose(const BinocularResult& result);
     static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
 
     // --- Lifecycle ------------------------------------------------------------------------------
@@ -267,14 +317,23 @@ class Eye : public lv::Component {
     bool readAxes(Axes& out);
     lv::Quat pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const;
     lv::Quat elementaryTurn(float degrees, lv::Vec3 axis, DummyTurns& turns) const;
+    // RotateEye's composition of the six muscles' turns, kept within the mechanical range.
+    lv::Quat composeSeedRotation(const float (&c)[6], const Axes& axes, DummyTurns& turns);
+    // Steps 8-10 of gaze following in the seed model: solve, store, turn (regular view).
+    void SolveAndTurn(lv::Vec3 desired);
     DummyTurns beginTurns() const;
     void endTurns(const DummyTurns& turns);
     void refreshSightLines();
 
     // Frame step pieces.
     int fingerCount() const;
+    // A finger holds one of this eye's contraction sliders.
+    bool contractionSliderHeld() const;
+    float lightDistance(const lv::GameObject& tool) const;
     void applyMuscleDrags();
     void FollowMouse();
+    // Solves the contractions for the tracker's gaze and, in the regular view, turns the eyeball.
+    void solveTowardsTracker();
 
     // Set-up pieces and listeners.
     void setUpLinks();
@@ -308,6 +367,7 @@ class Eye : public lv::Component {
     void ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve);
     void setStrengthSlider(eyeMuscles muscle, bool interactable, float value);
     void setPupilWeight(float weight);
+    bool anyOculomotorOn() const;
     // The "Eyes reset" toast, when a toast manager is registered.
     void announceEyesReset();
 
@@ -328,6 +388,7 @@ class Eye : public lv::Component {
     SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
     bool missingAxesLogged_ = false;
+    bool poseOutdated_ = false; // a strength changed since the contractions were last solved
     bool missingLidLogged_ = false;
     bool missingPupilPartsLogged_ = false;
     bool missingMuscleModelsLogged_ = false;

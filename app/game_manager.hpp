@@ -100,10 +100,26 @@ class GameManager : public lv::Component {
     float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
+    // The pupil view narrows the main camera's field of view until a box of this width and
+    // height (scene units, at the eyes' distance from the camera) around the eyes fills the
+    // screen: width-bound upright, height-bound in landscape. The box is wide enough for the
+    // torch to light one eye at a time and tall enough for it to start in the lower part of the
+    // screen, within a thumb's reach; the regular view's field of view comes back on leaving.
+    lv::Vec2 pupilViewFrame{1.4f, 2.0f};
     float topDeadzone = 0.05f;             // orbit pitch within +-(90 - 90 * topDeadzone)
     float sideDeadzone = 0.2f;             // orbit yaw within +-(180 - 180 * sideDeadzone)
+    // The first orbit law (a rate per accumulated pixel, decaying 0.999 per frame) spun the head
+    // to its limit at a short swipe and took 23 s to halve; it is no longer read. The two values
+    // stay for scenes and tools that set or show them.
     float swipeScalingFactor = 1;          // degrees per pixel per second
     float velocitySlowdownFactor = 0.999f; // per frame, not scaled by the frame time
+    // The orbit follows its finger: degrees per reference pixel of the gesture layer (so a
+    // swipe of the same length turns the head as far on a phone as on a tablet). Released while
+    // moving, it coasts at the finger's last speed, slowing with this time constant (seconds),
+    // and stops below orbitStopSpeed (degrees per second).
+    float orbitDegreesPerPixel = 0.18f;
+    float orbitCoastTime = 0.08f;
+    float orbitStopSpeed = 2;
     float version = 1;
     bool enterprise = true; // read by no operation
     // Scheme and host of the web server that holds the published builds; must be https.
@@ -113,6 +129,16 @@ class GameManager : public lv::Component {
     bool notCentered = false;   // a side panel is revealed
     lv::RoutineHandle slideCRT; // the running SlideOut or SlideIn
     bool usingSlider = false;   // until 0.1 s after StopUsingSlider
+    // The view change under way: its transition and its interface animation (none when idle).
+    // A view request is taken only when neither runs, so every sequence of requests ends in one
+    // view; a request that comes while they run is ignored.
+    lv::RoutineHandle viewTransitionCRT, viewInterfaceCRT;
+    bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
+    // A view transition or its interface animation runs.
+    bool changingView() const;
+    // The camera's distance in the regular view: defaultZoom, and one unit more on a screen
+    // narrower than 3:2 (measured at start-up). Leaving a view brings the camera back to it.
+    float regularZoom = 10;
 
     // --- Interface found at start-up -------------------------------------------------------------
     lv::FadingGroup* creditsScreen = nullptr;
@@ -134,6 +160,9 @@ class GameManager : public lv::Component {
     lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;
     lv::Vec2 joystickMin, joystickMax;                  // screen pixels
     std::int32_t joystickWidth = 0, joystickHeight = 0; // whole pixels
+    // The screen size the joystick area was measured for; a new size (a device turned) measures
+    // it again at the next frame step.
+    int joystickScreenWidth = 0, joystickScreenHeight = 0;
 
     // --- Set only by the scene ------------------------------------------------------------------
     lv::GameObject* reflectionDots = nullptr;
@@ -151,6 +180,11 @@ class GameManager : public lv::Component {
     bool overDraggableMuscle = false;
     std::optional<lv::RaycastHit> hit; // the touch-down ray cast
     bool moveJoystick = false;
+    // Which finger (pointer id) holds each drag: a muscle, the orbit, the joystick knob. Each
+    // touch is classified when its own finger goes down; other fingers never feed or end it.
+    std::optional<int> dragFinger, orbitFinger, joystickFinger;
+    lv::Vec2 orbitVelocity;   // degrees per second: (pitch, yaw)
+    lv::Vec2 orbitFingerStep; // pixels the orbit finger moved in this frame, not yet turned
 
     // --- Lifecycle ------------------------------------------------------------------------------
     void awake() override;      // creation
@@ -221,8 +255,13 @@ class GameManager : public lv::Component {
     lv::Routine TransitionToPupilView();
     lv::Routine TransitionFromPupilView();
     lv::Routine VersionCheck();
-    // Starts `r` as the one slide routine, stopping the running one first.
+    // Starts `r` as the one slide routine, stopping the running one first; refused (and `r`
+    // dropped) unless the plain regular view is up.
     void startSlide(lv::Routine r);
+    // The regular view with its interface in place and no view change under way: where the side
+    // panels move and a mode view can be entered.
+    bool regularViewSettled() const;
+    void measureJoystickArea();
     // a = clamp01((now - start) / slideTime); 1 for a slide time of 0.
     float slideFraction(double start) const;
     lv::Vec2 screenCentre() const;
@@ -230,16 +269,29 @@ class GameManager : public lv::Component {
     void clampToolSideways();
     void dragMuscle();
     void orbit();
+    // Fingers down other than `id`, after this frame's events.
+    int otherFingersDown(int id) const;
+    void classifyTouch(const lv::Finger& finger);
+    bool creditsOpen() const;
 
     // View transition pieces (views.cpp).
     // t = (now - start) / transitionTime; 1 for a transition time of 0.
     float transitionFraction(double start) const;
+    // slideTime and transitionTime as they run now: shorter while the system asks for less motion.
+    float slideSeconds() const;
+    float transitionSeconds() const;
     void setGradientScale(lv::Vec3 s);
     void setHeadMaterial(const char* resourceName);
     void setHeadAlpha(float alpha);
-    void setPupils(float weight);
+    static float pupilOf(const Eye* e);
+    static void setPupil(Eye* e, float weight);
     void setEyesBlink(bool on);
     void setOrbit(lv::Vec3 pivotEuler);
+    // Blends the main camera between the regular view's field of view (0) and the pupil view's
+    // framing (1); the regular values are kept at the first call.
+    void framePupilView(float amount);
+    bool regularFovKept_ = false;
+    float regularFov_ = 0, regularMinHorizontalFov_ = 0;
     lv::PinchZoom* pinchZoom() const;
     void lerpLights(const std::string& from, const std::string& to);
     // The simulated gaze target at the screen centre, each half in whole pixels.

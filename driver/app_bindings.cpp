@@ -194,6 +194,9 @@ void registerAppBindings(Bindings& b) {
                            {"joystickWidth", g.joystickWidth},
                            {"joystickHeight", g.joystickHeight},
                            {"moveJoystick", g.moveJoystick},
+                           {"changingView", g.changingView()},
+                           {"guiExpanded", g.guiExpanded},
+                           {"regularZoom", num(g.regularZoom)},
                            {"version", num(g.version)},
                            {"distributionServer", g.distributionServer}});
     });

@@ -16,6 +16,9 @@ void registerPresentationBindings(Bindings& bindings);
 
 // The light groups, the credits roll and the feedback panel (overlay_bindings.cpp).
 void registerOverlayBindings(Bindings& bindings);
+// The motility model: the ops `model`, `fixing`, `headtilt` and `ninegaze`, its part of `state`
+// and each EYE's `deviation` (motility_bindings.cpp); registered after registerAppBindings.
+void registerMotilityBindings(Bindings& bindings);
 // The EYE object of `state` (and the "Eye" entry of `get`).
 json describeEye(const app::Eye& eye, const Context& ctx);
 

@@ -14,7 +14,8 @@
 // - locators for `press`: the screen point of an object that is not placed by the main camera
 //   (an interface element);
 // - state sections for `state`: each adds the part of the app it knows, or nothing when that part
-//   is absent.
+//   is absent;
+// - ops: commands of their own that a part of the app adds (the motility model's).
 //
 // Every conversion checks its input fully before anything is called: a bad argument throws
 // CommandError naming the argument, and the component is not touched.
@@ -169,6 +170,16 @@ class Bindings {
     void addStateSection(const StateFn& fn) { stateSections_.push_back(fn); }
     const std::vector<StateFn>& stateSections() const { return stateSections_; }
 
+    // ---- ops ----
+    // An op that a part of the app adds to the language: fn(command, context) checks every field
+    // (throwing CommandError), carries the command out and returns the reply's fields.
+    using OpFn = SmallFn<json(const json& command, const Context&)>;
+    void addOp(const char* name, const OpFn& fn) { ops_[name] = fn; }
+    const OpFn* findOp(const std::string& name) const {
+        auto it = ops_.find(name);
+        return it == ops_.end() ? nullptr : &it->second;
+    }
+
   private:
     struct EnumTable {
         std::string typeName;
@@ -195,6 +206,7 @@ class Bindings {
     std::vector<Setter> setters_;
     std::vector<LocateFn> locators_;
     std::vector<StateFn> stateSections_;
+    std::map<std::string, OpFn> ops_;
 };
 
 // ---- conversions between JSON and the parameter and result types of operations ----

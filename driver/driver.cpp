@@ -6,6 +6,8 @@
 
 #include "driver/file_store.hpp"
 #include "engine/camera.hpp"
+#include "engine/ui/keyboard.hpp"
+#include "engine/ui/semantics.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerAppBindings(bindings);
     registerPresentationBindings(bindings);
     registerOverlayBindings(bindings);
+    registerMotilityBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
@@ -240,6 +243,7 @@ json Driver::dispatch(const json& cmd) {
     static const std::map<std::string, Op> ops = {
         {"step", &Driver::opStep},       {"quit", nullptr},
         {"pointer", &Driver::opPointer}, {"press", &Driver::opPress},
+        {"wheel", &Driver::opWheel},
         {"drag", &Driver::opDrag},       {"set", &Driver::opSet},
         {"call", &Driver::opCall},       {"tree", &Driver::opTree},
         {"find", &Driver::opFind},       {"get", &Driver::opGet},
@@ -248,10 +252,16 @@ json Driver::dispatch(const json& cmd) {
         {"kv", &Driver::opKv},           {"kv.set", &Driver::opKvSet},
         {"clock", &Driver::opClock},     {"opened", &Driver::opOpened},
         {"network", &Driver::opNetwork}, {"screenshot", &Driver::opScreenshot},
+        {"key", &Driver::opKey},         {"semantics", &Driver::opSemantics},
+        {"screen", &Driver::opScreen},
+        {"motion", &Driver::opMotion},
     };
     const std::string name = opName(cmd);
     auto it = ops.find(name);
-    if (it == ops.end()) throw CommandError("unknown op \"" + name + "\"");
+    if (it == ops.end()) {
+        if (const Bindings::OpFn* op = bindings_.findOp(name)) return (*op)(cmd, context());
+        throw CommandError("unknown op \"" + name + "\"");
+    }
     if (name == "quit") {
         allowFields(cmd, {});
         quit_ = true;
@@ -377,6 +387,20 @@ Vec2 Driver::screenPointOf(const GameObject& o, const std::string& path) {
     return {s.x, s.y};
 }
 
+json Driver::opWheel(const json& cmd) {
+    allowFields(cmd, {"delta", "x", "y"});
+    const float delta = float(numberFromJson(required(cmd, "delta"), fieldLabel(cmd, "delta")));
+    const bool hasX = cmd.contains("x"), hasY = cmd.contains("y");
+    if (hasX != hasY) throw CommandError("wheel needs both fields \"x\" and \"y\", or neither");
+    if (hasX) {
+        Vec2 at{float(numberFromJson(cmd["x"], fieldLabel(cmd, "x"))),
+                float(numberFromJson(cmd["y"], fieldLabel(cmd, "y")))};
+        world_.input.queue({PointerEvent::Phase::Move, kMousePointerId, at});
+    }
+    world_.input.queueScroll(delta);
+    return json::object();
+}
+
 json Driver::opPress(const json& cmd) {
     allowFields(cmd, {"path", "dt"});
     std::string path;
@@ -388,6 +412,56 @@ json Driver::opPress(const json& cmd) {
     world_.input.queue({PointerEvent::Phase::Up, 0, p});
     runFrame(dt);
     return jsonObject({{"x", num(p.x)}, {"y", num(p.y)}});
+}
+
+json Driver::opKey(const json& cmd) {
+    allowFields(cmd, {"key", "shift", "dt"});
+    static const std::map<std::string, Key> keys = {
+        {"Tab", Key::Tab},          {"Enter", Key::Enter},         {"Space", Key::Space},
+        {"Escape", Key::Escape},    {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right},
+        {"ArrowUp", Key::Up},       {"ArrowDown", Key::Down},      {"PageUp", Key::PageUp},
+        {"PageDown", Key::PageDown}, {"Home", Key::Home},          {"End", Key::End},
+    };
+    std::string name = requiredString(cmd, "key");
+    auto it = keys.find(name);
+    if (it == keys.end()) {
+        std::string known;
+        for (auto& [k, v] : keys) known += (known.empty() ? "" : ", ") + k;
+        throw CommandError(fieldLabel(cmd, "key") + " must be one of " + known + " (got \"" + name + "\")");
+    }
+    bool shift = cmd.contains("shift") ? requiredBool(cmd, "shift") : false;
+    float dt = frameDt(cmd);
+    bool used = handleKey(world_, it->second, shift);
+    // A tap's press and its release.
+    runFrame(dt);
+    runFrame(dt);
+    return jsonObject({{"used", used}});
+}
+
+json Driver::opSemantics(const json& cmd) {
+    allowFields(cmd, {});
+    json nodes = json::array();
+    for (const SemanticNode& n : collectSemantics(world_)) {
+        json j = jsonObject({{"role", roleName(n.role)}, {"name", n.name}, {"path", n.object->path()}});
+        if (n.isControl()) {
+            j["enabled"] = n.enabled;
+            j["focused"] = n.focused;
+        }
+        if (n.role == SemanticNode::Role::CheckBox || n.role == SemanticNode::Role::Radio) j["checked"] = n.checked;
+        if (n.role == SemanticNode::Role::Slider) {
+            j["value"] = num(n.value);
+            j["min"] = num(n.min);
+            j["max"] = num(n.max);
+        }
+        if (n.role == SemanticNode::Role::TextField || n.role == SemanticNode::Role::Status) j["text"] = n.text;
+        if (!n.lockedReason.empty()) j["lockedReason"] = n.lockedReason;
+        if (n.cancels) j["cancels"] = true;
+        if (n.scrolledAway) j["scrolledAway"] = true;
+        if (n.container >= 0) j["container"] = n.container;
+        j["rect"] = json::array({num(n.rect.min.x), num(n.rect.min.y), num(n.rect.max.x), num(n.rect.max.y)});
+        nodes.push_back(std::move(j));
+    }
+    return jsonObject({{"nodes", nodes}});
 }
 
 json Driver::opDrag(const json& cmd) {
@@ -671,6 +745,27 @@ json Driver::opOpened(const json& cmd) {
 json Driver::opNetwork(const json& cmd) {
     allowFields(cmd, {"reachable"});
     world_.services.networkReachable = requiredBool(cmd, "reachable");
+    return json::object();
+}
+
+json Driver::opScreen(const json& cmd) {
+    allowFields(cmd, {"width", "height"});
+    if (!config_.ownsScreen)
+        throw CommandError("screen is refused: the window or the page decides the screen size here");
+    const long long w = integerFromJson(required(cmd, "width"), fieldLabel(cmd, "width"));
+    const long long h = integerFromJson(required(cmd, "height"), fieldLabel(cmd, "height"));
+    constexpr long long kMaxSide = 16384;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        throw CommandError("the screen's width and height must lie between 1 and " + std::to_string(kMaxSide) +
+                           " pixels (got " + std::to_string(w) + " x " + std::to_string(h) + ")");
+    world_.clock.screenWidth = int(w);
+    world_.clock.screenHeight = int(h);
+    return json::object();
+}
+
+json Driver::opMotion(const json& cmd) {
+    allowFields(cmd, {"reduced"});
+    world_.services.reducedMotion = requiredBool(cmd, "reduced");
     return json::object();
 }
 

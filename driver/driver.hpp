@@ -90,6 +90,8 @@ void registerInterfaceBindings(Bindings& bindings);
 struct DriverConfig {
     // False where the shell runs the frame loop by itself: `step` is then refused.
     bool manualStepping = true;
+    // False where a window or a canvas decides the screen size: `screen` is then refused.
+    bool ownsScreen = true;
     // The frame duration of `step`, `press` and `drag` when the command gives none.
     float defaultDt = 1.f / 30.f;
 };
@@ -140,8 +142,11 @@ class Driver {
 
     json opStep(const json& cmd);
     json opPointer(const json& cmd);
+    json opWheel(const json& cmd);
     json opPress(const json& cmd);
     json opDrag(const json& cmd);
+    json opKey(const json& cmd);
+    json opSemantics(const json& cmd);
     json opSet(const json& cmd);
     json opCall(const json& cmd);
     json opTree(const json& cmd);
@@ -156,6 +161,8 @@ class Driver {
     json opClock(const json& cmd);
     json opOpened(const json& cmd);
     json opNetwork(const json& cmd);
+    json opScreen(const json& cmd);
+    json opMotion(const json& cmd);
     json opScreenshot(const json& cmd);
 
     GameObject& objectAt(const json& cmd, const char* field, std::string* path = nullptr);

@@ -4,6 +4,7 @@
 // ToastManager's own `get` entry.
 #include "driver/app_bindings.hpp"
 
+#include "app/corneal_reflexes.hpp"
 #include "app/eye.hpp"
 #include "app/toast_manager.hpp"
 #include "engine/ui/fading_group.hpp"
@@ -20,12 +21,36 @@ using app::ToastManager;
 // Adds the presentation fields to an EYE object made by describeEye.
 void addPresentation(const Eye& e, json& eye, const Context& ctx) {
     if (e.eyelid) eye["lidAngle"] = num(signedAngle(e.eyelid->eulerAngles().x));
+    eye["lidClosure"] = num(e.LidClosureNow());
+    if (e.lowerEyelid) eye["lowerLidAngle"] = num(signedAngle(e.lowerEyelid->eulerAngles().x));
     eye["forceEyelidOpen"] = e.forceEyelidOpen;
     eye["disableBlinking"] = e.disableBlinking;
     json states = json::object();
     for (auto& [nerve, on] : e.pupilNerveStates)
         states[ctx.bindings.enumToJson(nerve).get<std::string>()] = on;
     eye["pupilNerveStates"] = states;
+}
+
+json hirschbergState(const app::CornealReflexes& c) {
+    using Light = app::CornealReflexes::Light;
+    auto reading = [](const app::CornealReflexes::Reading& r) -> json {
+        if (!r.valid) return nullptr;
+        return jsonObject({{"decentration", toJson(r.decentration)}, {"reflex", toJson(r.reflex)}});
+    };
+    json estimate = nullptr;
+    if (c.estimate.valid)
+        estimate = jsonObject({{"deviatingEye", c.estimate.deviatingRight ? "right" : "left"},
+                               {"horizontal", num(c.estimate.horizontal)},
+                               {"vertical", num(c.estimate.vertical)},
+                               {"degreesPerMm", num(c.estimate.degreesPerMm)}});
+    return jsonObject({{"shown", c.readoutShown()},
+                       {"light", c.light == Light::Viewer  ? json("viewer")
+                                 : c.light == Light::Torch ? json("torch")
+                                                           : json(nullptr)},
+                       {"right", reading(c.readings[0])},
+                       {"left", reading(c.readings[1])},
+                       {"estimate", estimate},
+                       {"text", c.readoutShown() && c.readoutText ? json(c.readoutText->text) : json(nullptr)}});
 }
 
 json toastState() {
@@ -86,6 +111,7 @@ void registerPresentationBindings(Bindings& b) {
                     if (GameObject* o = ctx.world.find(eye["path"].get<std::string>()))
                         if (const Eye* e = o->getComponent<Eye>()) addPresentation(*e, eye, ctx);
         if (ToastManager::singleton) state["toast"] = toastState();
+        if (const auto* reflexes = ctx.world.findObjectOfType<app::CornealReflexes>()) state["hirschberg"] = hirschbergState(*reflexes);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "engine/gestures.hpp"
+#include "engine/ui/controls.hpp"
 
 #include "engine/ui/event_system.hpp"
 
@@ -95,7 +96,10 @@ void Gestures::earlyUpdate(World& w) {
                 nf.screenPosition = nf.lastScreenPosition = nf.startScreenPosition = e.position;
                 nf.downTime = w.clock.time;
                 nf.down = true;
-                nf.startedOverInterface = ui && ui->raycast(e.position) != nullptr;
+                GameObject* under = ui ? ui->raycast(e.position) : nullptr;
+                nf.startedOverInterface = under != nullptr;
+                const Selectable* control = Selectable::findOnOrAbove(under);
+                nf.startedOnControl = control && control->isInteractable();
                 fingers_.push_back(nf);
             }
             break;

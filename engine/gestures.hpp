@@ -46,6 +46,7 @@ struct Finger {
     bool holding = false;
     bool strayed = false;              // moved beyond the hold distance since the touch-down
     bool startedOverInterface = false; // an interface element was under it at the touch-down
+    bool startedOnControl = false;     // ... and it belongs to a control that takes input
 };
 
 class Gestures : public Component, public FrameSystem {

@@ -138,6 +138,11 @@ struct Services {
     std::unique_ptr<LocalClock> localClock;
     PlatformKind platform = PlatformKind::Other;
     bool networkReachable = true;
+    // The user asked the system for less motion: transitions are shortened to
+    // kReducedMotionShare of their time, and nothing breathes or flashes.
+    bool reducedMotion = false;
 };
+
+inline constexpr float kReducedMotionShare = 0.25f;
 
 } // namespace lv

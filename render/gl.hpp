@@ -12,4 +12,15 @@ namespace render::gl {
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                     std::string* error);
 
+// The same in two halves, so that many programs build at once: startProgram hands both shaders
+// and the link to the driver without waiting for any of them (with KHR_parallel_shader_compile
+// the browser compiles them on threads of its own); finishProgram then waits for one, reads its
+// status and returns the program, or 0 with the log in *error (and deletes it).
+struct PendingProgram {
+    const char* name = "";
+    GLuint program = 0, vertex = 0, fragment = 0;
+};
+PendingProgram startProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+GLuint finishProgram(PendingProgram& pending, std::string* error);
+
 } // namespace render::gl

@@ -206,14 +206,15 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
         if (r.width() <= 0 || r.height() <= 0) continue;
         const float ab = lv::clamp01(b->bottom.a * alpha), at = lv::clamp01(b->top.a * alpha);
         Fill f;
-        f.x0 = r.min.x / float(w) * 2.f - 1.f, f.y0 = r.min.y / float(h) * 2.f - 1.f;
-        f.x1 = r.max.x / float(w) * 2.f - 1.f, f.y1 = r.max.y / float(h) * 2.f - 1.f;
+        // Rectangles are in the framebuffer's pixels, whatever size the scene draws at.
+        const float sw = float(screenW), sh = float(screenH);
+        f.x0 = r.min.x / sw * 2.f - 1.f, f.y0 = r.min.y / sh * 2.f - 1.f;
+        f.x1 = r.max.x / sw * 2.f - 1.f, f.y1 = r.max.y / sh * 2.f - 1.f;
         f.t1 = 1.f / (f.y1 - f.y0);
         f.t0 = -f.y0 * f.t1;
         f.bottom = {b->bottom.r * ab, b->bottom.g * ab, b->bottom.b * ab, ab};
         f.top = {b->top.r * at, b->top.g * at, b->top.b * at, at};
-        if (ab >= 1.f && at >= 1.f && r.min.x <= 0 && r.min.y <= 0 && r.max.x >= float(w) &&
-            r.max.y >= float(h)) {
+        if (ab >= 1.f && at >= 1.f && r.min.x <= 0 && r.min.y <= 0 && r.max.x >= sw && r.max.y >= sh) {
             covered = true;
             fills.clear(); // everything before it is hidden
         }

@@ -19,48 +19,59 @@ namespace render {
 
 namespace gl {
 
-static GLuint compile(GLenum type, const char* name, const char* source, std::string* error) {
+static GLuint startShader(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error)
-            *error =
-                std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-GLuint buildProgram(const char* name, const char* vs, const char* fs, std::string* error) {
-    GLuint v = compile(GL_VERTEX_SHADER, name, vs, error);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, name, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string(name) + " program: " + log;
-        glDeleteProgram(p);
-        return 0;
-    }
+PendingProgram startProgram(const char* name, const char* vs, const char* fs) {
+    PendingProgram p;
+    p.name = name;
+    p.vertex = startShader(GL_VERTEX_SHADER, vs);
+    p.fragment = startShader(GL_FRAGMENT_SHADER, fs);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vertex);
+    glAttachShader(p.program, p.fragment);
+    glLinkProgram(p.program);
     return p;
+}
+
+GLuint finishProgram(PendingProgram& p, std::string* error) {
+    GLint ok = 0;
+    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        // The shader that did not compile says why; a link error is the program's.
+        std::string why;
+        char log[2048] = {};
+        for (GLuint s : {p.vertex, p.fragment}) {
+            GLint compiled = 0;
+            glGetShaderiv(s, GL_COMPILE_STATUS, &compiled);
+            if (compiled) continue;
+            log[0] = 0;
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            why = std::string(p.name) + (s == p.vertex ? " vertex" : " fragment") + " shader: " + log;
+            break;
+        }
+        if (why.empty()) {
+            log[0] = 0;
+            glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
+            why = std::string(p.name) + " program: " + log;
+        }
+        if (error) *error = why;
+        glDeleteProgram(p.program);
+        p.program = 0;
+    }
+    glDeleteShader(p.vertex);
+    glDeleteShader(p.fragment);
+    p.vertex = p.fragment = 0;
+    return p.program;
+}
+
+GLuint buildProgram(const char* name, const char* vs, const char* fs, std::string* error) {
+    PendingProgram p = startProgram(name, vs, fs);
+    return finishProgram(p, error);
 }
 
 } // namespace gl
@@ -88,6 +99,10 @@ void normalMatrix(const lv::Mat4& model, float out[9]) {
 // Lit materials up to this "_Glossiness" (highlight exponents up to about 40) are lit per vertex.
 constexpr float kVertexLitGloss = 0.45f;
 
+bool litPerVertex(const lv::Material& m, int cull, bool directionalOnly) {
+    return directionalOnly && cull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
+}
+
 bool alwaysBlended(const std::string& shader) {
     return shader == "additive" || shader == "cornea" || shader == "strand";
 }
@@ -111,25 +126,28 @@ int shapeIndex(const std::string& shape) {
 // ---- set-up and tear-down -----------------------------------------------------------------------
 
 bool Renderer::Impl::init(std::string* error) {
+    // Every fixed program is handed to the driver before any of them is waited for.
+    const std::string uiFragments[3] = {shaders::uiFragmentSource(shaders::Shape),
+                                        shaders::uiFragmentSource(shaders::Glyph),
+                                        shaders::uiFragmentSource(shaders::Icon)};
+    gl::PendingProgram pending[7] = {
+        gl::startProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment),
+        gl::startProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment),
+        gl::startProgram("ui", shaders::kUiVertex, uiFragments[0].c_str()),
+        gl::startProgram("ui", shaders::kUiVertex, uiFragments[1].c_str()),
+        gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
+        gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
+        gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
+    GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
+                          &ui[2].program,    &smooth.program,   &stretch.program};
     std::string err;
-    backdrop.program =
-        gl::buildProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment, &err);
-    if (backdrop.program) {
-        particle.program =
-            gl::buildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, &err);
+    bool built = true;
+    for (int i = 0; i < 7; ++i) {
+        std::string why;
+        *targets[i] = gl::finishProgram(pending[i], &why);
+        if (!*targets[i] && built) err = why, built = false;
     }
-    const shaders::UiKind uiKinds[3] = {shaders::Shape, shaders::Glyph, shaders::Icon};
-    bool uiBuilt = particle.program != 0;
-    for (int k = 0; k < 3 && uiBuilt; ++k) {
-        const std::string fragment = shaders::uiFragmentSource(uiKinds[k]);
-        ui[size_t(k)].program = gl::buildProgram("ui", shaders::kUiVertex, fragment.c_str(), &err);
-        uiBuilt = ui[size_t(k)].program != 0;
-    }
-    if (uiBuilt) {
-        smooth.program = gl::buildProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment, &err);
-        uiBuilt = smooth.program != 0;
-    }
-    if (!uiBuilt) {
+    if (!built) {
         if (error) *error = err;
         destroyGl();
         return false;
@@ -143,6 +161,9 @@ bool Renderer::Impl::init(std::string* error) {
     smooth.texel = glGetUniformLocation(smooth.program, "uTexel");
     glUseProgram(smooth.program);
     glUniform1i(smooth.image, 0);
+    stretch.texel = glGetUniformLocation(stretch.program, "uTexel");
+    glUseProgram(stretch.program);
+    glUniform1i(glGetUniformLocation(stretch.program, "uImage"), 0);
     particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
     particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
     particle.cameraUp = glGetUniformLocation(particle.program, "uCameraUp");
@@ -215,8 +236,8 @@ void Renderer::Impl::destroyGl() {
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
     for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
-    for (GLuint p :
-         {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program, smooth.program})
+    for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program,
+                     smooth.program, stretch.program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
@@ -224,6 +245,9 @@ void Renderer::Impl::destroyGl() {
         if (*b) glDeleteBuffers(1, b);
     for (GLuint* t : {&whiteTexture, &fontTexture, &sceneCopy})
         if (*t) glDeleteTextures(1, t);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     forget();
 }
 
@@ -237,8 +261,12 @@ void Renderer::Impl::forget() {
     particle = {};
     ui = {};
     smooth = {};
+    stretch = {};
     sceneCopy = 0;
     sceneCopyW = sceneCopyH = 0;
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneTargetW = sceneTargetH = 0;
+    sceneTargetComplete = false;
     emptyVao = whiteTexture = fontTexture = particleVao = particleBuffer = uiVao = uiBuffer = 0;
     ready = false;
 }
@@ -263,29 +291,36 @@ const FrameStats& Renderer::lastFrame() const {
     return impl_->stats;
 }
 
-Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
+Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool textured, int lights,
                                                                bool directionalOnly, bool vertexLit) {
     if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
     vertexLit = vertexLit && mode == shaders::Lit;
-    const int key =
-        mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
-    if (auto it = surfaces.find(key); it != surfaces.end()) return &it->second;
-    if (failedSurfaces.count(key)) return nullptr;
-    std::string err;
-    const std::string vertex = mode == shaders::Strand
+    SurfaceVariant v{mode, textured, lights, directionalOnly, vertexLit, 0};
+    v.key = mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
+    return v;
+}
+
+gl::PendingProgram Renderer::Impl::startSurface(const SurfaceVariant& v) {
+    const std::string vertex = v.mode == shaders::Strand
                                    ? std::string(shaders::kStrandVertex)
-                                   : shaders::surfaceVertexSource(vertexLit, lights, directionalOnly);
-    const std::string fragment = shaders::surfaceFragmentSource(shaders::SurfaceMode(mode), textured, lights,
-                                                                directionalOnly, vertexLit);
-    GLuint p = gl::buildProgram("surface", vertex.c_str(), fragment.c_str(), &err);
+                                   : shaders::surfaceVertexSource(v.vertexLit, v.lights, v.directionalOnly);
+    const std::string fragment = shaders::surfaceFragmentSource(shaders::SurfaceMode(v.mode), v.textured,
+                                                                v.lights, v.directionalOnly, v.vertexLit);
+    return gl::startProgram("surface", vertex.c_str(), fragment.c_str());
+}
+
+Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVariant& v,
+                                                              gl::PendingProgram& pending) {
+    std::string err;
+    GLuint p = gl::finishProgram(pending, &err);
     if (!p) {
-        failedSurfaces.insert(key);
+        failedSurfaces.insert(v.key);
         std::fprintf(stderr, "lorvane: %s\n", err.c_str());
         return nullptr;
     }
-    SurfaceProgram& sp = surfaces[key];
+    SurfaceProgram& sp = surfaces[v.key];
     sp.program = p;
-    sp.lights = lights;
+    sp.lights = v.lights;
     sp.model = glGetUniformLocation(p, "uModel");
     sp.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
     sp.viewProjection = glGetUniformLocation(p, "uViewProjection");
@@ -302,6 +337,16 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool te
     glUseProgram(p);
     if (sp.texture >= 0) glUniform1i(sp.texture, 0);
     return &sp;
+}
+
+Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
+                                                               bool directionalOnly, bool vertexLit) {
+    const SurfaceVariant v = surfaceVariant(mode, textured, lights, directionalOnly, vertexLit);
+    if (auto it = surfaces.find(v.key); it != surfaces.end()) return &it->second;
+    if (failedSurfaces.count(v.key)) return nullptr;
+    ++stats.programBuilds;
+    gl::PendingProgram pending = startSurface(v);
+    return finishSurface(v, pending);
 }
 
 // ---- GPU meshes and textures ---------------------------------------------------------------------
@@ -477,7 +522,15 @@ void Renderer::draw(lv::World& world, int w, int h) {
     d.stats = {};
     if (!d.ready || w <= 0 || h <= 0) return;
     ++d.frame;
-    glViewport(0, 0, w, h);
+    d.screenW = w, d.screenH = h;
+    // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
+    // then stretched over the framebuffer; the interface always at the full size.
+    int sw = w, sh = h;
+    GLint target = 0; // the framebuffer the frame is for (an offscreen one natively)
+    const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
+    if (wantScaled) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
+    glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -487,8 +540,13 @@ void Renderer::draw(lv::World& world, int w, int h) {
     glClearDepthf(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.sceneRect[0] = d.sceneRect[1] = d.sceneRect[2] = d.sceneRect[3] = 0;
-    d.drawScene(world, *this, w, h);
-    if (smoothEdges) d.smoothEdges(w, h);
+    d.drawScene(world, *this, sw, sh);
+    if (smoothEdges) d.smoothEdges(sw, sh);
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+        glViewport(0, 0, w, h);
+        d.stretchScene(w, h);
+    }
     d.drawInterface(world, w, h);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -538,10 +596,10 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
     std::vector<Candidate> all;
     for (lv::Light* l : world.findObjectsOfType<lv::Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
+        // The four lights that give the most are drawn, whatever their kind: while one group of
+        // directional lights fades into another, a bright spot light near the eye still counts.
         float weight = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
-        if (l->type == lv::Light::Type::Directional)
-            weight += 1e6f; // directional lights first
-        else
+        if (l->type != lv::Light::Type::Directional)
             weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
         all.push_back({l, weight});
     }
@@ -695,8 +753,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit
         // per pixel.
         const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
-        const bool vertexLit =
-            lights.directionalOnly && wantCull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
+        const bool vertexLit = litPerVertex(m, wantCull, lights.directionalOnly);
         SurfaceProgram* sp =
             surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly, vertexLit);
         if (!sp) continue;
@@ -815,6 +872,94 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleScratch.size() * sizeof(float)), particleScratch.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size() * 6));
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+// ---- before the first frame ----------------------------------------------------------------------
+
+void Renderer::Impl::prepare(lv::World& world) {
+    lv::Camera* cam = lv::Camera::main(world);
+    const LightSet lights = gatherLights(world, cam ? cam->gameObject().position() : lv::Vec3{});
+    std::vector<SurfaceVariant> wanted;
+    for (lv::MeshRenderer* r : world.findObjectsOfType<lv::MeshRenderer>()) {
+        if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty() || r->mesh->positions.empty())
+            continue;
+        if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
+        meshFor(*r);
+        for (const auto& material : r->sharedMaterials) {
+            if (!material) continue;
+            const lv::Material& m = *material;
+            const GLuint tex = textureFor(m.texture);
+            const int cull = int(std::lround(m.getFloat("_Cull", 2)));
+            const SurfaceVariant v = surfaceVariant(surfaceMode(m.shader), tex != whiteTexture, lights.count,
+                                                    lights.directionalOnly,
+                                                    litPerVertex(m, cull, lights.directionalOnly));
+            if (surfaces.count(v.key) || failedSurfaces.count(v.key)) continue;
+            if (std::any_of(wanted.begin(), wanted.end(), [&](const SurfaceVariant& w) { return w.key == v.key; }))
+                continue;
+            wanted.push_back(v);
+        }
+    }
+    // All handed to the driver first, then waited for: they compile side by side.
+    std::vector<gl::PendingProgram> pending;
+    pending.reserve(wanted.size());
+    for (const SurfaceVariant& v : wanted) pending.push_back(startSurface(v));
+    for (size_t i = 0; i < wanted.size(); ++i) finishSurface(wanted[i], pending[i]);
+    glUseProgram(0);
+    glBindVertexArray(0);
+}
+
+void Renderer::prepare(lv::World& world) {
+    if (impl_->ready) impl_->prepare(world);
+}
+
+// ---- the scene's own target ---------------------------------------------------------------------
+
+bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, int* sw, int* sh) {
+    const int tw = std::max(1, int(std::lround(float(w) * scale)));
+    const int th = std::max(1, int(std::lround(float(h) * scale)));
+    if (!sceneFbo || sceneTargetW != tw || sceneTargetH != th) {
+        if (!sceneFbo) {
+            glGenFramebuffers(1, &sceneFbo);
+            glGenTextures(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tw, th);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneTargetW = tw, sceneTargetH = th;
+        sceneTargetComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!sceneTargetComplete) std::fprintf(stderr, "lorvane: the scene's target is incomplete; drawn at full size\n");
+    }
+    // An incomplete target (a driver's limit) leaves the scene in the framebuffer, at full size.
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTargetComplete ? sceneFbo : framebuffer);
+    if (!sceneTargetComplete) return false;
+    *sw = tw, *sh = th;
+    return true;
+}
+
+void Renderer::Impl::stretchScene(int w, int h) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glUseProgram(stretch.program);
+    glUniform2f(stretch.texel, 1.f / float(w), 1.f / float(h));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
 }

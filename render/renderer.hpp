@@ -32,7 +32,8 @@
 //
 // Material shaders and properties:
 //   "lit"      _Color × texture × vertex colour, lit by up to four lights (directional, point,
-//              spot; colour × intensity) plus `ambient`; "_Glossiness" (0..1, highlight
+//              spot; colour × intensity; the four that give the most light, a point or spot
+//              light's share falling with its distance over its range) plus `ambient`; "_Glossiness" (0..1, highlight
 //              tightness), "_Specular" (0..1, highlight strength), "_Wrap" (0..1, light wrapping
 //              past the terminator, for skin), "_Rim" (0..1, fresnel rim light). Under
 //              directional lights only, a one-sided material up to "_Glossiness" 0.45 is lit per
@@ -68,6 +69,7 @@ struct FrameStats {
     int triangles = 0;
     int meshUploads = 0; // meshes (re)uploaded in this frame
     int textureUploads = 0;
+    int programBuilds = 0; // surface programs compiled in this frame
 };
 
 class Renderer {
@@ -89,6 +91,10 @@ class Renderer {
     // The framebuffer size is the World's screen size (clock.screenWidth / screenHeight), which
     // the interface is laid out against.
     void draw(lv::World& world, int framebufferWidth, int framebufferHeight);
+    // Everything the next draw of this World would otherwise make on the way: its meshes and
+    // textures uploaded, its surface programs compiled side by side (optional; draw() makes what
+    // is missing).
+    void prepare(lv::World& world);
     // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
     bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);
 
@@ -101,6 +107,10 @@ class Renderer {
     // along it (the interface is drawn after it, untouched). Costs far less than multisampling
     // on a software rasteriser; needs a framebuffer whose colour can be copied to an RGB texture.
     bool smoothEdges = false;
+    // The 3D passes draw at this fraction of the framebuffer's width and height (at most 1) and
+    // are stretched over it; the interface is drawn after them at the full size, so that text stays
+    // sharp while a dense screen shades fewer pixels of the scene.
+    float sceneScale = 1.f;
 
     struct Impl; // defined in render/renderer_impl.hpp
 

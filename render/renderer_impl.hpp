@@ -64,11 +64,22 @@ struct Renderer::Impl {
         GLuint program = 0;
         GLint image, texel;
     } smooth;
+    struct StretchProgram {
+        GLuint program = 0;
+        GLint texel;
+    } stretch;
     // Edge smoothing: a copy of what the scene drew, and the framebuffer rectangle (x0, y0, x1,
     // y1 in pixels) its meshes covered this frame.
     GLuint sceneCopy = 0;
     int sceneCopyW = 0, sceneCopyH = 0;
     int sceneRect[4] = {0, 0, 0, 0};
+
+    // The 3D passes' own target when they draw at less than the framebuffer's size.
+    GLuint sceneFbo = 0, sceneColor = 0 /* a texture */, sceneDepth = 0;
+    int sceneTargetW = 0, sceneTargetH = 0;
+    bool sceneTargetComplete = false;
+    // The framebuffer's size in this frame (the interface's, and the backdrops' rectangles').
+    int screenW = 1, screenH = 1;
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
@@ -134,6 +145,21 @@ struct Renderer::Impl {
 
     // The program for a surface mode; nullptr when it does not build.
     SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly, bool vertexLit);
+    // A surface program's inputs, normalised (what does not change the program is dropped), and
+    // its key in `surfaces`.
+    struct SurfaceVariant {
+        int mode;
+        bool textured;
+        int lights;
+        bool directionalOnly, vertexLit;
+        int key;
+    };
+    static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly,
+                                         bool vertexLit);
+    gl::PendingProgram startSurface(const SurfaceVariant& v);
+    SurfaceProgram* finishSurface(const SurfaceVariant& v, gl::PendingProgram& pending);
+    // Uploads the scene's meshes and textures and builds the surface programs they need, all at once.
+    void prepare(lv::World& world);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();
@@ -144,6 +170,11 @@ struct Renderer::Impl {
     void drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h);
     // Smooths the jagged edges of what drawScene drew over sceneRect (one post-processing pass).
     void smoothEdges(int w, int h);
+    // Binds the scene's target of `scale` × (w, h) pixels, made or resized as needed; false (and
+    // `framebuffer` bound again) when the driver cannot make it.
+    bool sceneTarget(int w, int h, float scale, GLuint framebuffer, int* sw, int* sh);
+    // Draws the scene's target over the bound framebuffer of w × h pixels.
+    void stretchScene(int w, int h);
     void drawInterface(lv::World& world, int w, int h);
     void flushInterface(int w, int h);
 };

@@ -268,6 +268,18 @@ void main() {
 }
 )";
 
+// Stretches the scene's own smaller target over the framebuffer (bilinear), drawn with
+// kSmoothVertex's triangle.
+const char* const kStretchFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uImage; // the scene, drawn at a fraction of the size
+uniform vec2 uTexel;      // 1 / the framebuffer's size
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uImage, gl_FragCoord.xy * uTexel).rgb, 1.0);
+}
+)";
+
 // Finds where the brightness changes sharply within a pixel's 2 x 2 neighbourhoods, estimates
 // the direction of the edge from them and averages along it (two or four bilinear taps), keeping
 // the wider average unless it strays outside the neighbourhood's range. Flat pixels leave early.

@@ -29,6 +29,7 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kSmoothVertex;
 extern const char* const kSmoothFragment;
+extern const char* const kStretchFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment; // the body, without #version; see uiFragmentSource
 

@@ -13,6 +13,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/semantics.hpp"
 #include "scene/ui_kit.hpp"
 
 namespace scene {
@@ -145,6 +146,8 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     const bool offRightEdge = name == "Left Eye Panel";
     p.root = lerpTargets.createChild(name);
     p.root->layer = lerpTargets.layer;
+    ui::describe(*p.root, offRightEdge ? "Left eye settings" : "Right eye settings")->role =
+        lv::Semantics::Role::Panel;
     if (offRightEdge)
         ui::placeRect(*p.root, {1, 0}, {1 + kPanelWidth, 1});
     else
@@ -168,6 +171,7 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
     ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags
+    viewport->tag = ui::kIgnoreTag; // a finger scrolling the list never turns the eyes
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     auto* view = scroll->addComponent<lv::ScrollView>();
     view->viewport = viewport->getComponent<lv::RectTransform>();
@@ -184,9 +188,12 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
         ui::text(*nameRow, muscleLabel(m), ui::kBody, ui::kInk);
         caption(stack, *row, "Contraction Label", "Contraction");
         lv::GameObject* c = addSlider(*row, "Contraction Slider", -1.f, 1.f, 0.f);
+        ui::describe(*c, std::string(muscleLabel(m)) + " contraction");
         stack.place(*c, kSliderHeight, 0);
         caption(stack, *row, "Strength Label", "Strength");
         lv::GameObject* s = addSlider(*row, "Strength Slider", 0.f, 1.f, 1.f);
+        ui::describe(*s, std::string(muscleLabel(m)) + " strength")->lockedReason =
+            "Set by the nerve palsy that is switched on";
         stack.place(*s, kSliderHeight, kGap);
         keys.push_back(m);
         contraction.push_back(c);
@@ -205,6 +212,24 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     p.raiseEyelidToggle = addToggle(*palsies, "Raise Eyelid Toggle", "Raise eyelid");
     stack.place(*p.raiseEyelidToggle, kToggleHeight, kGap);
     p.raiseEyelidToggle->setActive(false);
+
+    // Deviations: the model the eyes move by, which eye fixes, and the readout.
+    lv::GameObject* deviations = group(*content, "Deviations");
+    heading(stack, *deviations, "Deviations Heading", "Deviations");
+    struct Switch {
+        const char* name;
+        const char* caption;
+        lv::Toggle** out;
+    };
+    for (const Switch& sw : {Switch{"Clinical Model Toggle", "Clinical deviations (Hering's law)", &p.clinicalToggle},
+                             Switch{"Fixing Eye Toggle", "This eye fixes", &p.fixesToggle},
+                             Switch{"Deviation Readout Toggle", "Show deviation in prism dioptres", &p.readoutToggle},
+                             Switch{"Hirschberg Toggle", "Show the Hirschberg reading", &p.hirschbergToggle}}) {
+        lv::GameObject* t = addToggle(*deviations, sw.name, sw.caption);
+        stack.place(*t, kToggleHeight, 2);
+        *sw.out = t->getComponent<lv::Toggle>();
+    }
+    stack.y += kGap - 2;
 
     lv::GameObject* reflexes = group(*content, "Pupil Reflexes");
     heading(stack, *reflexes, "Pupil Reflexes Heading", "Pupil reflex");

@@ -17,6 +17,12 @@ struct EyePanel {
     lv::GameObject* cranialNerveParent = nullptr; // "Palsies/Palsy Toggles"
     lv::GameObject* raiseEyelidToggle = nullptr;  // "Palsies/Raise Eyelid Toggle", hidden at start
     lv::GameObject* pupilNerveParent = nullptr;   // "Pupil Reflexes/Pupil Toggles"
+    // "Deviations/...": the model switch, the readout switches (the same settings on both
+    // panels) and this eye's choice as the fixing eye.
+    lv::Toggle* clinicalToggle = nullptr;
+    lv::Toggle* readoutToggle = nullptr;
+    lv::Toggle* fixesToggle = nullptr;
+    lv::Toggle* hirschbergToggle = nullptr; // the corneal reflex reading, the same on both panels
 };
 
 // Builds the panel named `name` ("Right Eye Panel", "Left Eye Panel") under `lerpTargets`.

@@ -16,6 +16,7 @@
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/world.hpp"
 #include "scene/ui_kit.hpp"
@@ -66,6 +67,7 @@ void buildStars(lv::GameObject& valid, app::FeedbackPanel& panel) {
         img->icon = "star";
         auto* button = star->addComponent<lv::Button>();
         button->targetGraphic = img;
+        ui::describe(*star, i == 1 ? "1 star" : std::to_string(i) + " stars");
         button->onClick.add([&panel, i] { panel.SetRating(i); });
         auto* hover = star->addComponent<lv::PointerTrigger>();
         hover->onPointerEnterEvent.add([&panel, i](const lv::PointerEventData&) { panel.StarHoverStart(i); });
@@ -103,12 +105,14 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     root->tag = ui::kIgnoreTag;
     ui::image(*root, {0.04f, 0.06f, 0.10f, 0.55f}, lv::Image::Shape::Rect, 0, true);
     root->addComponent<lv::Button>();
+    ui::describe(*root, "Your feedback")->role = lv::Semantics::Role::Form;
 
     auto* panel = root->addComponent<app::FeedbackPanel>();
     panel->recipients = {"feedback@lorvane.app"};
     panel->subject = "Lorvane feedback";
-    panel->normalColor = {0.80f, 0.84f, 0.90f, 1};
-    panel->highlightedColor = {0.98f, 0.72f, 0.16f, 1};
+    // Both at 3:1 or more against the white card, as the shape of a control must be.
+    panel->normalColor = {0.50f, 0.55f, 0.63f, 1};
+    panel->highlightedColor = {0.80f, 0.52f, 0.02f, 1};
 
     lv::GameObject* card = cardBox(*root, "Card");
     card->tag = ui::kIgnoreTag;
@@ -119,6 +123,7 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
              true);
     lv::GameObject* close = ui::rect(*card, "Close Button", {1, 1}, {1, 1}, {-62, -62}, {-10, -10});
     lv::Button* closeButton = ui::iconButton(*close, "close", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*close, "Close", true);
     lv::GameObject* mail = ui::rect(*card, "Mail Button", {0, 0}, {1, 0}, {kInset, 20}, {-kInset, 72});
     lv::Button* mailButton =
         textButton(*mail, "Write us an e-mail instead", {0.93f, 0.95f, 0.97f, 1}, ui::kAccent);

@@ -5,6 +5,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/motility_model.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/zoom_glide.hpp"
@@ -17,6 +18,7 @@
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
 #include "scene/eye_panels.hpp"
@@ -85,6 +87,11 @@ void buildBottomBar(lv::GameObject& panel, Regular& r) {
         lv::GameObject* b = ui::rect(*row, it.name, {0.5f, 0}, {0.5f, 1}, {x, 0}, {x + 72, 0});
         lv::Button* button = ui::iconButton(*b, it.icon, it.caption);
         const std::string name = it.name;
+        // The blink button's icon is the image that shows whether blinking is on.
+        if (name == "Blink") {
+            b->name = "Blink Button";
+            if (lv::GameObject* icon = b->findChild("Icon")) icon->name = "Blink";
+        }
         if (name == "Reset Button")
             r.reset = button;
         else if (name == "Muscle View Button")
@@ -121,9 +128,11 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
     lv::GameObject* rightArrow =
         ui::rect(panel, "Right Back Arrow", {1, kBackArrowY}, {1, kBackArrowY}, {-48, -32}, {0, 32});
     r.rightBack = ui::iconButton(*rightArrow, "chevron-right", "");
+    ui::describe(*rightArrow, "Close the left eye's settings", true);
     lv::GameObject* leftArrow =
         ui::rect(panel, "Left Back Arrow", {0, kBackArrowY}, {0, kBackArrowY}, {0, -32}, {48, 32});
     r.leftBack = ui::iconButton(*leftArrow, "chevron-left", "");
+    ui::describe(*leftArrow, "Close the right eye's settings", true);
 }
 
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
@@ -133,9 +142,11 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
     lv::GameObject* credits = ui::rect(*bar, "Credits Button", {1, 0.5f}, {1, 0.5f}, {-64, -24}, {-16, 24});
     r.credits = ui::iconButton(*credits, "info", "");
+    ui::describe(*credits, "About Lorvane");
     lv::GameObject* feedback =
         ui::rect(*bar, "Feedback Button", {1, 0.5f}, {1, 0.5f}, {-124, -24}, {-76, 24});
     ui::iconButton(*feedback, "feedback", "");
+    ui::describe(*feedback, "Feedback");
 }
 
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
@@ -146,6 +157,7 @@ void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
     const float side = 56 / s;
     lv::GameObject* back = ui::rect(lerpTargets, "Back Button", at, at, {0, -side}, {side, 0});
     r.back = ui::iconButton(*back, "arrow-left", "");
+    ui::describe(*back, "Back", true);
 }
 
 // ---- Mode panels ------------------------------------------------------------------------------
@@ -153,6 +165,7 @@ void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
 lv::Button* buildPupilPanel(lv::GameObject& canvas) {
     // A bar near the bottom: at the start-up scale of 1.7 it lies below the screen.
     lv::GameObject* panel = ui::rect(canvas, "Pupil Settings", {0, 0}, {1, 1});
+    ui::describe(*panel, "Pupil view")->role = lv::Semantics::Role::Panel;
     lv::GameObject* bar = ui::rect(*panel, "Tool Bar", {0.5f, 0.03f}, {0.5f, 0.03f}, {-100, 0}, {100, 80});
     ui::image(*bar, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, false);
     lv::GameObject* toggle = ui::rect(*bar, "Flashlight Toggle", {0, 0}, {0.5f, 1}, {8, 8}, {-4, -8});
@@ -164,6 +177,7 @@ lv::Button* buildPupilPanel(lv::GameObject& canvas) {
 
 void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     lv::GameObject* panel = ui::rect(canvas, "Muscle View Panel", {0, 0}, {1, 1});
+    ui::describe(*panel, "Muscle view")->role = lv::Semantics::Role::Panel;
     // The joystick's area is measured from its anchors, so they make a square on this screen.
     const float w = float(std::max(1, world.clock.screenWidth)),
                 h = float(std::max(1, world.clock.screenHeight));
@@ -181,6 +195,8 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     auto* knobImage = ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, true);
     knob->tag = ui::kIgnoreTag;
     knob->addComponent<lv::Button>()->targetGraphic = knobImage;
+    // A thing to drag, with nothing to activate.
+    ui::describe(*area, "")->role = lv::Semantics::Role::Hidden;
     lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1 - kTopBar}, {1, 1}, {16, 0}, {-16, 0});
     ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk,
              lv::Text::HAlign::Center);
@@ -189,11 +205,17 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
 
 lv::Button* buildCredits(lv::GameObject& canvas) {
     lv::GameObject* credits = ui::rect(canvas, "Credits Panel", {0, 0}, {1, 1});
+    ui::describe(*credits, "About Lorvane")->role = lv::Semantics::Role::Panel;
     fadingGroup(*credits, 0, false, false);
+    // While open the credits hold every finger that lands on them: nothing behind (the eyes, the
+    // panel swipes) sees it, and a drag over the text scrolls the roll.
     ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
+    credits->tag = ui::kIgnoreTag;
     lv::GameObject* scroll = ui::rect(*credits, "Scroll View", {0.1f, 0.15f}, {0.9f, 0.85f});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
+    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true);
+    viewport->tag = ui::kIgnoreTag;
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, -360}, {0, 0}, {0.5f, 1});
     lv::GameObject* body = ui::rect(*content, "Credits Text", {0, 0}, {1, 1});
     ui::text(*body,
@@ -204,7 +226,9 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     view->viewport = viewport->getComponent<lv::RectTransform>();
     view->content = content->getComponent<lv::RectTransform>();
     lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
-    return ui::iconButton(*close, "close", "");
+    lv::Button* button = ui::iconButton(*close, "close", "");
+    ui::describe(*close, "Close", true);
+    return button;
 }
 
 // The update notice that the version check clears: "Blocker" shields the whole interface while
@@ -213,6 +237,7 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
 // it first.
 lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     lv::GameObject* panel = ui::rect(canvas, "Blocker Panel", {0, 0}, {1, 1});
+    ui::describe(*panel, "Update")->role = lv::Semantics::Role::Panel;
     lv::GameObject* blocker = ui::rect(*panel, "Blocker", {0, 0}, {1, 1});
     ui::image(*blocker, {0.06f, 0.09f, 0.14f, 0.6f}, lv::Image::Shape::Rect, 0, true);
     blocker->tag = ui::kIgnoreTag;
@@ -243,14 +268,43 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
     }
 }
 
+// The motility model on the canvas, its panel switches, and the deviation readout: a small
+// two-line label just below the top bar, over the part of the screen that an open eye panel
+// leaves free, hidden until it is switched on.
+void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
+                        app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
+    auto* model = canvas.addComponent<app::MotilityModel>();
+    model->rightEye = &rightEye;
+    model->leftEye = &leftEye;
+    model->clinicalToggles = {rightPanel.clinicalToggle, leftPanel.clinicalToggle};
+    model->readoutToggles = {rightPanel.readoutToggle, leftPanel.readoutToggle};
+    model->rightFixesToggle = rightPanel.fixesToggle;
+    model->leftFixesToggle = leftPanel.fixesToggle;
+    lv::GameObject* readout =
+        ui::rect(canvas, "Deviation Readout", {0.5f, 1 - kTopBar}, {0.5f, 1 - kTopBar}, {-110, -52}, {110, -6});
+    ui::image(*readout, ui::kSurface, lv::Image::Shape::RoundedRect, 10, false);
+    lv::GameObject* text = ui::rect(*readout, "Text", {0, 0}, {1, 1}, {8, 2}, {-8, -2});
+    model->readoutText =
+        ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
+    model->readout = readout;
+    model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
+    readout->setActive(false);
+}
+
 void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onFingerDown.add([&m](const lv::Finger& f) { m.OnTapStart(f); });
     g.onFingerUpdate.add([&m](const lv::Finger& f) { m.OnFingerSwipe(f); });
     g.onFingerUp.add([&m](const lv::Finger& f) { m.OnTapStop(f); });
     g.onHoldStart.add([&m](const lv::Finger& f) { m.FingerHoldStart(f); });
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
-    g.onSwipeLeft.add([&m](const lv::Finger&) { m.LeftSwipe(); });
-    g.onSwipeRight.add([&m](const lv::Finger&) { m.RightSwipe(); });
+    // A touch that began on a control belongs to it (a tap that slid is still that control's
+    // tap); it never also swipes a side panel.
+    g.onSwipeLeft.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.LeftSwipe();
+    });
+    g.onSwipeRight.add([&m](const lv::Finger& f) {
+        if (!f.startedOnControl) m.RightSwipe();
+    });
 }
 
 void bindJoystick(lv::Gestures& g, GameManager& m) {
@@ -320,6 +374,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
+    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 

@@ -10,6 +10,7 @@
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
 
 #include <stdexcept>
@@ -34,6 +35,7 @@ constexpr float kToastInset = 12;
 constexpr float kPupilDepth = 0.1015f; // the pupil's centre, in front of the eye's centre
 constexpr float kRegularPupil = 40.f;
 constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
+constexpr lv::Color kBlinkIconDisabledDefault{1, 1, 1, 40.f / 255.f};
 
 // ---- Toasts -----------------------------------------------------------------------------------
 
@@ -50,6 +52,7 @@ lv::GameObject* buildToast(lv::World& world, lv::GameObject* parent) {
     pill->cornerRadius = kToastRadius;
     pill->color = kToastSurface;
     pill->raycastTarget = false;
+    root->addComponent<lv::Semantics>()->role = lv::Semantics::Role::Status;
 
     lv::GameObject* message = root->createChild("Message");
     message->layer = root->layer;
@@ -167,7 +170,17 @@ void bindBlinkButton(lv::World& world, lv::GameObject& canvas, app::Eye& rightEy
         icon->icon = "blink";
         icon->color = kBlinkIconEnabled;
     }
-    auto* button = componentOrNew<lv::Button>(*blink);
+    // "Blink" is the button's icon: with blinking on it looks as the neighbouring buttons' icons
+    // do; off, it keeps the share of that opacity that the default colours keep (40 of 112). The
+    // plate stays as its neighbours' plates are.
+    if (auto* icon = blink->getComponent<lv::Image>()) {
+        const lv::Color on = icon->color;
+        const float share = kBlinkIconDisabledDefault.a / kBlinkIconEnabled.a;
+        rightEye.blinkIconEnabled = on;
+        rightEye.blinkIconDisabled = {on.r, on.g, on.b, on.a * share};
+    }
+    lv::Button* button = blink->getComponentInParent<lv::Button>();
+    if (!button) button = blink->addComponent<lv::Button>();
     button->onClick.add([&rightEye] { rightEye.ToggleBlinking(); });
 }
 

@@ -5,15 +5,18 @@
 #include "scene/scene.hpp"
 
 #include "scene/anatomy/dress.hpp"
+#include "scene/anatomy/lids.hpp"
 
 #include "app/eye.hpp"
 #include "app/feedback_panel.hpp"
 #include "app/game_manager.hpp"
 #include "app/light_lerper.hpp"
+#include "app/ocular_motility.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
+#include "engine/touch_drag.hpp"
 #include "engine/world.hpp"
 #include "scene/credits.hpp"
 #include "scene/feedback.hpp"
@@ -27,8 +30,8 @@ namespace {
 using app::eyeMuscles;
 
 constexpr float kEyeOffsetX = 0.315f;
-constexpr float kRectusYaw = 23.f;  // vertical recti refs: abducted
-constexpr float kObliqueYaw = 51.f; // oblique refs: adducted, rolled 180 about forward
+constexpr float kRectusYaw = app::kVerticalRectiPlane; // vertical recti refs: abducted
+constexpr float kObliqueYaw = app::kObliquePlane;       // oblique refs: adducted, rolled 180 about forward
 
 void buildCameras(lv::World& world) {
     lv::GameObject* pivot = world.createRoot("Camera Pivot");
@@ -129,7 +132,11 @@ app::GameManager* buildCanvas(lv::World& world, const Eyes& eyes) {
 // Gives the rig its models, materials, lights and tool templates, and links the components to
 // what they draw with.
 void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes) {
-    anatomy::Dressing d = anatomy::dress(world);
+    // A finger on a spawned tool moves it in front of the face; the controller keeps it within
+    // its sideways limit.
+    anatomy::DressOptions options;
+    options.setUpTool = [](lv::GameObject& tool) { tool.addComponent<lv::TouchDrag>(); };
+    anatomy::Dressing d = anatomy::dress(world, options);
     manager.head = d.head;
     manager.eyeMaterial = d.eyeMaterial;
     manager.muscleHighlightingMaterials = d.muscleHighlightingMaterials;
@@ -140,6 +147,8 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
     for (auto [eye, dressing] : {std::pair{eyes.right, &d.right}, std::pair{eyes.left, &d.left}}) {
         eye->eyeRenderer = dressing->eyeball;
         eye->eyelid = dressing->upperLid;
+        eye->lowerEyelid = dressing->lowerLid;
+        eye->lowerLidBlinkFollow = anatomy::kLowerLidFollow;
         eye->pupilPositionRef = dressing->pupilCentre;
         eye->detailedModel = dressing->detailedModel;
         eye->detailedModelLightening = dressing->highlight;

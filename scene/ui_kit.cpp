@@ -2,6 +2,7 @@
 
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/semantics.hpp"
 
 namespace scene::ui {
 
@@ -81,6 +82,14 @@ lv::Button* iconButton(lv::GameObject& o, const std::string& iconName, const std
         text(*cap, caption, kCaption, kMuted, lv::Text::HAlign::Center, lv::Text::VAlign::Middle);
     }
     return b;
+}
+
+lv::Semantics* describe(lv::GameObject& o, std::string label, bool cancels) {
+    auto* s = o.getComponent<lv::Semantics>();
+    if (!s) s = o.addComponent<lv::Semantics>();
+    s->label = std::move(label);
+    s->cancels = cancels;
+    return s;
 }
 
 void dressSlider(lv::Slider& slider) {

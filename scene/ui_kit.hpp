@@ -20,6 +20,7 @@ class Button;
 class RectTransform;
 class Slider;
 class Toggle;
+class Semantics;
 } // namespace lv
 
 namespace scene::ui {
@@ -71,6 +72,10 @@ lv::Text* label(lv::GameObject& parent, std::string name, std::string content, f
 // then the icon is centred). Tagged "Eye Tracking Ignore".
 lv::Button* iconButton(lv::GameObject& o, const std::string& iconName, const std::string& caption,
                        lv::Color surface = kSurface);
+
+// What assistive technology and the keyboard are told about `o` (engine/ui/semantics.hpp): the
+// Semantics component on `o`, added with the given name when there is none.
+lv::Semantics* describe(lv::GameObject& o, std::string label, bool cancels = false);
 
 // Turns a bare slider object (its Slider already attached) into a drawn one: track, fill and
 // round handle, and an invisible hit area on the object itself.

@@ -21,8 +21,41 @@ JSON
 }
 shoot phone 1170x2532
 shoot tablet 2360x1640
+
+# The pupil view on a phone, drawn at half its 3x pixels.
+"$cli" --render --screen 585x1266 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"press","path":"Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}
+{"op":"step","frames":60}
+{"op":"screenshot","file":"$out/phone-pupils.png"}
+JSON
+
+# The nine positions of gaze on a tablet (1180x820 points at 1.5x), the finger held where the
+# target lies on the gaze plane 3 units (30 cm) in front of the eyes: 25 degrees to either side,
+# 20 up and down. Laid out as the examiner sees them, the patient's right on the left; the eyes'
+# band is cropped out of each picture and the nine crops joined by scripts/compose_grid.mjs.
+nine=$(mktemp -d)
+i=0
+for v in 20 0 -20; do for h in 25 0 -25; do
+  read -r sx sy < <(python3 -c "
+import math
+W, H = 1770, 1230
+k = (H / 2) / (7 * math.tan(math.radians(12.5)))  # pixels per unit on the gaze plane
+x = 3 * math.tan(math.radians($h)); y = math.hypot(3, x) * math.tan(math.radians($v))
+print(round(W / 2 - x * k), round(H / 2 + y * k))")
+  "$cli" --render --screen 1770x1230 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"pointer","phase":"down","x":$sx,"y":$sy}
+{"op":"step","frames":10}
+{"op":"screenshot","file":"$nine/$i.png"}
+JSON
+  i=$((i + 1))
+done; done
+node scripts/compose_grid.mjs "$out/nine-positions.png" 3 885 600 480 225 "$nine"/{0..8}.png
+rm -r "$nine"
+
 # Smaller copies for the README.
-if command -v convert >/dev/null 2>&1; then
-  for f in "$out"/*.png; do convert "$f" -resize 50% "$f"; done
+if command -v convert >/dev/null 2>&1 && convert -version >/dev/null 2>&1; then
+  for f in "$out"/{phone,tablet}-{regular,panel}.png; do convert "$f" -resize 50% "$f"; done
 fi
 ls -l "$out"

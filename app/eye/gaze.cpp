@@ -3,8 +3,10 @@
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
+#include "app/motility_model.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
+#include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
@@ -18,7 +20,16 @@ constexpr float kGazeRayLength = 50.f;
 void Eye::update() {
     if (!menuScript) return;
     applyMuscleDrags();
-    if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+    if (contractionSliderHeld()) {
+        // The held slider drives its muscle and the antagonist; the eye turns with them, and
+        // gaze following takes over again when the finger lifts.
+        if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
+    } else {
+        if (fingerCount() > 0 || GameManager::spoofEyeLooking) FollowMouse();
+        // A change of strength (a palsy switched, a reset, a strength slider) shows in this frame
+        // even when nothing moves the gaze: the eye solves again for the gaze it holds.
+        if (poseOutdated_) solveTowardsTracker();
+    }
     if (menuScript->currentMode == GameManager::gameMode::Pupils && !menuScript->animating) UpdatePupils();
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
         UpdateBlendShapes();
@@ -31,6 +42,14 @@ void Eye::update() {
 // The number of fingers on the screen: the pointers that are down, as lv::Gestures counts them.
 int Eye::fingerCount() const {
     return int(world().input.downPointers().size());
+}
+
+bool Eye::contractionSliderHeld() const {
+    for (auto& [muscle, obj] : contractionSliders) {
+        const lv::Slider* slider = obj ? obj->getComponent<lv::Slider>() : nullptr;
+        if (slider && slider->isPressed()) return true;
+    }
+    return false;
 }
 
 void Eye::applyMuscleDrags() {
@@ -71,7 +90,10 @@ void Eye::FollowMouse() {
         if (GameManager::overSlider) {
             point = {lastMousePos.x, lastMousePos.y};
         } else {
-            point = w.input.pointerPosition();
+            // The finger that has been down longest: a second finger's events, and its lift,
+            // never move the gaze.
+            const auto& down = w.input.downPointers();
+            point = down.empty() ? w.input.pointerPosition() : down.front().position;
             lastMousePos = {point.x, point.y, 0};
         }
         camera = lv::Camera::main(w);
@@ -109,11 +131,26 @@ void Eye::FollowMouse() {
         syncedRotation = mouseTracker->eulerAngles();
     }
 
+    solveTowardsTracker();
+}
+
+// Steps 8-10 of the gaze following, for the gaze the tracker holds now.
+void Eye::solveTowardsTracker() {
+    if (!mouseTracker) return;
     Axes axes;
     if (!readAxes(axes)) return;
+    poseOutdated_ = false;
 
+    // 8-10. In the clinical model both eyes are posed together after the frame steps.
+    if (motility && motility->model() == MotilityModel::models::Clinical) {
+        motility->gazeFollowed();
+        return;
+    }
+    SolveAndTurn(mouseTracker->eulerAngles());
+}
+
+void Eye::SolveAndTurn(lv::Vec3 desired) {
     // 8-9. Solve and store, the positive value going to one muscle of each pair.
-    const lv::Vec3 desired = mouseTracker->eulerAngles();
     std::array<float, 3> foundCS{0, 0, 0};
     CalculateContractness({desired.x, desired.y, desired.z}, foundCS);
     if (foundCS[0] < 0)
@@ -131,6 +168,30 @@ void Eye::FollowMouse() {
 
     // 10. Only the regular view turns the eyeball here.
     if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
+}
+
+void Eye::FollowTrackedGaze() {
+    if (!menuScript || !mouseTracker) return;
+    Axes axes;
+    if (!readAxes(axes)) return;
+    SolveAndTurn(mouseTracker->eulerAngles());
+}
+
+void Eye::ApplyClinicalPose(const BinocularResult& r) {
+    if (!menuScript) return;
+    const Innervation& n = isRightEye ? r.rightInnervation : r.leftInnervation;
+    const EyePose pose = isRightEye ? r.right : r.left;
+    // Each pair's first muscle shows the antagonist's innervation minus its own: negative while
+    // it pulls harder. SetMuscleContraction and the sliders keep it within both strengths.
+    using M = eyeMuscles;
+    auto show = [&](M first, M second) {
+        SetMuscleContraction(first, lv::clamp(n[size_t(second)] - n[size_t(first)], -1.f, 1.f));
+    };
+    show(M::MedialRectus, M::LateralRectus);
+    show(M::SuperiorRectus, M::InferiorRectus);
+    show(M::SuperiorOblique, M::InferiorOblique);
+    if (menuScript->currentMode == GameManager::gameMode::Regular)
+        gameObject().setRotation(poseRotation(pose, isRightEye));
 }
 
 } // namespace app

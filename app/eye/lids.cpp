@@ -12,16 +12,19 @@
 #include "engine/ui/graphics.hpp"
 #include "engine/world.hpp"
 
+#include <cmath>
+
 namespace app {
 
 namespace {
 constexpr float kLidDownAngle = 30.f; // degrees
+// The lid rides with the eye only this far: beyond it the lid stays where it was (and a lowered
+// gaze never reaches the closed angle by itself, so a drooping lid stays below a healthy one).
+constexpr float kMaxLidGazeUp = 30.f, kMaxLidGazeDown = 27.f; // degrees
 constexpr float kWinkFactor = 1.5f;   // a wink lasts this many plain blinks
 constexpr float kWinkHold = 0.3f;     // seconds the winking lid stays down while the effect plays
 constexpr int kGoodRating = 3;        // this many stars or more earn the good reaction
 
-constexpr lv::Color kBlinkIconDisabled{1, 1, 1, 40.f / 255.f};
-constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
 constexpr float kToastSeconds = 3.f;
 
 constexpr float kBreathDistance = 0.005f;       // scene units
@@ -57,11 +60,34 @@ void Eye::setUpBlinking() {
 
 // ---- Lid pose ----------------------------------------------------------------------------------
 
-float Eye::LidAngleNow() const {
+// The eye's vertical rotation, read from where the eyeball points now (whichever model turned it),
+// in world space: degrees, up positive (the head does not turn).
+float Eye::VerticalGazeAngle() const {
+    const lv::Vec3 g = (gameObject().rotation() * eyeVector).normalized();
+    return std::asin(lv::clamp(g.y, -1.f, 1.f)) * lv::kRad2Deg;
+}
+
+float Eye::LidClosureNow() const {
     if (forceEyelidOpen) return 0.f;
     const float c = GetMuscleContraction(eyeMuscles::Levator);
     const float s = GetMuscleStrength(eyeMuscles::Levator);
     return kLidDownAngle * lv::clamp01(1.f + lv::clamp(c, -s, 0.f));
+}
+
+// The gaze's share fades as the lid closes, so that a closed lid is closed in every gaze and a
+// lid held lower by the levator (ptosis) stays lower than an open one in every gaze.
+float Eye::LidAngleNow() const {
+    const float closure = LidClosureNow();
+    const float up = VerticalGazeAngle();
+    const float gain = up > 0 ? upperLidGazeGainUp : upperLidGazeGainDown;
+    const float gaze = lv::clamp(-up * gain, -kMaxLidGazeUp, kMaxLidGazeDown);
+    return closure + gaze * (1.f - closure / kLidDownAngle);
+}
+
+float Eye::LowerLidAngleNow() const {
+    const float closure = LidClosureNow();
+    const float gaze = lv::clamp(-VerticalGazeAngle(), -kMaxLidGazeUp, kMaxLidGazeDown) * lowerLidGazeGain;
+    return -lowerLidBlinkFollow * closure + gaze * (1.f - closure / kLidDownAngle);
 }
 
 void Eye::UpdateLidPose() {
@@ -72,6 +98,10 @@ void Eye::UpdateLidPose() {
     }
     const lv::Vec3 e = eyelid->eulerAngles();
     eyelid->setEulerAngles({LidAngleNow(), e.y, e.z});
+    if (lowerEyelid) {
+        const lv::Vec3 l = lowerEyelid->eulerAngles();
+        lowerEyelid->setEulerAngles({LowerLidAngleNow(), l.y, l.z});
+    }
 }
 
 // ---- Blink clock and Blink ---------------------------------------------------------------------
@@ -126,7 +156,7 @@ void Eye::ToggleBlinking() {
 
     lv::GameObject* button = w.findByName("Blink");
     if (auto* icon = button ? button->getComponent<lv::Image>() : nullptr)
-        icon->color = disableBlinking ? kBlinkIconDisabled : kBlinkIconEnabled;
+        icon->color = disableBlinking ? blinkIconDisabled : blinkIconEnabled;
     else
         w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
 
@@ -216,6 +246,11 @@ lv::Routine Eye::Breathing() {
         const float startTime = frameTime();
         const float endTime = startTime + breathTime * 0.5f;
         while (frameTime() <= endTime) {
+            // With less motion asked for, the head rests where it is.
+            if (w.services.reducedMotion) {
+                co_await lv::EndOfFrame{};
+                continue;
+            }
             const float target = breathingIn ? goalY : goalY - breathDistance;
             lv::Vec3 p = headParent->position();
             p.y += (target - p.y) * lv::clamp01(w.clock.deltaTime * kBreathApproach);

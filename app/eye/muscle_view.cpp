@@ -122,7 +122,8 @@ void Eye::FlashHighlighting() {
         if (!(g < 0) || muscle == M::Levator) continue;
         const float peak = std::abs(g);
         // Not clamped: a strong vertical or oblique pull flashes above 1.
-        const float alpha = brighten ? a * peak : peak + a * (0 - peak);
+        // With less motion asked for, the highlight holds steady at its peak.
+        const float alpha = world().services.reducedMotion ? peak : brighten ? a * peak : peak + a * (0 - peak);
         setAlpha(*detailedModelLightening, rowOf(muscle).slot, defaultLightening, alpha);
     }
 

@@ -138,6 +138,7 @@ void Eye::SetMuscleStrength(eyeMuscles muscle, float value) {
     using M = eyeMuscles;
     if (std::isnan(value)) return; // no value: the strength stays as it is
     muscleStrengths.at(muscle) = value < 0 ? 0.f : std::min(value, 1.f);
+    poseOutdated_ = true;
 
     // The factor comes from the stronger muscle, the one that overacts.
     auto offset = [&](M first, M second) {

@@ -8,6 +8,8 @@
 #include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -36,6 +38,25 @@ void Eye::setPupilWeight(float weight) {
     if (eyeRenderer) eyeRenderer->setBlendShapeWeight(0, weight);
 }
 
+bool Eye::palsyOn(cranialNerves nerve) const {
+    if (!cranialNerveParent) return false;
+    lv::GameObject* o = cranialNerveParent->findChild(toString(nerve));
+    auto* t = o ? o->getComponent<lv::Toggle>() : nullptr;
+    return t && t->isOn();
+}
+
+bool Eye::pupilPalsyOn() const {
+    return palsyOn(cranialNerves::CNIIIFullPup) || palsyOn(cranialNerves::CNIIIPartialPup);
+}
+
+float Eye::palsyPupil() const {
+    return pupilPalsyOn() ? kWidePupil : kRegularPupil;
+}
+
+// The palsies that are on act together: each muscle keeps the lowest strength that any of them
+// leaves it, and full strength once none of them reaches it. Switching one palsy on or off
+// recomputes the muscles of its table from the toggles that are on after the change, so the
+// order in which palsies were switched never matters.
 void Eye::ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve) {
     const auto* table = nerveConditions.find(nerve);
     if (!table) {
@@ -43,43 +64,57 @@ void Eye::ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve) {
                           " is no palsy of the eye muscles");
         return;
     }
-    const bool on = toggle->isOn();
 
-    if (!isOculomotor(nerve)) {
-        for (auto& [muscle, strength] : *table) {
-            setStrengthSlider(muscle, !on, on ? strength : 1.f);
-            SetMuscleStrength(muscle, on ? strength : 1.f);
+    for (auto& [muscle, ignored] : *table) {
+        float strength = 1.f;
+        bool weakened = false;
+        for (auto& [other, conditions] : nerveConditions) {
+            const float* s = conditions.find(muscle);
+            if (!s || !palsyOn(other)) continue;
+            strength = std::min(strength, *s);
+            weakened = true;
         }
-        return;
+        if (muscle == eyeMuscles::Levator) {
+            const float before = GetMuscleStrength(eyeMuscles::Levator);
+            SetMuscleStrength(eyeMuscles::Levator, strength);
+            // A stronger levator lifts the lid as far as it now can; a weaker one lets it drop
+            // through the strength's clamp.
+            if (strength > before) SetMuscleContraction(eyeMuscles::Levator, -strength);
+        } else {
+            setStrengthSlider(muscle, !weakened, strength);
+            SetMuscleStrength(muscle, strength);
+        }
     }
+    if (!isOculomotor(nerve)) return;
+
+    if (involvesPupil(nerve)) setPupilWeight(palsyPupil());
 
     lv::GameObject* raiseEyelid = nullptr;
     if (cranialNerveParent && cranialNerveParent->parent())
         raiseEyelid = cranialNerveParent->parent()->findChild("Raise Eyelid Toggle");
-    if (!raiseEyelid) world().log.error("Eye on " + gameObject().path() + ": Raise Eyelid Toggle not found");
-
-    if (on) {
-        for (auto& [muscle, strength] : *table) {
-            SetMuscleStrength(muscle, strength);
-            if (muscle != eyeMuscles::Levator) setStrengthSlider(muscle, false, strength);
-        }
-        if (involvesPupil(nerve)) setPupilWeight(kWidePupil);
-        if (raiseEyelid) {
-            raiseEyelid->setActive(true);
-            if (auto* t = raiseEyelid->getComponent<lv::Toggle>(); t && t->isOn()) forceEyelidOpen = true;
-        }
-    } else {
-        for (auto& [muscle, strength] : *table) {
-            SetMuscleStrength(muscle, 1.f);
-            if (muscle == eyeMuscles::Levator)
-                SetMuscleContraction(eyeMuscles::Levator, -1.f);
-            else
-                setStrengthSlider(muscle, true, 1.f);
-        }
-        if (involvesPupil(nerve)) setPupilWeight(kRegularPupil);
-        if (raiseEyelid) raiseEyelid->setActive(false);
-        forceEyelidOpen = false;
+    if (!raiseEyelid) {
+        world().log.error("Eye on " + gameObject().path() + ": Raise Eyelid Toggle not found");
+        if (!anyOculomotorOn()) forceEyelidOpen = false;
+        return;
     }
+    auto* raise = raiseEyelid->getComponent<lv::Toggle>();
+    if (anyOculomotorOn()) {
+        raiseEyelid->setActive(true);
+        if (raise && raise->isOn()) forceEyelidOpen = true;
+    } else {
+        // Hidden, the switch goes off, so the next oculomotor palsy's lid droops until the switch
+        // is used again. Its listener flips forceEyelidOpen, which is then cleared either way.
+        if (raise) raise->setIsOn(false);
+        forceEyelidOpen = false;
+        raiseEyelid->setActive(false);
+    }
+}
+
+bool Eye::anyOculomotorOn() const {
+    for (cranialNerves n : {cranialNerves::CNIIIFullNoPup, cranialNerves::CNIIIFullPup,
+                            cranialNerves::CNIIIPartialNoPup, cranialNerves::CNIIIPartialPup})
+        if (palsyOn(n)) return true;
+    return false;
 }
 
 void Eye::ResetEyes() {

@@ -46,6 +46,13 @@ bool Eye::pupilSwitch(cranialNerves nerve) {
     return false;
 }
 
+// The light's distance from this pupil in the plane of the face (z ignored).
+float Eye::lightDistance(const lv::GameObject& tool) const {
+    const lv::Vec3 p = pupilPositionRef->position();
+    const lv::Vec3 t = tool.position();
+    return std::sqrt((p.x - t.x) * (p.x - t.x) + (p.y - t.y) * (p.y - t.y));
+}
+
 void Eye::UpdatePupils() {
     lv::GameObject* tool = menuScript->tool;
     if (!tool) {
@@ -58,17 +65,24 @@ void Eye::UpdatePupils() {
         missingPupilPartsLogged_ = true;
         return;
     }
-    const lv::Vec3 p = pupilPositionRef->position();
-    const lv::Vec3 t = tool->position();
-    const float d = std::sqrt((p.x - t.x) * (p.x - t.x) + (p.y - t.y) * (p.y - t.y));
+    const float d = lightDistance(*tool);
     if (d > flashlightRadius) return;
     if (pupilSwitch(cranialNerves::CNII)) return;
+    // A light within reach of both eyes: the eye it is nearer to (the stronger stimulus) sets
+    // both pupils, whichever eye steps last in the frame.
+    if (otherEye && otherEye->pupilPositionRef && !otherEye->pupilSwitch(cranialNerves::CNII)) {
+        const float other = otherEye->lightDistance(*tool);
+        if (other <= otherEye->flashlightRadius && other < d) return;
+    }
 
     // A radius of 0 reaches only a light right at the pupil: the smallest pupil.
     const float w =
         flashlightRadius > 0 ? lv::clamp(d / flashlightRadius * kWidePupil, 0.f, kWidePupil) : 0.f;
-    if (!pupilSwitch(cranialNerves::CNIIIPartialPup)) setPupilWeight(w);
-    if (otherEye && !otherEye->pupilSwitch(cranialNerves::CNIIIPartialPup)) otherEye->setPupilWeight(w);
+    // A pupil-involving oculomotor palsy cuts the pupil's motor supply as the panel's switch does:
+    // that pupil stays wide, while the light it senses still reaches the other pupil.
+    if (!pupilSwitch(cranialNerves::CNIIIPartialPup) && !pupilPalsyOn()) setPupilWeight(w);
+    if (otherEye && !otherEye->pupilSwitch(cranialNerves::CNIIIPartialPup) && !otherEye->pupilPalsyOn())
+        otherEye->setPupilWeight(w);
 }
 
 } // namespace app

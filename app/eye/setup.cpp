@@ -1,5 +1,6 @@
 // The eye's set-up and the listeners that connect its settings panel to the muscle model.
 #include "app/eye.hpp"
+#include "app/motility_model.hpp"
 
 #include "app/game_manager.hpp"
 #include "engine/ui/controls.hpp"
@@ -23,6 +24,7 @@ void Eye::setUpLinks() {
     muscleList = muscleDragChanges.keys();
     lastMousePos = {float(w.clock.screenWidth) * 0.5f, float(w.clock.screenHeight) * 0.5f, 0};
     menuScript = w.findObjectOfType<GameManager>();
+    motility = w.findObjectOfType<MotilityModel>(true);
     raycastCamera = lv::Camera::byName(w, "Raycast Camera");
     if (!menuScript) {
         w.log.error("Eye on " + gameObject().path() + ": no GameManager in the scene; the eye stays still");

@@ -7,6 +7,8 @@
 // turns as such a turn would move it (a dummyObj at the eye's position never moves).
 #include "app/eye.hpp"
 
+#include "app/ocular_motility.hpp"
+
 #include "engine/world.hpp"
 
 #include <algorithm>
@@ -302,19 +304,28 @@ void Eye::RotateEye(std::optional<std::array<float, 3>> cs) {
     using M = eyeMuscles;
     Axes axes;
     if (!readAxes(axes)) return;
-    float lr, mr, sr, ir, so, io;
+    float c[6];
     if (cs) {
-        mr = (*cs)[0], lr = -(*cs)[0], sr = (*cs)[1], ir = -(*cs)[1], so = (*cs)[2], io = -(*cs)[2];
+        c[0] = (*cs)[0], c[1] = -(*cs)[0], c[2] = (*cs)[1], c[3] = -(*cs)[1], c[4] = (*cs)[2], c[5] = -(*cs)[2];
     } else {
-        mr = GetMuscleContraction(M::MedialRectus), lr = GetMuscleContraction(M::LateralRectus);
-        sr = GetMuscleContraction(M::SuperiorRectus), ir = GetMuscleContraction(M::InferiorRectus);
-        so = GetMuscleContraction(M::SuperiorOblique), io = GetMuscleContraction(M::InferiorOblique);
+        for (M m : {M::MedialRectus, M::LateralRectus, M::SuperiorRectus, M::InferiorRectus, M::SuperiorOblique,
+                    M::InferiorOblique})
+            c[int(m)] = GetMuscleContraction(m);
     }
+    DummyTurns turns = beginTurns();
+    const Quat q = composeSeedRotation(c, axes, turns);
+    endTurns(turns);
+    if (debug) world().log.info("Final: " + lv::formatVec3(lv::toEuler(q)));
+    gameObject().setRotation(q);
+}
+
+// c: MedialRectus, LateralRectus, SuperiorRectus, InferiorRectus, SuperiorOblique, InferiorOblique.
+Quat Eye::composeSeedRotation(const float (&c)[6], const Axes& axes, DummyTurns& turns) {
+    const float mr = c[0], lr = c[1], sr = c[2], ir = c[3], so = c[4], io = c[5];
     auto clamp1 = [](float x) { return std::min(std::max(x, -1.f), 1.f); };
     const float hO = horizontalOverreaction, vO = verticalOverreaction, oO = obliqueOverreaction;
     const float side = isRightEye ? 1.f : -1.f;
 
-    DummyTurns turns = beginTurns();
     Quat q = Quat::identity();
     auto apply = [&](const char* label, float degrees, Vec3 axis) {
         q = q * elementaryTurn(degrees, axis, turns);
@@ -326,9 +337,34 @@ void Eye::RotateEye(std::optional<std::array<float, 3>> cs) {
     if (ir < 0) apply("IR: ", clamp1(ir + vO) * verticalRectiRange * -0.5f, axes.inferiorRectusRight);
     if (so <= 0) apply("SO: ", clamp1(so - oO) * obliqueRange * 0.5f, axes.superiorObliqueRight);
     if (io < 0) apply("IO: ", clamp1(io + oO) * obliqueRange * -0.5f, axes.inferiorObliqueRight);
+    // The offsets of weakened pairs come on top of the contractions; the orbit stops the eye.
+    return clampRotationToMechanicalRange(q, isRightEye);
+}
+
+Quat Eye::SeedRotationFor(Vec3 gazeEuler) {
+    using M = eyeMuscles;
+    Axes axes;
+    if (!readAxes(axes)) return gameObject().rotation();
+    const bool wasDebug = debug; // a question, not a frame: no diagnostic lines
+    debug = false;
+    std::array<float, 3> found{0, 0, 0};
+    CalculateContractness({gazeEuler.x, gazeEuler.y, gazeEuler.z}, found);
+    // The contraction sliders settle a pair within both strengths: the first muscle pulls no
+    // harder than its own strength, the second no harder than its own.
+    auto strength = [&](M m) {
+        const float* s = muscleStrengths.find(m);
+        return s ? *s : 1.f;
+    };
+    auto settle = [&](float v, M first, M second) { return lv::clamp(v, -strength(first), strength(second)); };
+    const float h = settle(found[0], M::MedialRectus, M::LateralRectus);
+    const float v = settle(found[1], M::SuperiorRectus, M::InferiorRectus);
+    const float o = settle(found[2], M::SuperiorOblique, M::InferiorOblique);
+    const float c[6] = {h, -h, v, -v, o, -o};
+    DummyTurns turns = beginTurns();
+    const Quat q = composeSeedRotation(c, axes, turns);
     endTurns(turns);
-    if (debug) world().log.info("Final: " + lv::formatVec3(lv::toEuler(q)));
-    gameObject().setRotation(q);
+    debug = wasDebug;
+    return q;
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app/game_manager.hpp"
 
 #include "engine/camera.hpp"
+#include "engine/gestures.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
@@ -15,6 +16,8 @@ constexpr float kDragScale = 0.001f;
 } // namespace
 
 void GameManager::update() {
+    const lv::Clock& c = world().clock;
+    if (c.screenWidth != joystickScreenWidth || c.screenHeight != joystickScreenHeight) measureJoystickArea();
     switch (currentMode) {
     case gameMode::Pupils:
         clampToolSideways();
@@ -64,6 +67,11 @@ void GameManager::dragMuscle() {
     eye->muscleDragChanges.set(*muscle, d);
 }
 
+// The orbit turns with its finger: each frame by the pixels the finger moved, at
+// orbitDegreesPerPixel per reference pixel (up turns the pitch up, sideways the yaw, as before).
+// The finger's speed is kept, smoothed over about two frames, so that a still finger leaves
+// nothing to coast with; released, the view coasts at that speed, slowing with orbitCoastTime.
+// A limit reached stops the motion along that axis.
 void GameManager::orbit() {
     lv::Camera* cam = mainCamera();
     if (!cam || !cam->gameObject().parent()) return;
@@ -71,26 +79,38 @@ void GameManager::orbit() {
     lv::GameObject& pivot = *camera.parent();
 
     const float dt = world().clock.deltaTime;
-    const lv::Vec3 e = pivot.eulerAngles();
-    float pitch = lv::signedAngle(e.x + yVelocity * swipeScalingFactor * dt);
-    float yaw = lv::signedAngle(e.y + xVelocity * swipeScalingFactor * dt);
+    lv::Vec2 turn; // degrees: (pitch, yaw)
+    if (orbitFinger) {
+        const lv::Gestures* g = lv::Gestures::find(world());
+        const float perPixel = orbitDegreesPerPixel / (g ? g->pixelScale() : 1.f);
+        turn = lv::Vec2{orbitFingerStep.y, orbitFingerStep.x} * perPixel;
+        orbitFingerStep = {};
+        if (dt > 0) {
+            const float keep = std::exp(-dt / 0.03f);
+            orbitVelocity = orbitVelocity * keep + turn * ((1 - keep) / dt);
+        }
+    } else {
+        turn = orbitVelocity * dt;
+        orbitVelocity = orbitVelocity * (orbitCoastTime > 0 ? std::exp(-dt / orbitCoastTime) : 0.f);
+        if (orbitVelocity.length() < orbitStopSpeed) orbitVelocity = {};
+    }
+    if (turn == lv::Vec2{}) return;
 
+    const lv::Vec3 e = pivot.eulerAngles();
+    float pitch = lv::signedAngle(e.x) + turn.x;
+    float yaw = lv::signedAngle(e.y) + turn.y;
     const float pitchLimit = 90 - 90 * topDeadzone;
     const float yawLimit = 180 - 180 * sideDeadzone;
-    if (pitch < -pitchLimit)
-        pitch = -pitchLimit;
-    else if (pitch > pitchLimit)
-        pitch = pitchLimit;
-    if (yaw < -yawLimit)
-        yaw = -yawLimit;
-    else if (yaw > yawLimit)
-        yaw = yawLimit;
-
+    if (std::abs(pitch) >= pitchLimit) {
+        pitch = pitch < 0 ? -pitchLimit : pitchLimit;
+        orbitVelocity.x = 0;
+    }
+    if (std::abs(yaw) >= yawLimit) {
+        yaw = yaw < 0 ? -yawLimit : yawLimit;
+        orbitVelocity.y = 0;
+    }
     pivot.setEulerAngles({pitch, yaw, 0});
     camera.lookAt(pivot.position());
-
-    xVelocity *= velocitySlowdownFactor;
-    yVelocity *= velocitySlowdownFactor;
 }
 
 void GameManager::lateUpdate() {

@@ -60,8 +60,13 @@ GameManager::Anchors GameManager::bottomBarHidden() const {
 
 // ---- Requests ---------------------------------------------------------------------------------
 
+// The open credits hold the finger: a swipe over them is theirs, not the panels'.
+bool GameManager::creditsOpen() const {
+    return creditsScreen && creditsScreen->blocksRaycasts;
+}
+
 void GameManager::LeftSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular) return;
+    if (slideCRT || usingSlider || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x > 0) RecenterCamera();
@@ -71,7 +76,7 @@ void GameManager::LeftSwipe() {
 }
 
 void GameManager::RightSwipe() {
-    if (slideCRT || usingSlider || currentMode != gameMode::Regular) return;
+    if (slideCRT || usingSlider || currentMode != gameMode::Regular || creditsOpen()) return;
     if (notCentered) {
         lv::GameObject* cam = cameraObject(mainCamera());
         if (cam && cam->position().x < 0) RecenterCamera();
@@ -109,7 +114,10 @@ void GameManager::RecenterCamera() {
     startSlide(SlideIn());
 }
 
+// A slide moves the camera in the world, so it never runs beside a view change or in a mode
+// view: there it would displace the orbit and leave the camera off its place for good.
 void GameManager::startSlide(lv::Routine r) {
+    if (!regularViewSettled()) return;
     if (slideCRT) world().stopRoutine(slideCRT);
     slideCRT = {};
     lv::RoutineHandle h = startRoutine(std::move(r));
@@ -118,8 +126,8 @@ void GameManager::startSlide(lv::Routine r) {
 }
 
 float GameManager::slideFraction(double start) const {
-    if (slideTime <= 0) return 1;
-    return lv::clamp01(float((world().clock.time - start) / double(slideTime)));
+    if (slideSeconds() <= 0) return 1;
+    return lv::clamp01(float((world().clock.time - start) / double(slideSeconds())));
 }
 
 // ---- Routines ---------------------------------------------------------------------------------
@@ -131,7 +139,7 @@ lv::Routine GameManager::SlideOut(bool goingRight) {
     setGroupInteractable(topBar, false);
     setGroupInteractable(bottomBar, false);
     const double start = w.clock.time;
-    const double end = start + slideTime;
+    const double end = start + slideSeconds();
     lv::GameObject* cam = cameraObject(mainCamera());
     const lv::Vec3 C = cam ? cam->position() : lv::Vec3{};
     const lv::Vec2 M = lerpTargets ? lerpTargets->anchorMin : lv::Vec2{0, 0};
@@ -191,7 +199,7 @@ lv::Routine GameManager::SlideIn() {
     setActive(rightBackArrow, false);
     setActive(leftBackArrow, false);
     const double start = w.clock.time;
-    const double end = start + slideTime;
+    const double end = start + slideSeconds();
     lv::GameObject* cam = cameraObject(mainCamera());
     const lv::Vec3 C = cam ? cam->position() : lv::Vec3{};
     const lv::Vec2 M = lerpTargets ? lerpTargets->anchorMin : lv::Vec2{0, 0};

@@ -2,6 +2,7 @@
 #include "app/game_manager.hpp"
 
 #include "engine/camera.hpp"
+#include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fading_group.hpp"
@@ -85,22 +86,36 @@ void GameManager::start() {
     joystick = requireComponent<lv::RectTransform>(musclePanel, "Joystick/Joystick Control", "rectangle");
 
     // 4. The joystick area in screen pixels, from the anchors of the joystick's parent.
-    const float sw = float(w.clock.screenWidth), sh = float(w.clock.screenHeight);
-    if (joystick && joystick->gameObject().parent()) {
-        if (auto* area = joystick->gameObject().parent()->getComponent<lv::RectTransform>()) {
-            joystickMin = {area->anchorMin.x * sw, area->anchorMin.y * sh};
-            joystickMax = {area->anchorMax.x * sw, area->anchorMax.y * sh};
-            joystickWidth = std::int32_t(joystickMax.x - joystickMin.x);
-            joystickHeight = std::int32_t(joystickMax.y - joystickMin.y);
-        }
-    }
+    measureJoystickArea();
 
     // 5. A screen narrower than 3:2 shows the head from one unit further back.
+    const float sw = float(w.clock.screenWidth), sh = float(w.clock.screenHeight);
     if (sh > 0 && sw / sh < 1.5f)
         if (lv::Camera* cam = mainCamera()) {
             lv::GameObject& c = cam->gameObject();
             c.setPosition(c.position() + lv::Vec3{0, 0, 1});
         }
+    // That distance is the regular view's zoom, held there as the views come and go.
+    regularZoom = defaultZoom;
+    if (lv::PinchZoom* zoom = pinchZoom()) {
+        regularZoom = zoom->zoom();
+        zoom->setMin(regularZoom);
+        zoom->setMax(regularZoom);
+    }
+}
+
+void GameManager::measureJoystickArea() {
+    const lv::Clock& c = world().clock;
+    joystickScreenWidth = c.screenWidth;
+    joystickScreenHeight = c.screenHeight;
+    const float sw = float(c.screenWidth), sh = float(c.screenHeight);
+    if (!joystick || !joystick->gameObject().parent()) return;
+    auto* area = joystick->gameObject().parent()->getComponent<lv::RectTransform>();
+    if (!area) return;
+    joystickMin = {area->anchorMin.x * sw, area->anchorMin.y * sh};
+    joystickMax = {area->anchorMax.x * sw, area->anchorMax.y * sh};
+    joystickWidth = std::int32_t(joystickMax.x - joystickMin.x);
+    joystickHeight = std::int32_t(joystickMax.y - joystickMin.y);
 }
 
 lv::Vec2 GameManager::screenCentre() const {

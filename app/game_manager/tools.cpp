@@ -16,7 +16,10 @@ namespace app {
 
 // ---- Tools --------------------------------------------------------------------------------------
 
+// The light's control lives on the pupil view's panel; a tap that reaches it while the view
+// comes or goes is ignored, so no tool outlives the view.
 void GameManager::ToggleFlashlight() {
+    if (currentMode != gameMode::Pupils || changingView()) return;
     if (tool) {
         world().destroy(tool);
         tool = nullptr;
@@ -36,6 +39,10 @@ void GameManager::SpawnPaddle() {
 // A tool already present is not removed: the reference moves to the new copy.
 void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
     lv::World& w = world();
+    if (currentMode != gameMode::Pupils) {
+        w.log.error(std::string("GameManager: a ") + templateName + " is held only in the pupil view");
+        return;
+    }
     lv::Camera* cam = mainCamera();
     if (!cam) {
         w.log.error(std::string("GameManager: no main camera to hold the ") + templateName);
@@ -54,19 +61,23 @@ void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
 
 // ---- Joystick -----------------------------------------------------------------------------------
 
-void GameManager::StartJoystickTracking(const lv::Finger&) {
+// The knob belongs to the finger that went down on it (asked by that finger's pointer id): other
+// fingers neither move it nor end its drag, and its own lift always hands the gaze back.
+void GameManager::StartJoystickTracking(const lv::Finger& finger) {
+    if (joystickFinger) return;
     PointerQueryModule* input = PointerQueryModule::CurrentInput(world());
-    lv::GameObject* under = input ? input->ObjectUnderPointer() : nullptr;
+    lv::GameObject* under = input ? input->ObjectUnderPointer(finger.id) : nullptr;
     if (under && under->name == "Joystick Control") {
         spoofEyeLooking = true;
         moveJoystick = true;
+        joystickFinger = finger.id;
     } else {
         moveJoystick = false;
     }
 }
 
 void GameManager::JoystickTracking(const lv::Finger& finger) {
-    if (!moveJoystick) return;
+    if (!moveJoystick || (joystickFinger && *joystickFinger != finger.id)) return;
     // An area of no size (a scene fault) would map every finger onto infinities.
     if (joystickWidth <= 0 || joystickHeight <= 0 || !joystick) return;
     lv::Vec2 p = finger.screenPosition;
@@ -86,7 +97,9 @@ void GameManager::JoystickTracking(const lv::Finger& finger) {
     eyeSpoofPosition = {n.x * float(c.screenWidth), n.y * float(c.screenHeight)};
 }
 
-void GameManager::StopJoystickTracking(const lv::Finger&) {
+void GameManager::StopJoystickTracking(const lv::Finger& finger) {
+    if (!joystickFinger || *joystickFinger != finger.id) return;
+    joystickFinger.reset();
     if (!moveJoystick) return;
     moveJoystick = false;
     spoofEyeLooking = false;

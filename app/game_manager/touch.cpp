@@ -15,52 +15,92 @@ constexpr float kTapRayLength = 100.f;
 constexpr float kSliderReleaseDelay = 0.1f; // seconds
 } // namespace
 
+// Each touch-down is classified by its own finger: the pointer query is asked about that
+// finger's pointer id, and a muscle drag, once begun, belongs to its finger until it lifts.
 void GameManager::OnTapStart(const lv::Finger& finger) {
     overUISelectable = false;
     overSlider = false;
     lastFingerPos = finger.lastScreenPosition;
     if (currentMode == gameMode::MuscleView && zoomAnimator) zoomAnimator->setBool("Stopped", true);
+    // Any finger that lands stops a coasting orbit: the head stays where the finger caught it.
+    orbitVelocity = {};
+    orbitFingerStep = {};
 
     // A muscle under the finger takes precedence over any interface element.
     lv::World& w = world();
-    hit.reset();
-    if (lv::Camera* cam = mainCamera()) {
-        uint32_t mask = lv::kAllLayers;
-        if (int gaze = w.layerIndex("GazeFocus"); gaze >= 0) mask &= ~(1u << unsigned(gaze));
-        hit = lv::raycast(w, cam->screenPointToRay(lastFingerPos), kTapRayLength, mask);
-    }
-    if (hit && hit->collider && hit->collider->gameObject().tag == "Eye Muscle Collider") {
-        overDraggableMuscle = true;
-        return;
+    if (!dragFinger) {
+        hit.reset();
+        if (lv::Camera* cam = mainCamera()) {
+            uint32_t mask = lv::kAllLayers;
+            if (int gaze = w.layerIndex("GazeFocus"); gaze >= 0) mask &= ~(1u << unsigned(gaze));
+            hit = lv::raycast(w, cam->screenPointToRay(lastFingerPos), kTapRayLength, mask);
+        }
+        if (hit && hit->collider && hit->collider->gameObject().tag == "Eye Muscle Collider") {
+            overDraggableMuscle = true;
+            dragFinger = finger.id;
+            orbitFinger.reset();
+            return;
+        }
     }
 
-    PointerQueryModule* input = PointerQueryModule::CurrentInput(w);
+    classifyTouch(finger);
+    // The orbit is the first finger's that lands on nothing holding it; a second finger (a
+    // pinch) pauses it, and the joystick's finger lands on the knob, which holds it.
+    if (!overUISelectable && !overSlider && !dragFinger && !orbitFinger && otherFingersDown(finger.id) == 0)
+        orbitFinger = finger.id;
+    else if (otherFingersDown(finger.id) > 0)
+        orbitFinger.reset();
+}
+
+// The interface element under the finger decides whether the eyes keep following it. An element
+// tagged "Eye Tracking Ignore" holds the finger: by its control's interactable flag, or, when it
+// belongs to no control (a sheet, a list, the credits), always, so that scrolling a panel or
+// touching the credits never turns the eyes.
+void GameManager::classifyTouch(const lv::Finger& finger) {
+    PointerQueryModule* input = PointerQueryModule::CurrentInput(world());
     if (!input) return;
-    lv::GameObject* under = input->ObjectUnderPointer();
+    lv::GameObject* under = input->ObjectUnderPointer(finger.id);
     if (!under) return;
     if (under->tag == "Eye Tracking Ignore") {
         overSlider = false;
         lv::Selectable* control = lv::Selectable::findOnOrAbove(under);
-        if (!control) return;
-        overUISelectable = control->interactable;
+        overUISelectable = control ? control->interactable : true;
     } else if (under->tag == "Eye Tracking Slider") {
         overUISelectable = false;
         overSlider = true;
     }
 }
 
-void GameManager::OnTapStop(const lv::Finger&) {
-    if (overDraggableMuscle) {
-        xVelocity = 0;
-        yVelocity = 0;
-    }
-    overDraggableMuscle = false;
+int GameManager::otherFingersDown(int id) const {
+    const lv::Gestures* g = lv::Gestures::find(world());
+    if (!g) return 0;
+    int n = 0;
+    for (const lv::Finger& f : g->fingers()) n += !f.up && f.id != id;
+    return n;
 }
 
+void GameManager::OnTapStop(const lv::Finger& finger) {
+    if (dragFinger && *dragFinger == finger.id) {
+        xVelocity = 0;
+        yVelocity = 0;
+        overDraggableMuscle = false;
+        dragFinger.reset();
+    } else if (!dragFinger) {
+        overDraggableMuscle = false;
+    }
+    if (orbitFinger && *orbitFinger == finger.id) orbitFinger.reset();
+}
+
+// The muscle drag accumulates its own finger's movement; the orbit takes its finger's movement
+// of this frame, and nothing while another finger is down (a pinch).
 void GameManager::OnFingerSwipe(const lv::Finger& finger) {
     if (currentMode != gameMode::MuscleView || animating) return;
-    xVelocity += finger.screenDelta.x;
-    yVelocity += finger.screenDelta.y;
+    if (dragFinger && *dragFinger == finger.id) {
+        xVelocity += finger.screenDelta.x;
+        yVelocity += finger.screenDelta.y;
+    } else if (orbitFinger && *orbitFinger == finger.id && otherFingersDown(finger.id) == 0) {
+        orbitFingerStep = orbitFingerStep + finger.screenDelta;
+    }
 }
 
 void GameManager::FingerHoldStart(const lv::Finger&) {

@@ -22,6 +22,8 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -62,23 +64,45 @@ lv::GameObject* objectOf(lv::RectTransform* r) {
 
 // ---- Requests and credits -----------------------------------------------------------------------
 
+bool GameManager::changingView() const {
+    const lv::World& w = world();
+    return w.isRunning(viewTransitionCRT) || w.isRunning(viewInterfaceCRT);
+}
+
+bool GameManager::regularViewSettled() const {
+    return currentMode == gameMode::Regular && !guiExpanded && !changingView();
+}
+
+// Each request below is taken only from the state it leaves and never while a view change runs;
+// a mode view is entered only from the centred regular view, with no side panel open or sliding
+// (a slide moves the camera that the transitions orbit). A request refused is ignored, and the
+// view that is up or on its way stays the one view that the app shows.
+
 void GameManager::HideGUI() {
-    startRoutine(ExpandGUI(gameMode::Regular));
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
 }
 
 void GameManager::ShowGUI() {
-    startRoutine(ContractGUI());
+    if (changingView()) return;
+    guiExpanded = false;
+    viewInterfaceCRT = startRoutine(ContractGUI());
 }
 
 void GameManager::ChangeToMuscleView() {
-    startRoutine(TransitionToMuscleView());
-    startRoutine(ExpandGUI(gameMode::MuscleView));
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
+    viewTransitionCRT = startRoutine(TransitionToMuscleView());
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }
 
 void GameManager::ChangeToFlashlightMode() {
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
     currentMode = gameMode::Pupils;
-    startRoutine(TransitionToPupilView());
-    startRoutine(ExpandGUI(gameMode::Pupils));
+    viewTransitionCRT = startRoutine(TransitionToPupilView());
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Pupils));
 }
 
 void GameManager::OpenCreditsScreen() {
@@ -121,15 +145,19 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     else if (mode == gameMode::MuscleView)
         lerpLights("Default", "Muscle View");
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
     lv::GameObject* targets = objectOf(lerpTargets);
 
-    // Phase 1: the regular interface grows out of view.
+    // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
+    // corners of its larger controls would still reach into a tall screen.
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, a)));
+        if (regularPanel) regularPanel->alpha = 1 - a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {kExpandedScale, kExpandedScale, 1});
+    if (regularPanel) regularPanel->alpha = 0;
 
     if (mode == gameMode::Regular) {
         setActive(backButton, true);
@@ -140,7 +168,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
     lv::GameObject* panel = mode == gameMode::MuscleView ? musclePanel : pupilPanel;
     const float from = mode == gameMode::MuscleView ? kMusclePanelOut : kPupilPanelOut;
     start = w.clock.time;
-    end = start + slideTime;
+    end = start + slideSeconds();
     if (mode == gameMode::MuscleView) setActive(musclePanel, true);
     while (w.clock.time <= end) {
         setScale(panel, flatScale(lv::lerp(from, 1.f, slideFraction(start))));
@@ -156,13 +184,13 @@ lv::Routine GameManager::ContractGUI() {
     const gameMode mode = currentMode;
     if (mode == gameMode::Pupils) {
         lerpLights("Pupils", "Default");
-        startRoutine(TransitionFromPupilView());
+        viewTransitionCRT = startRoutine(TransitionFromPupilView());
     } else if (mode == gameMode::MuscleView) {
         lerpLights("Muscle View", "Default");
-        startRoutine(TransitionFromMuscleView());
+        viewTransitionCRT = startRoutine(TransitionFromMuscleView());
     }
     double start = w.clock.time;
-    double end = start + slideTime;
+    double end = start + slideSeconds();
 
     // Phase A: the mode panel grows out of view.
     if (mode != gameMode::Regular) {
@@ -178,25 +206,36 @@ lv::Routine GameManager::ContractGUI() {
         else
             setScale(pupilPanel, {kPupilPanelOut, kPupilPanelOut, 1});
         start = w.clock.time;
-        end = start + slideTime;
+        end = start + slideSeconds();
     }
 
     // Phase B: the regular interface shrinks back.
     lv::GameObject* targets = objectOf(lerpTargets);
     while (w.clock.time <= end) {
-        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, slideFraction(start))));
+        const float a = slideFraction(start);
+        setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, a)));
+        if (regularPanel) regularPanel->alpha = a;
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {1, 1, 1});
+    if (regularPanel) regularPanel->alpha = 1;
     setGroupInteractable(bottomBar, true);
     spoofEyeLooking = true;
 }
 
 // ---- Transition helpers -------------------------------------------------------------------------
 
+float GameManager::slideSeconds() const {
+    return world().services.reducedMotion ? slideTime * lv::kReducedMotionShare : slideTime;
+}
+
+float GameManager::transitionSeconds() const {
+    return world().services.reducedMotion ? transitionTime * lv::kReducedMotionShare : transitionTime;
+}
+
 float GameManager::transitionFraction(double start) const {
-    if (transitionTime <= 0) return 1;
-    return float((world().clock.time - start) / double(transitionTime));
+    if (transitionSeconds() <= 0) return 1;
+    return float((world().clock.time - start) / double(transitionSeconds()));
 }
 
 void GameManager::centreSpoofTarget() {
@@ -227,9 +266,12 @@ void GameManager::setHeadAlpha(float alpha) {
     if (lv::Material* m = head->material(0)) m->setColor("_Color", {1, 1, 1, alpha});
 }
 
-void GameManager::setPupils(float weight) {
-    for (Eye* e : {rightEye, leftEye})
-        if (e && e->eyeRenderer) e->eyeRenderer->setBlendShapeWeight(0, weight);
+float GameManager::pupilOf(const Eye* e) {
+    return e && e->eyeRenderer ? e->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
+}
+
+void GameManager::setPupil(Eye* e, float weight) {
+    if (e && e->eyeRenderer) e->eyeRenderer->setBlendShapeWeight(0, weight);
 }
 
 void GameManager::setEyesBlink(bool on) {
@@ -279,7 +321,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         regularPanel->blocksRaycasts = false;
     }
     const double start = now;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::PinchZoom* zoom = pinchZoom();
     const float heldZoomEnd = defaultZoom - (defaultZoom - minimumMuscleZoom) * 0.5f;
@@ -298,7 +340,7 @@ lv::Routine GameManager::TransitionToMuscleView() {
         if (t > 0.5f) setHeadAlpha(1 - lv::clamp01((t - 0.5f) * 2));
         setOrbit(lv::lerp(lv::Vec3{0, 0, 0}, kMuscleViewOrbit, lv::clamp01(t)));
         if (zoom) {
-            const float z = lv::lerp(defaultZoom, heldZoomEnd, lv::clamp01(t));
+            const float z = lv::lerp(regularZoom, heldZoomEnd, lv::clamp01(t));
             zoom->setMin(z);
             zoom->setMax(z);
         }
@@ -325,7 +367,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
     spoofEyeLooking = false;
     animating = true;
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
     float previousTime = 0;
     lv::Vec3 from;
     if (lv::Camera* cam = mainCamera(); cam && cam->gameObject().parent()) {
@@ -336,6 +378,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
         from.y = lv::signedAngle(from.y);
     }
     lv::PinchZoom* zoom = pinchZoom();
+    if (zoom) zoom->setMax(std::max(defaultZoom, regularZoom));
 
     while (w.clock.time <= end) {
         const float t = transitionFraction(start);
@@ -349,7 +392,7 @@ lv::Routine GameManager::TransitionFromMuscleView() {
             setGradientScale(
                 {kGradientWidth, 1 + kGradientStretch - kGradientStretch * lv::clamp01((t - 0.5f) * 2), 1});
         setOrbit(lv::lerp(from, lv::Vec3{0, 0, 0}, lv::clamp01(t)));
-        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, defaultZoom, lv::clamp01(t)));
+        if (zoom) zoom->setMin(lv::lerp(minimumMuscleZoom, regularZoom, lv::clamp01(t)));
         previousTime = t;
         co_await lv::EndOfFrame{};
     }
@@ -358,7 +401,10 @@ lv::Routine GameManager::TransitionFromMuscleView() {
         if (lv::GameObject* pivot = cam->gameObject().parent()) pivot->setEulerAngles({0, 0, 0});
         cam->gameObject().setEulerAngles({0, -180, 0});
     }
-    if (zoom) zoom->setMin(defaultZoom);
+    if (zoom) {
+        zoom->setMin(regularZoom);
+        zoom->setMax(regularZoom);
+    }
     setHeadAlpha(1);
     setGradientScale({kGradientWidth, 1, 1});
     if (regularPanel) {
@@ -373,6 +419,20 @@ lv::Routine GameManager::TransitionFromMuscleView() {
 
 // ---- The pupil view -----------------------------------------------------------------------------
 
+void GameManager::framePupilView(float amount) {
+    lv::Camera* cam = mainCamera();
+    if (!cam) return;
+    if (!regularFovKept_) {
+        regularFov_ = cam->fieldOfView;
+        regularMinHorizontalFov_ = cam->minHorizontalFov;
+        regularFovKept_ = true;
+    }
+    const float distance = std::max(0.01f, std::abs(cam->gameObject().localPosition.z));
+    auto angle = [distance](float extent) { return 2.f * std::atan(0.5f * extent / distance) * lv::kRad2Deg; };
+    cam->fieldOfView = lv::lerp(regularFov_, angle(pupilViewFrame.y), amount);
+    cam->minHorizontalFov = lv::lerp(regularMinHorizontalFov_, angle(pupilViewFrame.x), amount);
+}
+
 lv::Routine GameManager::TransitionToPupilView() {
     lv::World& w = world();
     animating = true;
@@ -384,17 +444,23 @@ lv::Routine GameManager::TransitionToPupilView() {
     SpawnFlashlight();
     if (regularPanel) regularPanel->gameObject().setActive(false);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
+    const double end = start + transitionSeconds();
+    // Each pupil widens from its own size: a palsy's wide pupil stays wide.
+    const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);
 
     while (w.clock.time <= end) {
         const float a = lv::clamp01(transitionFraction(start));
         setGradientScale({kGradientWidth, 1 + kGradientStretch * a, 1});
-        setPupils(kRegularPupil + (kPupilViewPupil - kRegularPupil) * a);
+        setPupil(rightEye, lv::lerp(rightFrom, kPupilViewPupil, a));
+        setPupil(leftEye, lv::lerp(leftFrom, kPupilViewPupil, a));
+        framePupilView(a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1 + kGradientStretch, 1});
-    setPupils(kPupilViewPupil);
+    setPupil(rightEye, kPupilViewPupil);
+    setPupil(leftEye, kPupilViewPupil);
+    framePupilView(1);
     animating = false;
 }
 
@@ -407,20 +473,29 @@ lv::Routine GameManager::TransitionFromPupilView() {
     if (regularPanel) regularPanel->gameObject().setActive(true);
     setEyesBlink(true);
     const double start = w.clock.time;
-    const double end = start + transitionTime;
-    // Both eyes start from the right eye's size.
-    const float startPupil =
-        rightEye && rightEye->eyeRenderer ? rightEye->eyeRenderer->getBlendShapeWeight(0) : kRegularPupil;
+    const double end = start + transitionSeconds();
+    // Each eye goes from its own size to the size its palsies give it: no pupil jumps to the
+    // other's size, and a pupil-involving oculomotor palsy keeps its wide pupil.
+    const float rightFrom = pupilOf(rightEye), leftFrom = pupilOf(leftEye);
+    const float rightTo = rightEye ? rightEye->palsyPupil() : kRegularPupil;
+    const float leftTo = leftEye ? leftEye->palsyPupil() : kRegularPupil;
 
     while (w.clock.time <= end) {
         const float a = lv::clamp01(transitionFraction(start));
         setGradientScale({kGradientWidth, 1 + kGradientStretch - kGradientStretch * a, 1});
-        setPupils(lv::lerp(startPupil, kRegularPupil, a));
+        setPupil(rightEye, lv::lerp(rightFrom, rightTo, a));
+        setPupil(leftEye, lv::lerp(leftFrom, leftTo, a));
+        framePupilView(1 - a);
         co_await lv::EndOfFrame{};
     }
 
     setGradientScale({kGradientWidth, 1, 1});
-    setPupils(kRegularPupil);
+    setPupil(rightEye, rightTo);
+    setPupil(leftEye, leftTo);
+    // A tool exists only in the pupil view.
+    if (tool) w.destroy(tool);
+    tool = nullptr;
+    framePupilView(0);
     setActive(reflectionDots, true);
     if (regularPanel) regularPanel->interactable = true;
     currentMode = gameMode::Regular;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,21 @@ void Slider::onPointerDown(const PointerEventData& e) {
             return;
         }
     }
+    if (!inScrollView()) followPointer(e.position);
+}
+
+bool Slider::inScrollView() const {
+    const GameObject* p = gameObject().parent();
+    return p && p->getComponentInParent<ScrollView>() != nullptr;
+}
+
+bool Slider::acceptsDrag(Vec2 movement) const {
+    if (!inScrollView()) return true;
+    return vertical() ? std::fabs(movement.y) > std::fabs(movement.x) : std::fabs(movement.x) > std::fabs(movement.y);
+}
+
+void Slider::onBeginDrag(const PointerEventData& e) {
+    if (!isActiveAndEnabled() || !isInteractable() || !inScrollView()) return;
     followPointer(e.position);
 }
 

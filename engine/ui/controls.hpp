@@ -103,11 +103,18 @@ class Slider : public Selectable {
     Event<float> onValueChanged;
 
     // Pressing sets the value under the pointer (pressing the handle keeps the grip offset), then
-    // dragging follows the pointer along the axis.
+    // dragging follows the pointer along the axis. Inside a scroll view the slider behaves as in a
+    // phone's list: a press alone changes nothing; once the pointer has moved past the event
+    // system's threshold, a movement mostly along the slider's axis takes the value to the pointer
+    // (with the same grip) and drags it, and any other movement is the list's to scroll.
     unsigned pointerEvents() const override { return Selectable::pointerEvents() | kBeginDrag | kDrag; }
-    bool dragsWithoutThreshold() const override { return true; }
+    bool dragsWithoutThreshold() const override { return !inScrollView(); }
+    bool acceptsDrag(Vec2 movement) const override;
     void onPointerDown(const PointerEventData& e) override;
+    void onBeginDrag(const PointerEventData& e) override;
     void onDrag(const PointerEventData& e) override;
+    // A scroll view lies above the slider.
+    bool inScrollView() const;
     void refreshVisuals(bool groupsInteractable) override;
 
   private:

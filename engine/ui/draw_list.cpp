@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/world.hpp"
 
 #include <algorithm>
@@ -74,8 +75,33 @@ GameObject* hitTestInterface(const World& world, Vec2 screen) {
     return top;
 }
 
+namespace {
+// Four lines of `width` pixels just outside `r`.
+void pushFrame(std::vector<DrawItem>& items, const Graphic& shape, Rect r, float width, Color color,
+               const std::optional<Rect>& clip) {
+    const Rect edges[] = {
+        {{r.min.x - width, r.min.y - width}, {r.max.x + width, r.min.y}},
+        {{r.min.x - width, r.max.y}, {r.max.x + width, r.max.y + width}},
+        {{r.min.x - width, r.min.y}, {r.min.x, r.max.y}},
+        {{r.max.x, r.min.y}, {r.max.x + width, r.max.y}},
+    };
+    for (const Rect& e : edges) {
+        DrawItem d;
+        d.graphic = &shape;
+        d.screenRect = e;
+        d.color = color;
+        d.clip = clip;
+        items.push_back(d);
+    }
+}
+} // namespace
+
 std::vector<DrawItem> collectDrawList(World& world) {
     std::vector<DrawItem> items;
+    const EventSystem* events = EventSystem::current(world);
+    const GameObject* focused =
+        events && events->focusVisible && events->selected() ? &events->selected()->gameObject() : nullptr;
+    std::optional<DrawItem> ring; // the focused control's place, drawn over everything
     const Canvas* scaleOf = nullptr;
     float canvasScale = 1.f;
     walkCanvases(world, [&](const InterfaceNode& n) {
@@ -88,6 +114,12 @@ std::vector<DrawItem> collectDrawList(World& world) {
             canvasScale = n.canvas ? n.canvas->scaleFactor() : 1.f;
         }
         const float scale = canvasScale;
+        if (n.object == focused && n.group.alpha > 0.05f) {
+            ring.emplace();
+            ring->screenRect = n.placement.screenRect();
+            ring->scaleFactor = scale;
+            ring->clip = n.clip;
+        }
         for (Graphic* g : n.object->componentRange<Graphic>()) {
             if (!g->enabled) continue;
             DrawItem d;
@@ -102,6 +134,17 @@ std::vector<DrawItem> collectDrawList(World& world) {
         }
         return true;
     });
+    if (ring) {
+        const float w = events->focusRingWidth * ring->scaleFactor;
+        const float gap = std::max(1.f, w / 2);
+        Rect r = ring->screenRect;
+        // Widen the clip by the ring so that a control at a mask's edge keeps its whole ring.
+        std::optional<Rect> clip = ring->clip;
+        if (clip) clip = Rect{clip->min - Vec2{w + gap, w + gap}, clip->max + Vec2{w + gap, w + gap}};
+        pushFrame(items, events->ringShape(), r, gap, events->focusRingInner, clip);
+        pushFrame(items, events->ringShape(), Rect{r.min - Vec2{gap, gap}, r.max + Vec2{gap, gap}}, w,
+                  events->focusRingOuter, clip);
+    }
     return items;
 }
 

@@ -35,6 +35,16 @@ GameObject* targetFor(GameObject* from, unsigned kind) {
     return nullptr;
 }
 
+// From `from` up, the first object with a drag handler that accepts `movement`; nullptr if none.
+GameObject* acceptingTarget(GameObject* from, Vec2 movement) {
+    constexpr unsigned kDragKinds = kBeginDrag | kDrag | kEndDrag;
+    for (GameObject* o = targetFor(from, kDragKinds); o; o = targetFor(o->parent(), kDragKinds)) {
+        for (PointerHandler* h : handlersOn(o, kDragKinds, false))
+            if (h->acceptsDrag(movement)) return o;
+    }
+    return nullptr;
+}
+
 void send(GameObject* target, unsigned kind, const PointerEventData& d) {
     bool closing = kind == kPointerUp || kind == kPointerExit || kind == kEndDrag;
     for (PointerHandler* h : handlersOn(target, kind, closing)) {
@@ -190,7 +200,10 @@ void PointerInputModule::move(EventSystem& system, PointerEventData& d) {
         bool immediate = false;
         for (PointerHandler* h : handlersOn(d.dragTarget, kBeginDrag | kDrag, false))
             immediate = immediate || h->dragsWithoutThreshold();
-        if (!immediate && (d.position - d.pressPosition).length() < system.dragThreshold) return;
+        const Vec2 movement = d.position - d.pressPosition;
+        if (!immediate && movement.length() < system.dragThreshold) return;
+        d.dragTarget = acceptingTarget(d.dragTarget, movement);
+        if (!d.dragTarget) return;
         beginDrag(d);
     }
     send(d.dragTarget, kDrag, d);
@@ -256,7 +269,30 @@ void EventSystem::earlyUpdate(World& w) {
             selectedObject_ = nullptr;
         }
     }
+    for (const PointerEvent& e : w.input.frameEvents())
+        if (e.phase == PointerEvent::Phase::Down && e.id != kAssistPointerId) focusVisible = false;
     if (PointerInputModule* m = currentInputModule()) m->process(*this, w.input.frameEvents());
+    // A tap's release follows its press by one frame, as a quick finger's does.
+    for (const PointerEvent& e : w.input.frameEvents())
+        if (e.id == kAssistPointerId && e.phase == PointerEvent::Phase::Down)
+            w.input.queue({PointerEvent::Phase::Up, kAssistPointerId, e.position});
+}
+
+void EventSystem::pressWhile(GameObject& target, Vec2 screen, FunctionRef<void()> during) {
+    PointerEventData d;
+    d.pointerId = kAssistPointerId;
+    d.position = d.pressPosition = screen;
+    d.isDown = true;
+    d.pressTime = world().clock.time;
+    d.objectUnder = d.pressTarget = &target;
+    send(&target, kPointerDown, d);
+    during();
+    d.isDown = false;
+    send(&target, kPointerUp, d);
+}
+
+void EventSystem::tap(Vec2 screen) {
+    world().input.queue({PointerEvent::Phase::Down, kAssistPointerId, screen});
 }
 
 GameObject* EventSystem::raycast(Vec2 screen) const {

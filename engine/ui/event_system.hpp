@@ -15,10 +15,18 @@
 // element under it, press and drag targets). Records live until the module goes; a record whose
 // objects were removed from the scene forgets them. Keyboard focus: the selected control (a text
 // field) is deselected when a press lands on anything that is not it.
+//
+// Taps on behalf of the keyboard and assistive technology: tap() queues a press of pointer
+// kAssistPointerId at a screen point (delivered with the next frame's events, like any finger's)
+// and its release one frame later, so a control activated that way does exactly what a finger's
+// tap does. focusVisible says that the keyboard moved the focus: the draw list then rings the
+// selected control; a press of a real pointer clears it.
 #pragma once
 
+#include "engine/function_ref.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
+#include "engine/ui/graphics.hpp"
 #include "engine/ui/pointer.hpp"
 #include "engine/world.hpp"
 
@@ -84,11 +92,27 @@ class EventSystem : public Component, public FrameSystem {
     // The focused text field, to which the shell sends typed characters; nullptr if none.
     TextInput* focusedTextInput() const;
 
+    static constexpr int kAssistPointerId = 1000;
+    void tap(Vec2 screen);
+    // A hand resting on `target` at `screen` while `during` runs: the target's handlers get a
+    // press of kAssistPointerId before and its release after, synchronously (a slider set from the
+    // keyboard is held as a finger holds it, so what watches its presses sees one).
+    void pressWhile(GameObject& target, Vec2 screen, FunctionRef<void()> during);
+    bool focusVisible = false;
+    // The ring around the control that has the keyboard focus: a dark outer line and a light
+    // inner one, so that it shows on light and dark surfaces alike (layout units).
+    Color focusRingOuter{0.05f, 0.09f, 0.16f, 1};
+    Color focusRingInner{1, 1, 1, 1};
+    float focusRingWidth = 3;
+    // The plain shape the ring's lines are drawn with (not part of the scene).
+    const Image& ringShape() const { return ringShape_; }
+
   private:
     void unregister();
     World* registeredWith_ = nullptr;
     GameObject* selectedObject_ = nullptr;
     Selectable* selected_ = nullptr;
+    Image ringShape_;
 };
 
 // True when `o` is still part of the World's scene (not removed, not marked for removal).

@@ -9,7 +9,9 @@
 //
 // The sequence for one pointer: Down (element under the pointer, its "press target"); Move events
 // past the drag threshold begin a drag on the drag target (at once for handlers that want no
-// threshold, like a slider); when the drag target is not the press target, the press target gets
+// threshold, like a slider outside a scroll view). The drag goes to the first object, from the
+// drag target up, whose handlers accept the movement so far (acceptsDrag); when none does, the
+// pointer drags nothing until it is released. When the drag target is not the press target, the press target gets
 // Up and no Click follows. Up goes to the press target, Click follows when the pointer is released
 // over the same press target, EndDrag ends a drag. A touch enters at Down and exits at Up; the
 // mouse (kMousePointerId) enters and exits as it moves.
@@ -56,6 +58,13 @@ class PointerHandler {
     virtual unsigned pointerEvents() const = 0;
     // True: a drag on this handler begins with the first move after Down, without a threshold.
     virtual bool dragsWithoutThreshold() const { return false; }
+    // Asked as a drag begins, with the pointer's movement from the press. False hands the drag on
+    // to the next parent with a drag handler: a slider in a list keeps only drags along its axis,
+    // so that a drag across it scrolls the list.
+    virtual bool acceptsDrag(Vec2 movement) const {
+        (void)movement;
+        return true;
+    }
 
     virtual void onPointerDown(const PointerEventData&) {}
     virtual void onPointerUp(const PointerEventData&) {}

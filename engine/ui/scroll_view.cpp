@@ -1,6 +1,10 @@
 #include "engine/ui/scroll_view.hpp"
 
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/world.hpp"
+
+#include <cmath>
 
 namespace lv {
 
@@ -36,6 +40,26 @@ void ScrollView::applyPosition() {
         float move = (targetMin - cMin) / s;
         (axis ? co.localPosition.y : co.localPosition.x) += move;
     }
+}
+
+bool ScrollView::acceptsDrag(Vec2 movement) const {
+    const float across = std::fabs(movement.x), along = std::fabs(movement.y);
+    return (vertical && along >= across) || (horizontal && across >= along);
+}
+
+void ScrollView::update() {
+    World& w = world();
+    const float wheel = w.input.axis("Mouse ScrollWheel");
+    RectTransform* v = view();
+    if (wheel == 0 || !vertical || !content || !v) return;
+    EventSystem* system = EventSystem::current(w);
+    GameObject* under = system ? system->raycast(w.input.pointerPosition()) : nullptr;
+    bool over = false;
+    for (const GameObject* o = under; o && !over; o = o->parent()) over = o == &v->gameObject();
+    if (!over) return;
+    const float hidden = content->screenRect().height() - v->screenRect().height();
+    if (hidden <= 0) return;
+    setVerticalNormalizedPosition(position_.y + wheel * wheelViewports * v->screenRect().height() / hidden);
 }
 
 void ScrollView::onBeginDrag(const PointerEventData& e) {

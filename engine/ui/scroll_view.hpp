@@ -10,7 +10,11 @@
 // rectangle, engine/ui/rect_transform.hpp); its anchors and offsets are the scene's. The
 // viewport is `viewport`, else this object's rectangle; it usually carries a RectMask and the
 // Image that catches the drags. Dragging past the event system's threshold scrolls on the enabled
-// axes, content following the finger, clamped at the ends (no elasticity, no inertia).
+// axes, content following the finger, clamped at the ends (no elasticity, no inertia); a drag that
+// runs mostly across the enabled axes is not the view's (acceptsDrag), so a sideways swipe over a
+// vertical list stays a swipe. The scroll wheel scrolls the view while the mouse is over it (the
+// element under the mouse lies inside the viewport): one unit of the wheel axis moves the
+// content by wheelViewports times the viewport's height, a positive value towards the top.
 // onValueChanged follows the toolkit's change-event rules.
 #pragma once
 
@@ -30,6 +34,7 @@ class ScrollView : public Component, public PointerHandler {
     RectTransform* viewport = nullptr;
     bool vertical = true;
     bool horizontal = false;
+    float wheelViewports = 1.5f;
 
     Vec2 normalizedPosition() const { return position_; }
     void setNormalizedPosition(Vec2 p);
@@ -40,11 +45,13 @@ class ScrollView : public Component, public PointerHandler {
 
     Event<Vec2> onValueChanged;
 
+    void update() override;
     void lateUpdate() override { applyPosition(); }
     // Moves the content to the stored position now.
     void applyPosition();
 
     unsigned pointerEvents() const override { return kBeginDrag | kDrag | kEndDrag; }
+    bool acceptsDrag(Vec2 movement) const override;
     void onBeginDrag(const PointerEventData& e) override;
     void onDrag(const PointerEventData& e) override;
 

@@ -1,10 +1,12 @@
 // lorvane: the desktop shell. A GLFW window with an OpenGL ES 3 context draws the simulator's
 // scene at up to 30 frames per second.
 //
-//   lorvane [--size WxH] [--automation]
+//   lorvane [--size WxH] [--automation] [--reduced-motion]
 //
 // Input: the left mouse button is pointer 0 (framebuffer pixels, origin at the lower left), the
-// wheel is the scroll axis, typed characters go to the focused text field. The World's screen
+// wheel is the scroll axis, typed characters go to the focused text field. The keyboard operates
+// the interface (engine/ui/keyboard.hpp): Tab moves the focus, Enter or Space activates, the
+// arrows move a slider, Escape closes a panel or leaves a view. The World's screen
 // size follows the framebuffer. Services: HTTP through libcurl, the key-value store in the
 // user's configuration folder, links opened with xdg-open, the system's local time.
 // --automation reads one JSON command per line from standard input, answers each on one line of
@@ -13,6 +15,7 @@
 #include "driver/driver.hpp"
 #include "driver/file_store.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/keyboard.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/config_store.hpp"
@@ -110,16 +113,36 @@ void onChar(GLFWwindow* w, unsigned cp) {
     if (auto* field = shellOf(w).focusedField()) field->insertText(utf8(cp));
 }
 
-void onKey(GLFWwindow* w, int key, int, int action, int) {
+void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
-    auto* field = shellOf(w).focusedField();
-    if (!field) return;
-    if (key == GLFW_KEY_BACKSPACE)
-        field->backspace();
-    else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)
-        field->submit();
-    else if (key == GLFW_KEY_ESCAPE)
-        field->deactivate();
+    Shell& s = shellOf(w);
+    if (auto* field = s.focusedField(); field && key != GLFW_KEY_TAB) {
+        if (key == GLFW_KEY_BACKSPACE)
+            field->backspace();
+        else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)
+            field->submit();
+        else if (key == GLFW_KEY_ESCAPE)
+            field->deactivate();
+        return;
+    }
+    lv::Key k;
+    switch (key) {
+    case GLFW_KEY_TAB: k = lv::Key::Tab; break;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: k = lv::Key::Enter; break;
+    case GLFW_KEY_SPACE: k = lv::Key::Space; break;
+    case GLFW_KEY_ESCAPE: k = lv::Key::Escape; break;
+    case GLFW_KEY_LEFT: k = lv::Key::Left; break;
+    case GLFW_KEY_RIGHT: k = lv::Key::Right; break;
+    case GLFW_KEY_UP: k = lv::Key::Up; break;
+    case GLFW_KEY_DOWN: k = lv::Key::Down; break;
+    case GLFW_KEY_PAGE_UP: k = lv::Key::PageUp; break;
+    case GLFW_KEY_PAGE_DOWN: k = lv::Key::PageDown; break;
+    case GLFW_KEY_HOME: k = lv::Key::Home; break;
+    case GLFW_KEY_END: k = lv::Key::End; break;
+    default: return;
+    }
+    lv::handleKey(s.world, k, (mods & GLFW_MOD_SHIFT) != 0);
 }
 
 void setUpServices(lv::World& world) {
@@ -157,9 +180,10 @@ std::string screenshot(Shell& s, const std::string& file) {
 
 int usage(const char* program, int status) {
     std::fprintf(status ? stderr : stdout,
-                 "usage: %s [--size WxH] [--automation]\n"
+                 "usage: %s [--size WxH] [--automation] [--reduced-motion]\n"
                  "  --size WxH     initial window size in screen coordinates (default 1180x820)\n"
-                 "  --automation   read JSON commands from standard input, one per line\n",
+                 "  --automation   read JSON commands from standard input, one per line\n"
+                 "  --reduced-motion  shorter transitions, no breathing or flashing\n",
                  program);
     return status;
 }
@@ -169,10 +193,13 @@ int usage(const char* program, int status) {
 int main(int argc, char** argv) {
     int width = 1180, height = 820;
     bool automation = false;
+    bool reducedMotion = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--automation")
             automation = true;
+        else if (a == "--reduced-motion")
+            reducedMotion = true;
         else if (a == "--help" || a == "-h")
             return usage(argv[0], 0);
         else if (a == "--size" && i + 1 < argc) {
@@ -229,12 +256,13 @@ int main(int argc, char** argv) {
     world.clock.screenWidth = shell->fbWidth;
     world.clock.screenHeight = shell->fbHeight;
     setUpServices(world);
+    world.services.reducedMotion = reducedMotion;
     scene::buildScene(world);
     world.awakePending();
 
     std::unique_ptr<desktop::LineReader> commands;
     if (automation) {
-        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{false});
+        shell->driver = std::make_unique<lv::driver::Driver>(world, lv::driver::DriverConfig{.manualStepping = false, .ownsScreen = false});
         shell->driver->drawHook = [s = shell.get()](lv::World&) { s->drawFrame(); };
         shell->driver->screenshotHook = [s = shell.get()](const std::string& file) {
             return screenshot(*s, file);

@@ -3,8 +3,11 @@
 //   lv_stats()      per-frame CPU time and the canvas size, as JSON
 //   lv_reset_stats()
 //   lv_set_online(b) the browser's online/offline events
+//   lv_set_reduced_motion(b) the browser's prefers-reduced-motion changed
 //   lv_text_typed(text), lv_text_submitted(), lv_text_left()
 //                   the HTML text field over the focused interface field
+//   lv_a11y_focus(i), lv_a11y_activate(i), lv_a11y_set(i, value), lv_a11y_escape()
+//                   the mirror of the interface for assistive technology and the keyboard
 #include "platform/web/web_app.hpp"
 
 #include <emscripten/emscripten.h>
@@ -34,6 +37,10 @@ EMSCRIPTEN_KEEPALIVE void lv_set_online(int online) {
     if (app) app->setOnline(online != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void lv_set_reduced_motion(int reduced) {
+    if (app) app->setReducedMotion(reduced != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void lv_text_typed(const char* value) {
     if (app) app->textTyped(value);
 }
@@ -44,6 +51,22 @@ EMSCRIPTEN_KEEPALIVE void lv_text_submitted() {
 
 EMSCRIPTEN_KEEPALIVE void lv_text_left() {
     if (app) app->textLeft();
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_a11y_focus(int index) {
+    if (app) app->mirrorFocus(index);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_a11y_activate(int index) {
+    if (app) app->mirrorActivate(index);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_a11y_set(int index, double value) {
+    if (app) app->mirrorSet(index, value);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_a11y_escape() {
+    if (app) app->mirrorEscape();
 }
 }
 

@@ -11,7 +11,8 @@
 // The HTML field: one <input> or <textarea> kept over the canvas. Its events call the exported
 // lv_text_typed / lv_text_submitted / lv_text_left.
 EM_JS(void, lv_overlay_show,
-      (double left, double top, double width, double height, int multiline, const char* text, double fontPx), {
+      (double left, double top, double width, double height, int multiline, const char* text, double fontPx,
+       const char* label), {
           const canvas = document.getElementById("canvas");
           const kind = multiline ? "TEXTAREA" : "INPUT";
           let field = Module.lvOverlay;
@@ -49,6 +50,7 @@ EM_JS(void, lv_overlay_show,
           field.style.height = height + "px";
           field.style.fontSize = fontPx + "px";
           field.value = UTF8ToString(text);
+          field.setAttribute("aria-label", UTF8ToString(label));
           field.hidden = false;
           if (document.activeElement !== field) field.focus({preventScroll: true});
       });
@@ -95,7 +97,11 @@ void TextOverlay::show(TextInput& f, double scale, int framebufferHeight) {
     target_ = &f.gameObject();
     rect_ = css;
     mirrored_ = f.text();
-    lv_overlay_show(css.left, css.top, css.width, css.height, multiline ? 1 : 0, mirrored_.c_str(), font);
+    // Screen readers name the field by its placeholder, as the mirror of the interface does.
+    std::string label;
+    if (auto* t = dynamic_cast<const Text*>(f.placeholder)) label = t->text;
+    lv_overlay_show(css.left, css.top, css.width, css.height, multiline ? 1 : 0, mirrored_.c_str(), font,
+                    label.c_str());
 }
 
 void TextOverlay::hide() {

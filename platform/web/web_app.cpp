@@ -63,10 +63,17 @@ EM_JS(void, lv_canvas_origin, (double* xy), {
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
-// Extensions are objects of one context generation: after a restore they are asked for again.
-EM_JS(void, lv_reenable_extensions, (), {
-    if (typeof GL !== "undefined" && GL.currentContext && GL.initExtensions) GL.initExtensions(GL.currentContext);
+// The browser's prefers-reduced-motion, now and whenever it changes (lv_set_reduced_motion).
+EM_JS(int, lv_watch_reduced_motion, (), {
+    if (!window.matchMedia) return 0;
+    const query = window.matchMedia("(prefers-reduced-motion: reduce)");
+    const tell = function() { Module["_lv_set_reduced_motion"](query.matches ? 1 : 0); };
+    if (query.addEventListener) query.addEventListener("change", tell);
+    return query.matches ? 1 : 0;
 });
+
+// The canvas' CSS size changes only with the window's (it fills the page): measured again on a
+// resize, never in a frame (a layout read per frame costs the main thread for nothing).
 
 // Hands a file written by the screenshot hook to the browser as a download.
 EM_JS(void, lv_offer_download, (const uint8_t* data, size_t size, const char* name), {
@@ -87,6 +94,10 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Larger backing stores than this are scaled down (GPU limits, memory of phones).
 constexpr int kMaxCanvasSide = 4096;
+// The 3D scene is shaded at no more than this many device pixels per CSS pixel: a phone's third
+// device pixel would more than double the scene's pixels for a difference hardly seen in a moving
+// picture; the interface and its text keep the screen's full ratio.
+constexpr double kMaxSceneDpr = 2.0;
 
 std::string fileName(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -114,6 +125,7 @@ bool WebApp::start() {
     world_.services.localClock = std::make_unique<SystemLocalClock>();
     world_.services.platform = detectPlatform();
     world_.services.networkReachable = browserOnline();
+    world_.services.reducedMotion = lv_watch_reduced_motion() != 0;
 
     matchCanvasSize();
     std::string error;
@@ -127,6 +139,7 @@ bool WebApp::start() {
 
     driver::Driver::Config config;
     config.manualStepping = manual_;
+    config.ownsScreen = false; // the canvas' size is the screen
     config.defaultDt = float(pacer_.periodMs() / 1000.0);
     driver_ = std::make_unique<driver::Driver>(world_, config);
     driver_->drawHook = [this](World&) { draw(); };
@@ -164,9 +177,17 @@ bool WebApp::start() {
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = visibility.hidden;
 
+    // The first frame finds its programs, meshes and textures made.
+    if (gpuReady_) renderer_.prepare(world_);
     lv_page_ready(manual_ ? 1 : 0);
     if (!manual_) emscripten_request_animation_frame_loop(onAnimationFrame, this);
     return true;
+}
+
+void WebApp::enableExtensions() {
+    // Programs compile on the browser's threads while the page goes on; their status is read
+    // once all of them are under way (see render::gl::startProgram).
+    emscripten_webgl_enable_extension(gl_, "KHR_parallel_shader_compile");
 }
 
 bool WebApp::setUpGpu(std::string* error) {
@@ -183,7 +204,8 @@ bool WebApp::setUpGpu(std::string* error) {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_TRUE;
     attrs.preserveDrawingBuffer = EM_FALSE;
-    attrs.enableExtensionsByDefault = EM_TRUE;
+    // Only the one extension the renderer uses: each one enabled costs start-up time.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     attrs.failIfMajorPerformanceCaveat = EM_FALSE;
     gl_ = emscripten_webgl_create_context(kCanvas, &attrs);
     if (gl_ <= 0) {
@@ -192,6 +214,7 @@ bool WebApp::setUpGpu(std::string* error) {
         return false;
     }
     emscripten_webgl_make_context_current(gl_);
+    enableExtensions();
     renderer_.smoothEdges = emscripten_get_device_pixel_ratio() < 2.0;
     std::string why;
     if (!renderer_.init(&why)) {
@@ -211,9 +234,10 @@ void WebApp::animationFrame(double nowMs) {
     if (hidden_) return;
     auto dt = pacer_.tick(nowMs);
     if (!dt) return;
-    matchCanvasSize();
+    if (sizeStale_) matchCanvasSize();
     runFrame(*dt);
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_);
 }
 
 void WebApp::runFrame(float dt) {
@@ -239,6 +263,7 @@ void WebApp::draw() {
 }
 
 void WebApp::matchCanvasSize() {
+    sizeStale_ = false;
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
     double dpr = emscripten_get_device_pixel_ratio();
@@ -256,6 +281,7 @@ void WebApp::matchCanvasSize() {
         height_ = h;
     }
     scale_ = cssW > 0 ? w / cssW : dpr;
+    renderer_.sceneScale = scale_ > kMaxSceneDpr ? float(kMaxSceneDpr / scale_) : 1.f;
     world_.clock.screenWidth = w;
     world_.clock.screenHeight = h;
 }
@@ -266,6 +292,7 @@ std::string WebApp::send(const std::string& command) {
     reply_ = driver_->handleLineToText(command);
     // Frames stepped by the command may have moved the keyboard focus.
     overlay_.sync(world_, scale_, height_);
+    mirror_.sync(world_, scale_, height_, true);
     return reply_;
 }
 
@@ -333,7 +360,8 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     Vec2 at;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         at = cssToScreen(double(e->targetX), double(e->targetY), app.scale_, app.height_);
-    } else {
+    } else if (app.mouseDown_) {
+        // Only a held button moves or lets go: the canvas' place is read for those alone.
         lv_canvas_origin(origin);
         at = cssToScreen(e->clientX - origin[0], e->clientY - origin[1], app.scale_, app.height_);
     }
@@ -364,12 +392,12 @@ EM_BOOL WebApp::onWheel(int, const EmscriptenWheelEvent* e, void* self) {
 }
 
 EM_BOOL WebApp::onResize(int, const EmscriptenUiEvent*, void* self) {
-    static_cast<WebApp*>(self)->matchCanvasSize();
+    static_cast<WebApp*>(self)->sizeStale_ = true;
     return EM_FALSE;
 }
 
 EM_BOOL WebApp::onOrientation(int, const EmscriptenOrientationChangeEvent*, void* self) {
-    static_cast<WebApp*>(self)->matchCanvasSize();
+    static_cast<WebApp*>(self)->sizeStale_ = true;
     return EM_FALSE;
 }
 
@@ -379,7 +407,10 @@ EM_BOOL WebApp::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void
     app.hidden_ = e->hidden;
     if (app.hidden_ && !wasHidden) app.releaseAllPointers();
     // Time spent hidden is not simulated: the next frame is of one nominal period.
-    if (!app.hidden_ && wasHidden) app.pacer_.restart();
+    if (!app.hidden_ && wasHidden) {
+        app.pacer_.restart();
+        app.sizeStale_ = true; // the window may have changed while hidden
+    }
     return EM_FALSE;
 }
 
@@ -404,7 +435,8 @@ EM_BOOL WebApp::onContextRestored(int, const void*, void* self) {
     auto& app = *static_cast<WebApp*>(self);
     app.contextLost_ = false;
     emscripten_webgl_make_context_current(app.gl_);
-    lv_reenable_extensions();
+    // Extensions are objects of one context generation: enabled again on the new one.
+    app.enableExtensions();
     std::string why;
     if (!app.renderer_.init(&why)) {
         app.world_.log.error("The renderer could not be set up again after the WebGL context came back: " + why);
@@ -412,6 +444,7 @@ EM_BOOL WebApp::onContextRestored(int, const void*, void* self) {
         return EM_TRUE;
     }
     app.gpuReady_ = true;
+    app.renderer_.prepare(app.world_);
     app.world_.log.info("The WebGL context is back");
     lv_page_context_lost(0);
     return EM_TRUE;

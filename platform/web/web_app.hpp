@@ -11,7 +11,8 @@
 // for desktop browsers as pointer 0 (down on the canvas, then moves and the release anywhere in
 // the window), the wheel as "Mouse ScrollWheel". Events are queued on world.input as they arrive
 // and delivered at the start of the next frame. A focused text field gets a real HTML field over
-// it (TextOverlay) so that the phone's keyboard appears.
+// it (TextOverlay) so that the phone's keyboard appears. An invisible DOM mirror of the interface
+// (SemanticsMirror) serves screen readers and the browser's keyboard focus.
 //
 // Page life: nothing runs while the page is hidden; a lost WebGL context drops the renderer's GPU
 // objects and the simulation runs on undrawn until the context is restored and the renderer is
@@ -25,6 +26,7 @@
 #include "engine/world.hpp"
 #include "platform/web/frame_pacer.hpp"
 #include "platform/web/input_mapping.hpp"
+#include "platform/web/semantics_mirror.hpp"
 #include "platform/web/text_overlay.hpp"
 #include "render/renderer.hpp"
 
@@ -63,10 +65,17 @@ public:
     void resetStats() { stats_ = {}; }
     // The browser went online or offline.
     void setOnline(bool online) { world_.services.networkReachable = online; }
+    // The browser's prefers-reduced-motion changed.
+    void setReducedMotion(bool reduced) { world_.services.reducedMotion = reduced; }
     // From the HTML text field over the focused interface field.
     void textTyped(const std::string& text) { overlay_.typed(world_, text); }
     void textSubmitted() { overlay_.submitted(world_); }
     void textLeft() { overlay_.left(world_); }
+    // From the mirror of the interface for assistive technology.
+    void mirrorFocus(int index) { mirror_.focus(world_, index); }
+    void mirrorActivate(int index) { mirror_.activate(world_, index); }
+    void mirrorSet(int index, double value) { mirror_.setValue(world_, index, value); }
+    void mirrorEscape() { mirror_.escape(world_); }
 
 private:
     static EM_BOOL onAnimationFrame(double nowMs, void* self);
@@ -74,6 +83,7 @@ private:
     void runFrame(float dt);
     void draw();
     void matchCanvasSize();
+    void enableExtensions();
     bool setUpGpu(std::string* error);
     void releaseAllPointers();
 
@@ -95,6 +105,7 @@ private:
     TouchIds touches_;
     std::map<int, Vec2> lastAt_; // last position queued per pointer id
     TextOverlay overlay_;
+    SemanticsMirror mirror_;
     FrameStats stats_;
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_ = 0;
@@ -102,6 +113,7 @@ private:
     bool gpuReady_ = false;
     bool contextLost_ = false;
     bool hidden_ = false;
+    bool sizeStale_ = true; // the window was resized since the canvas was last measured
     bool mouseDown_ = false;
     bool firstFrameReported_ = false;
     int width_ = 0, height_ = 0; // canvas pixels

@@ -63,7 +63,6 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         auto* lr = lower->addComponent<lv::MeshRenderer>();
         lr->mesh = parts.lowerLid[s];
         lr->sharedMaterials = {skin, lashes};
-        lower->addComponent<LowerLidFollower>()->upperLid = upper;
         out.upperLid = upper;
         out.lowerLid = lower;
     }

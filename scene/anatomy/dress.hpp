@@ -4,7 +4,7 @@
 // - the head's SkinnedMeshRenderer with "Materials/Opaque Skin";
 // - per eye, under Regular Eyes: "<Side> Eyeball Model" (SkinnedMeshRenderer bound to the eye's
 //   joint, pupil blend shape at 40), "<Side> Upper Lid" and "<Side> Lower Lid" (lid shells with
-//   lashes at the eye centre; the lower lid follows the upper one) — objects that already exist
+//   lashes at the eye centre; the eye poses both) — objects that already exist
 //   under those names are used, missing ones are created;
 // - a "<Side> Pupil Centre" child of the eye's joint at the pupil (for pupilPositionRef);
 // - per eye, under Muscle View Models: "<Side> Eye Muscles" with the muscle model, its overlay

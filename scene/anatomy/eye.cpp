@@ -109,9 +109,8 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
 
     // Cornea: a spherical cap from just outside the limbus to the apex.
     {
-        const float rimRho = 0.0612f, rimZ = 0.1035f;
-        const float h = kCorneaApexZ - rimZ;
-        const float rc = (rimRho * rimRho + h * h) / (2 * h);
+        const float rimRho = kCorneaRimRho;
+        const float rc = kCorneaRadius;
         const Vec3 c{0, 0, kCorneaApexZ - rc};
         const float thetaMax = std::asin(rimRho / rc);
         const int rings = 6;

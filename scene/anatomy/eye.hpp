@@ -18,6 +18,12 @@ namespace scene::anatomy {
 inline constexpr float kEyeRadius = 0.12f;                 // 12 mm
 inline constexpr float kIrisRadius = 0.06f;                // at the limbus
 inline constexpr float kCorneaApexZ = 0.127f;              // the cornea bulges 0.7 mm beyond the globe
+inline constexpr float kCorneaRimRho = 0.0612f;            // the cornea's cap meets the globe here
+inline constexpr float kCorneaRimZ = 0.1035f;
+// Radius of curvature of the cornea's front surface (a sphere through the apex and the rim).
+inline constexpr float kCorneaRadius = (kCorneaRimRho * kCorneaRimRho + (kCorneaApexZ - kCorneaRimZ) *
+                                                                             (kCorneaApexZ - kCorneaRimZ)) /
+                                       (2 * (kCorneaApexZ - kCorneaRimZ));
 inline constexpr float kPupilRadiusMin = 0.011f;           // weight 0
 inline constexpr float kPupilRadiusPerWeight = 0.0002875f; // 40: 0.0225, 80: 0.034
 // The centre of the pupil in the eye's local space (the place for pupilPositionRef).

@@ -224,10 +224,4 @@ std::shared_ptr<lv::Material> makeLashMaterial() {
     return m;
 }
 
-void LowerLidFollower::lateUpdate() {
-    if (!upperLid) return;
-    float angle = lv::signedAngle(upperLid->localEulerAngles().x);
-    gameObject().localRotation = lv::angleAxis(-follow * std::max(0.f, angle), lv::Vec3::right());
-}
-
 } // namespace scene::anatomy

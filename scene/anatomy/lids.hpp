@@ -5,15 +5,14 @@
 // the lid object about its x axis slides the shell over itself and over the globe without
 // touching it. The upper lid's rest pose (0 degrees) leaves the eye open with the upper edge
 // of the iris just covered; at kLidClosedAngle (30 degrees, the most the lid is turned) its
-// margin comes down past the cornea's apex. The lower lid follows a blink upwards by
-// kLowerLidFollow times the upper lid's angle (LowerLidFollower), so that the margins meet.
+// margin comes down past the cornea's apex. The lower lid is made to rise by kLowerLidFollow
+// times the upper lid's closure, so that the margins meet (the eye that owns the lids turns them).
 //
 // Sub-meshes: 0 skin (the skin materials), 1 lashes (makeLashMaterial, a "strand" material: the
 // lash vertices' normals point across each ribbon, uv.y holds its width). Vertex colours come
 // from skinColor() at the rest pose, so the lids match the head around them.
 #pragma once
 
-#include "engine/object.hpp"
 #include "engine/render_data.hpp"
 
 #include <memory>
@@ -36,15 +35,5 @@ std::shared_ptr<lv::Material> makeLashMaterial();
 
 // The lid margin's height in front view (y) at lateral position x, at the rest pose.
 float lidMarginHeight(Lid which, float lateral);
-
-// Turns the lower lid up with the upper lid during a blink. Runs after the eyes' frame steps
-// (lateUpdate), reads the upper lid's local x angle and sets the lower lid's.
-class LowerLidFollower : public lv::Component {
-  public:
-    LV_COMPONENT(LowerLidFollower)
-    lv::GameObject* upperLid = nullptr;
-    float follow = kLowerLidFollow;
-    void lateUpdate() override;
-};
 
 } // namespace scene::anatomy

@@ -87,20 +87,3 @@ TEST(Lids, HiddenUnderTheSkinAwayFromTheOpening) {
         EXPECT_LT(outside, checked / 50) << (which == Lid::Upper ? "upper" : "lower");
     }
 }
-
-TEST(Lids, LowerLidFollowsTheUpperLid) {
-    lv::World world;
-    lv::GameObject* upper = world.createRoot("Upper");
-    lv::GameObject* lower = world.createRoot("Lower");
-    auto* f = lower->addComponent<LowerLidFollower>();
-    f->upperLid = upper;
-    world.awakePending();
-    struct Case {
-        float upper, lower;
-    };
-    for (Case c : {Case{0, 0}, Case{30, -30 * kLowerLidFollow}, Case{15, -15 * kLowerLidFollow}}) {
-        upper->setLocalEulerAngles({c.upper, 0, 0});
-        world.step(0.02f);
-        EXPECT_NEAR(lv::signedAngle(lower->localEulerAngles().x), c.lower, 1e-3f) << c.upper;
-    }
-}

@@ -23,6 +23,10 @@ float levator(const Eye& e) {
 float lidAngle(const Eye& e) {
     return lv::signedAngle(e.eyelid->eulerAngles().x);
 }
+// The levator's share of the lid's angle, without the share of the gaze.
+float closure(const Eye& e) {
+    return e.LidClosureNow();
+}
 
 // Steps until `done` holds or `seconds` have passed; returns whether it held.
 bool stepUntil(BuiltScene& s, float seconds, const std::function<bool()>& done) {
@@ -72,23 +76,26 @@ TEST(EyeLid, PartialOculomotorPalsyDropsTheLidAndTheRaiseToggleOpensIt) {
     s.right->ShouldEyesBlink(false);
     BuiltScene::palsyToggle(*s.right, N::CNIIIPartialNoPup)->setIsOn(true);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 9, 1e-3f);
-    EXPECT_NEAR(lidAngle(*s.left), 0, 1e-3f);
+    EXPECT_NEAR(closure(*s.right), 9, 1e-3f);
+    EXPECT_NEAR(closure(*s.left), 0, 1e-3f);
+    // The palsied eye looks down and out; its lid rides down with it on top of the droop.
+    EXPECT_NEAR(lidAngle(*s.right), s.right->LidAngleNow(), 1e-3f);
+    EXPECT_GT(lidAngle(*s.right), 9);
 
     auto* raise = BuiltScene::raiseEyelid(*s.right)->getComponent<lv::Toggle>();
     raise->setIsOn(true); // bound to ToggleRaisedEyelid
     EXPECT_TRUE(s.right->forceEyelidOpen);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 0, 1e-3f);
+    EXPECT_NEAR(closure(*s.right), 0, 1e-3f);
     raise->setIsOn(false);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 9, 1e-3f);
+    EXPECT_NEAR(closure(*s.right), 9, 1e-3f);
 
     raise->setIsOn(true);
     BuiltScene::palsyToggle(*s.right, N::CNIIIPartialNoPup)->setIsOn(false);
     EXPECT_FALSE(s.right->forceEyelidOpen);
     s.step();
-    EXPECT_NEAR(lidAngle(*s.right), 0, 1e-3f); // levator back at -1
+    EXPECT_NEAR(closure(*s.right), 0, 1e-3f); // levator back at -1
 }
 
 // The first blink comes in the first frame at or after the drawn pause; a seed fixes it.
@@ -225,7 +232,8 @@ TEST(EyeBlink, ToggleBlinkingMidBlinkReopensAndReports) {
     EXPECT_TRUE(s.right->disableBlinking);
     EXPECT_FLOAT_EQ(s.right->lastBlink, float(s.world.clock.time));
     EXPECT_FLOAT_EQ(levator(*s.right), 0); // the lid jumps down...
-    EXPECT_FLOAT_EQ(icon->color.a, 40.f / 255.f);
+    EXPECT_EQ(icon->color, s.right->blinkIconDisabled);
+    EXPECT_LT(icon->color.a, s.right->blinkIconEnabled.a);
     auto* toasts = app::ToastManager::singleton;
     ASSERT_NE(toasts, nullptr);
     ASSERT_NE(toasts->spawnedToast, nullptr);
@@ -243,7 +251,7 @@ TEST(EyeBlink, ToggleBlinkingMidBlinkReopensAndReports) {
     s.right->ToggleBlinking();
     EXPECT_FALSE(s.right->disableBlinking);
     EXPECT_FALSE(s.right->previousRoutine);
-    EXPECT_FLOAT_EQ(icon->color.a, 112.f / 255.f);
+    EXPECT_EQ(icon->color, s.right->blinkIconEnabled);
     EXPECT_EQ(toasts->spawnedToast->find("Message")->getComponent<lv::Text>()->text, "Blinking enabled");
     s.step(10);
     EXPECT_FLOAT_EQ(levator(*s.right), -1);
@@ -252,7 +260,7 @@ TEST(EyeBlink, ToggleBlinkingMidBlinkReopensAndReports) {
 
 TEST(EyeBlink, BlinkButtonReachesTheRightEye) {
     BuiltScene s;
-    auto* button = s.world.findByName("Blink")->getComponent<lv::Button>();
+    auto* button = s.world.findByName("Blink")->getComponentInParent<lv::Button>();
     ASSERT_NE(button, nullptr);
     button->onClick.invoke();
     EXPECT_TRUE(s.right->disableBlinking);

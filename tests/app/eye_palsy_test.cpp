@@ -107,28 +107,54 @@ TEST(EyePalsy, CompleteOculomotorWithPupil) {
     EXPECT_EQ(pupil->getBlendShapeWeight(0), 40.f);
     EXPECT_FALSE(raise->activeSelf());
 
-    // The raise-eyelid toggle left on from an earlier palsy holds the lid open at once.
-    raise->getComponent<lv::Toggle>()->setIsOnWithoutNotify(true);
+    // The raise-eyelid switch goes off with the last oculomotor palsy: the next one droops.
     pupil->setBlendShapeWeight(0, 55);
     BuiltScene::palsyToggle(e, N::CNIIIPartialNoPup)->setIsOn(true);
+    raise->getComponent<lv::Toggle>()->setIsOn(true);
     EXPECT_TRUE(e.forceEyelidOpen);
     EXPECT_EQ(pupil->getBlendShapeWeight(0), 55.f); // pupil spared
     EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::Levator), -0.7f);
     BuiltScene::palsyToggle(e, N::CNIIIPartialNoPup)->setIsOn(false);
     EXPECT_FALSE(e.forceEyelidOpen);
-    EXPECT_TRUE(raise->getComponent<lv::Toggle>()->isOn()); // its own state is kept
+    EXPECT_FALSE(raise->activeSelf());
+    EXPECT_FALSE(raise->getComponent<lv::Toggle>()->isOn());
+    BuiltScene::palsyToggle(e, N::CNIIIFullNoPup)->setIsOn(true);
+    EXPECT_FALSE(e.forceEyelidOpen);
+    EXPECT_EQ(e.GetMuscleContraction(M::Levator), 0.f);
 }
 
-TEST(EyePalsy, ReleasingOnePalsyRestoresItsMusclesEvenUnderAnother) {
+// Whatever the order of the switches, each muscle keeps the weakest strength of the palsies on.
+TEST(EyePalsy, PalsiesThatAreOnActTogether) {
     BuiltScene s;
     Eye& e = *s.right;
+    auto* pupil = givePupil(e);
+    lv::GameObject* raise = BuiltScene::raiseEyelid(e);
     BuiltScene::palsyToggle(e, N::CNIIIFullNoPup)->setIsOn(true);
     BuiltScene::palsyToggle(e, N::CNIIIPartialPup)->setIsOn(true);
-    EXPECT_FLOAT_EQ(e.GetMuscleStrength(M::MedialRectus), 0.3f);
+    EXPECT_EQ(e.GetMuscleStrength(M::MedialRectus), 0.f) << "the complete palsy still rules";
+    EXPECT_EQ(BuiltScene::strengthSlider(e, M::MedialRectus)->value(), 0.f);
+    EXPECT_EQ(pupil->getBlendShapeWeight(0), 80.f);
+
     BuiltScene::palsyToggle(e, N::CNIIIFullNoPup)->setIsOn(false);
+    for (M m : kOculomotorMuscles) {
+        EXPECT_FLOAT_EQ(e.GetMuscleStrength(m), 0.3f) << app::toString(m);
+        EXPECT_FLOAT_EQ(BuiltScene::strengthSlider(e, m)->value(), 0.3f) << app::toString(m);
+        EXPECT_FALSE(BuiltScene::strengthSlider(e, m)->interactable) << app::toString(m);
+    }
+    EXPECT_FLOAT_EQ(e.GetMuscleStrength(M::Levator), 0.7f);
+    EXPECT_FLOAT_EQ(e.GetMuscleContraction(M::Levator), -0.7f) << "the lid lifts as far as it can";
+    EXPECT_EQ(pupil->getBlendShapeWeight(0), 80.f) << "the pupil palsy is still on";
+    EXPECT_TRUE(raise->activeSelf());
+
+    // An abducens palsy on top weakens only its own muscle; releasing the partial palsy last
+    // restores the rest.
+    BuiltScene::palsyToggle(e, N::CNVI)->setIsOn(true);
+    BuiltScene::palsyToggle(e, N::CNIIIPartialPup)->setIsOn(false);
     for (M m : kOculomotorMuscles) EXPECT_EQ(e.GetMuscleStrength(m), 1.f) << app::toString(m);
-    EXPECT_EQ(e.GetMuscleStrength(M::Levator), 1.f);
-    EXPECT_TRUE(BuiltScene::palsyToggle(e, N::CNIIIPartialPup)->isOn());
+    EXPECT_EQ(e.GetMuscleStrength(M::LateralRectus), 0.f);
+    EXPECT_EQ(e.GetMuscleContraction(M::Levator), -1.f);
+    EXPECT_EQ(pupil->getBlendShapeWeight(0), 40.f);
+    EXPECT_FALSE(raise->activeSelf());
 }
 
 TEST(EyePalsy, ResetFromTheRightEyeResetsBoth) {

@@ -3,6 +3,7 @@
 #include "built_scene.hpp"
 
 #include <cmath>
+#include <optional>
 
 using app::Eye;
 using app::GameManager;
@@ -116,6 +117,7 @@ TEST(EyePupils, NerveSwitchesBlockTheReflex) {
         std::vector<N> rightOn, leftOn;
         bool rightLit;
         float right, left; // 33: unchanged
+        std::optional<N> palsy = std::nullopt; // on the right eye's palsy panel
     };
     const Case cases[] = {
         {"CNII right, light right", {N::CNII}, {}, true, 33, 33},
@@ -125,10 +127,16 @@ TEST(EyePupils, NerveSwitchesBlockTheReflex) {
         {"pupil right, CNII left, light left", {N::CNIIIPartialPup}, {N::CNII}, false, 33, 33},
         {"both right, light right", {N::CNII, N::CNIIIPartialPup}, {}, true, 33, 33},
         {"both right, light left", {N::CNII, N::CNIIIPartialPup}, {}, false, 33, 0},
+        // A pupil-involving oculomotor palsy of the panel: the wide pupil (80) stays wide; the
+        // light it senses still reaches the other pupil. Sparing the pupil, it changes nothing.
+        {"complete palsy with pupil right, light right", {}, {}, true, 80, 0, N::CNIIIFullPup},
+        {"partial palsy with pupil right, light left", {}, {}, false, 80, 0, N::CNIIIPartialPup},
+        {"complete palsy sparing the pupil right, light right", {}, {}, true, 0, 0, N::CNIIIFullNoPup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PupilScene s;
+        if (c.palsy) BuiltScene::palsyToggle(*s.right, *c.palsy)->setIsOn(true);
         for (N n : c.rightOn) reflexToggle(*s.right, n)->setIsOn(true);
         for (N n : c.leftOn) reflexToggle(*s.left, n)->setIsOn(true);
         s.lightAt(c.rightLit ? *s.right : *s.left);
@@ -180,5 +188,28 @@ TEST(EyePupils, ResetSwitchesTheReflexTogglesOff) {
     for (Eye* e : {s.right, s.left}) {
         EXPECT_FALSE(e->pupilNerveStates.at(N::CNII));
         EXPECT_FALSE(e->pupilNerveStates.at(N::CNIIIPartialPup));
+    }
+}
+
+TEST(EyePupils, ALightInReachOfBothEyesIsDecidedByTheNearerWhicheverStepsLast) {
+    for (bool nearRight : {true, false}) {
+        SCOPED_TRACE(nearRight ? "near the right pupil" : "near the left pupil");
+        PupilScene s;
+        for (Eye* e : {s.right, s.left}) e->flashlightRadius = 1;
+        Eye& nearEye = nearRight ? *s.right : *s.left;
+        Eye& farEye = nearRight ? *s.left : *s.right;
+        // A tenth of the way from the near pupil to the far one: both within reach.
+        const lv::Vec3 a = nearEye.pupilPositionRef->position(), b = farEye.pupilPositionRef->position();
+        s.lightAt(nearEye, (b.x - a.x) * 0.1f, 0, 1);
+        ASSERT_LT(s.planeDistance(farEye), 1.f);
+        s.step();
+        const float expected = s.planeDistance(nearEye) * 80.f;
+        EXPECT_NEAR(pupil(nearEye), expected, 1e-3f);
+        EXPECT_NEAR(pupil(farEye), expected, 1e-3f);
+        // A far eye that senses no light leaves the decision to the near one; a near eye that
+        // senses none leaves it to the far one.
+        reflexToggle(nearEye, N::CNII)->setIsOn(true);
+        s.step();
+        EXPECT_NEAR(pupil(farEye), s.planeDistance(farEye) * 80.f, 1e-3f);
     }
 }

@@ -197,9 +197,10 @@ TEST(EyeSolver, ForwardTurnWithOffsets) {
     e.RotateEye();
     expectSameRotation(e.gameObject().rotation(), lv::angleAxis(-40.5f, upOf(e, M::MedialRectus)));
 
-    // c + offset beyond -1 is clamped before the range applies.
+    // c + offset beyond -1 is clamped before the range applies; the 90 degrees of adduction
+    // that gives are stopped by the orbit at its 50.
     e.RotateEye(std::array<float, 3>{-0.8f, 0, 0});
-    expectSameRotation(e.gameObject().rotation(), lv::angleAxis(-90, upOf(e, M::MedialRectus)));
+    expectSameRotation(e.gameObject().rotation(), lv::angleAxis(-50, upOf(e, M::MedialRectus)));
     EXPECT_EQ(e.GetMuscleContraction(M::MedialRectus), 0.f); // given values are not stored
 
     // Rows compose horizontal after vertical after oblique.

@@ -83,30 +83,40 @@ TEST(GameManagerFrame, DraggedMuscleMovesThenSnapsBack) {
 TEST(GameManagerFrame, OrbitStopsAtItsPitchAndYawLimits) {
     struct Case {
         lv::Vec3 start;   // pivot Euler angles
-        float xVel, yVel; // pixels
+        lv::Vec2 swipe;   // pixels the finger travels, in 10 frames
         float pitch, yaw; // expected, signed
     };
+    // 0.18 degrees per pixel on this 1080-pixel-high screen.
     const Case cases[] = {
-        {{0, 0, 0}, 0, 3000, 85.5f, 0}, // pitch reaching 90 stops at 85.5
-        {{0, 0, 0}, -6000, 0, 0, -144}, // yaw towards -170 stops at -144
-        {{350, 0, 0}, 0, 30, -9.f, 0},  // 350 is read as -10, then +1
-        {{0, 0, 0}, 0, -3000, -85.5f, 0},
+        {{0, 0, 0}, {0, 1000}, 85.5f, 0},   // pitch reaching 180 stops at 85.5
+        {{0, 0, 0}, {-1500, 0}, 0, -144},   // yaw towards -270 stops at -144
+        {{350, 0, 0}, {0, 50}, -1.f, 0},    // 350 is read as -10, then +9
+        {{0, 0, 0}, {0, -1000}, -85.5f, 0},
     };
     for (const Case& c : cases) {
         BuiltScene s;
         GameManager& gm = *s.manager;
         gm.currentMode = GameManager::gameMode::MuscleView;
         pivot(s).setEulerAngles(c.start);
-        gm.xVelocity = c.xVel;
-        gm.yVelocity = c.yVel;
+        const lv::Vec2 from{200, 540};
+        s.pointer(lv::PointerEvent::Phase::Down, from);
         s.step();
+        for (int i = 1; i <= 10; ++i) {
+            s.pointer(lv::PointerEvent::Phase::Move, from + c.swipe * (float(i) / 10));
+            s.step();
+        }
         lv::Vec3 e = pivot(s).eulerAngles();
         EXPECT_NEAR(lv::signedAngle(e.x), c.pitch, 1e-3f);
         EXPECT_NEAR(lv::signedAngle(e.y), c.yaw, 1e-3f);
-        EXPECT_FLOAT_EQ(gm.yVelocity, c.yVel * 0.999f) << "one decay per frame";
         // The camera looks at the pivot.
         lv::GameObject& cam = lv::Camera::main(s.world)->gameObject();
         EXPECT_LT(((pivot(s).position() - cam.position()).normalized() - cam.forward()).length(), 1e-4f);
+        if (c.start.x != 0) continue;
+        // Released at a limit, nothing coasts on past it.
+        s.pointer(lv::PointerEvent::Phase::Up, from + c.swipe);
+        s.step(10);
+        EXPECT_NEAR(lv::signedAngle(pivot(s).eulerAngles().x), c.pitch, 1e-3f);
+        EXPECT_NEAR(lv::signedAngle(pivot(s).eulerAngles().y), c.yaw, 1e-3f);
     }
 }
 

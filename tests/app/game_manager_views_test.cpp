@@ -97,7 +97,7 @@ TEST(GameManagerViews, LeavingTheMuscleViewSwingsBackTheShortWay) {
     EXPECT_NEAR(lv::signedAngle(end.y), 0, 1e-4f);
 }
 
-TEST(GameManagerViews, LeavingThePupilViewTakesBothPupilsFromTheRightEyesSize) {
+TEST(GameManagerViews, LeavingThePupilViewTakesEachPupilFromItsOwnSize) {
     BuiltScene s;
     s.manager->ChangeToFlashlightMode();
     settle(s);
@@ -105,13 +105,15 @@ TEST(GameManagerViews, LeavingThePupilViewTakesBothPupilsFromTheRightEyesSize) {
     s.right->eyeRenderer->setBlendShapeWeight(0, 12);
     s.left->eyeRenderer->setBlendShapeWeight(0, 30);
     s.manager->ShowGUI();
-    EXPECT_FLOAT_EQ(pupil(*s.left), 12) << "the first step runs at once";
-    float last = 12;
+    EXPECT_FLOAT_EQ(pupil(*s.right), 12) << "the first step runs at once";
+    EXPECT_FLOAT_EQ(pupil(*s.left), 30) << "no jump to the other eye's size";
+    float lastRight = 12, lastLeft = 30;
     while (s.manager->animating) {
         s.step();
-        EXPECT_FLOAT_EQ(pupil(*s.left), pupil(*s.right));
-        EXPECT_GE(pupil(*s.right), last);
-        last = pupil(*s.right);
+        EXPECT_GE(pupil(*s.right), lastRight);
+        EXPECT_GE(pupil(*s.left), lastLeft);
+        lastRight = pupil(*s.right);
+        lastLeft = pupil(*s.left);
     }
     EXPECT_FLOAT_EQ(pupil(*s.right), 40);
     EXPECT_FLOAT_EQ(pupil(*s.left), 40);
@@ -179,6 +181,16 @@ TEST(GameManagerTools, ToggleSpawnsUnderTheCameraAndRemovesWhicheverToolIsPresen
     lv::GameObject& camera = lv::Camera::main(s.world)->gameObject();
     s.manager->flashlightStartingPos = {0.1f, -0.5f, 7};
     s.manager->ToggleFlashlight();
+    EXPECT_EQ(s.manager->tool, nullptr) << "no tool outside the pupil view";
+    s.manager->SpawnPaddle();
+    EXPECT_EQ(s.manager->tool, nullptr);
+    ASSERT_FALSE(s.world.log.lines().empty());
+    EXPECT_NE(s.world.log.lines().back().text.find("only in the pupil view"), std::string::npos);
+    s.manager->ChangeToFlashlightMode();
+    settle(s);
+    s.manager->ToggleFlashlight(); // the view's own flashlight goes
+    ASSERT_EQ(s.manager->tool, nullptr);
+    s.manager->ToggleFlashlight();
     ASSERT_NE(s.manager->tool, nullptr);
     EXPECT_EQ(s.manager->tool->name, "Flashlight");
     EXPECT_EQ(s.manager->tool->parent(), &camera);
@@ -202,6 +214,7 @@ TEST(GameManagerTools, AMissingTemplateIsLoggedAndLeavesTheToolAlone) {
     cam->tag = "MainCamera";
     cam->addComponent<lv::Camera>();
     auto* gm = world.createRoot("Canvas")->addComponent<GameManager>();
+    gm->currentMode = GameManager::gameMode::Pupils;
     gm->SpawnFlashlight();
     EXPECT_EQ(gm->tool, nullptr);
     ASSERT_EQ(world.log.lines().size(), 1u);

@@ -56,10 +56,10 @@ class ControllerDriverTest : public ::testing::Test {
         return std::sqrt(s);
     }
     // Touches empty space once, so that the gaze belongs to the finger, and lifts.
-    void handGazeToFinger() {
-        pointer("down", 700, 600);
+    void handGazeToFinger(float x = 700, float y = 600) {
+        pointer("down", x, y);
         step(2);
-        pointer("up", 700, 600);
+        pointer("up", x, y);
         step();
         ASSERT_EQ(flags()["spoofEyeLooking"], false);
     }
@@ -91,7 +91,7 @@ TEST_F(ControllerDriverTest, RoadOfOneTouchFromTouchDownToTheEyesTurning) {
 TEST_F(ControllerDriverTest, TouchOnASliderHoldsTheGazeWhileTheFingerMoves) {
     call("RevealRightEyeSettings");
     step(20);
-    handGazeToFinger();
+    handGazeToFinger(1300, 600); // beside the open panel
     const std::string slider = state()["eyes"]["right"]["panel"]["contractionSliders"]["MedialRectus"];
     auto [x, y] = centreOf(slider);
     pointer("down", x, y);
@@ -100,16 +100,19 @@ TEST_F(ControllerDriverTest, TouchOnASliderHoldsTheGazeWhileTheFingerMoves) {
     EXPECT_EQ(flags()["overUISelectable"], false);
     EXPECT_EQ(manager()["usingSlider"], true);
     json held = gaze("right");
-    for (int i = 1; i <= 5; ++i) {
+    // Mostly across the slider: the list takes the drag and lets go of the slider.
+    pointer("move", x + 20.f, y - 30.f);
+    step();
+    EXPECT_EQ(manager()["usingSlider"], true) << "released only 0.1 s later";
+    for (int i = 2; i <= 5; ++i) {
         pointer("move", x + 20.f * i, y - 30.f * i);
         step();
     }
+    EXPECT_EQ(manager()["usingSlider"], false);
     EXPECT_LT(distance(gaze("right"), held), 1e-4f);
     pointer("up", x + 100, y - 150);
     step();
-    EXPECT_EQ(manager()["usingSlider"], true) << "released only 0.1 s later";
-    step(4);
-    EXPECT_EQ(manager()["usingSlider"], false);
+    EXPECT_LT(distance(gaze("right"), held), 1e-4f);
 }
 
 TEST_F(ControllerDriverTest, TouchOnAnIgnoredControlLeavesTheEyesAloneOnlyWhenInteractable) {

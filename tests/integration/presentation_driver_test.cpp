@@ -33,7 +33,9 @@ TEST_F(PresentationDriverTest, StateShowsTheNewFields) {
     EXPECT_EQ(s["toast"], nullptr);
     for (const char* side : {"right", "left"}) {
         json e = s["eyes"][side];
-        EXPECT_EQ(e["lidAngle"], 0) << side;
+        EXPECT_NEAR(e["lidAngle"].get<double>(), 0, 0.01) << side;
+        EXPECT_EQ(e["lidClosure"], 0) << side;
+        EXPECT_NEAR(e["lowerLidAngle"].get<double>(), 0, 0.01) << side;
         EXPECT_EQ(e["pupil"], 40) << side;
         EXPECT_EQ(e["forceEyelidOpen"], false) << side;
         EXPECT_EQ(e["disableBlinking"], false) << side;
@@ -86,11 +88,21 @@ TEST_F(PresentationDriverTest, BlinkSwitchesThroughCall) {
     EXPECT_EQ(s["eyes"]["right"]["disableBlinking"], true);
     EXPECT_EQ(s["toast"]["text"], "Blinking disabled");
     EXPECT_EQ(s["toast"]["path"], "Canvas/Lerp Targets/Toast");
+    // The icon dims to 40/112 of the neighbours' icons' opacity; the plate stays as theirs.
     json icon = ok({{"op", "find"}, {"name", "Blink"}})["paths"];
     ASSERT_EQ(icon.size(), 1u);
-    EXPECT_NEAR(
-        ok({{"op", "get"}, {"path", icon[0]}})["object"]["components"]["image"]["color"][3].get<double>(),
-        40.0 / 255, 1e-6);
+    const std::string buttons = "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/";
+    auto colour = [&](const std::string& path) {
+        return ok({{"op", "get"}, {"path", path}})["object"]["components"]["image"]["color"];
+    };
+    EXPECT_EQ(icon[0], buttons + "Blink Button/Blink");
+    const json neighbour = colour(buttons + "Reset Button/Icon");
+    EXPECT_NEAR(colour(icon[0])[3].get<double>(), neighbour[3].get<double>() * 40 / 112, 1e-6);
+    EXPECT_EQ(colour(icon[0])[0], neighbour[0]);
+    EXPECT_EQ(colour(buttons + "Blink Button"), colour(buttons + "Reset Button"));
+    call("Eye:right", "ToggleBlinking");
+    EXPECT_EQ(colour(icon[0]), neighbour);
+    call("Eye:right", "ToggleBlinking");
 
     call("Eye:left", "ShouldEyesBlink", {false});
     EXPECT_EQ(state()["eyes"]["left"]["disableBlinking"], true);
@@ -107,8 +119,13 @@ TEST_F(PresentationDriverTest, RaisedEyelidOverAnOculomotorPalsy) {
     EXPECT_EQ(state()["eyes"]["right"]["lidAngle"], 30);
     call("Eye:right", "ToggleRaisedEyelid");
     step(1);
-    EXPECT_EQ(state()["eyes"]["right"]["forceEyelidOpen"], true);
-    EXPECT_EQ(state()["eyes"]["right"]["lidAngle"], 0);
+    json right = state()["eyes"]["right"];
+    EXPECT_EQ(right["forceEyelidOpen"], true);
+    EXPECT_EQ(right["lidClosure"], 0);
+    // The raised lid is a healthy lid over the palsied eye, which looks down and out: it rides
+    // down with the eye, well short of closed.
+    EXPECT_GT(right["lidAngle"].get<double>(), 5);
+    EXPECT_LT(right["lidAngle"].get<double>(), 20);
 }
 
 // The same seed gives the same blinks frame by frame; another seed other ones.

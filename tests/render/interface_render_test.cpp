@@ -207,3 +207,34 @@ TEST_F(RenderTest, BackdropComponentFillsItsInterfaceRectangleBehindTheScene) {
     EXPECT_LE(diff(at(5, 100), upper), 3); // the upper half keeps the scene's backdrop
     EXPECT_GT(at(80, 50).g, 240);          // the 3D scene lies on top of it
 }
+
+TEST_F(RenderTest, ASceneDrawnAtAFractionOfTheSizeKeepsTheInterfaceSharp) {
+    Ui ui;
+    auto* ball = ui.world.createRoot("Ball");
+    addMesh(ball, sphere(1), material("unlit", {1, 1, 0, 1}));
+    auto* rect = ui.add<lv::Image>(ui.canvas, "rect", {{10, 10}, {41, 41}});
+    rect->color = {1, 0, 0, 1};
+    draw(ui.world);
+    const std::vector<uint8_t> full = pixels;
+    auto fullAt = [&](int x, int y) {
+        size_t i = (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
+        return Pixel{full[i], full[i + 1], full[i + 2], 255};
+    };
+
+    // A different frame first, so that nothing of the full-size one is left in the target.
+    rect->color = {0, 0, 1, 1};
+    ball->getComponent<lv::MeshRenderer>()->sharedMaterials[0]->color = {0, 1, 1, 1};
+    draw(ui.world);
+    rect->color = {1, 0, 0, 1};
+    ball->getComponent<lv::MeshRenderer>()->sharedMaterials[0]->color = {1, 1, 0, 1};
+    renderer->sceneScale = 0.5f;
+    draw(ui.world);
+    renderer->sceneScale = 1.f;
+    // The scene is there, stretched: the ball in the middle, the backdrop's gradient around it.
+    EXPECT_LE(diff(at(80, 60), fullAt(80, 60)), 6);
+    EXPECT_LE(diff(at(150, 5), fullAt(150, 5)), 8);
+    EXPECT_LE(diff(at(150, 115), fullAt(150, 115)), 8);
+    // The interface keeps its full-size pixels, up to its edges.
+    for (auto [x, y] : {std::pair{10, 10}, {40, 40}, {9, 25}, {41, 25}, {25, 9}, {25, 41}})
+        EXPECT_LE(diff(at(x, y), fullAt(x, y)), 3) << x << "," << y;
+}

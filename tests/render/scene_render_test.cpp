@@ -81,6 +81,30 @@ TEST_F(RenderTest, PointAndSpotLightsReachOnlyTheirRangeAndCone) {
     EXPECT_GT(luma(at(rightX, 60)), luma(at(rightX, 90)));
 }
 
+// Four lights are drawn: those that give the most, whatever their kind. Four dim directional
+// lights (a group fading out as another fades in) never push a bright spot light out.
+TEST_F(RenderTest, ABrightSpotLightOutranksDimDirectionalLights) {
+    Scene s;
+    s.light->intensity = 0.15f;
+    for (int i = 0; i < 4; ++i) {
+        auto* l = s.world.createRoot("Dim Light");
+        l->setEulerAngles({20.f + 5 * float(i), 10.f * float(i), 0});
+        l->addComponent<lv::Light>()->intensity = 0.15f;
+    }
+    auto* wall = s.world.createRoot("Wall");
+    auto mat = material("lit", {1, 1, 1, 1});
+    mat->floats["_Specular"] = 0;
+    addMesh(wall, quad(6), mat);
+    auto* torch = s.world.createRoot("Torch");
+    torch->localPosition = {0.8f, 0, -2};
+    auto* spot = torch->addComponent<lv::Light>();
+    spot->type = lv::Light::Type::Spot;
+    spot->spotAngle = 20;
+    spot->intensity = 1.4f;
+    draw(s.world);
+    EXPECT_GT(luma(at(110, 60)), luma(at(110, 90)) + 300) << "the spot's pool of light shows";
+}
+
 TEST_F(RenderTest, TransparentMaterialsWithZeroAlphaLeaveTheBackdrop) {
     Scene s;
     draw(s.world);
@@ -220,4 +244,35 @@ TEST_F(RenderTest, DrawsTheSameAfterTheGpuIsReleasedAndSetUpAgain) {
     EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
     EXPECT_EQ(renderer->lastFrame().textureUploads, 1);
     EXPECT_EQ(pixels, before);
+}
+
+TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
+    auto build = [](Scene& s) {
+        auto* ball = s.world.createRoot("Ball");
+        addMesh(ball, sphere(1), material("lit", {0.8f, 0.6f, 0.4f, 1}));
+        auto* glass = s.world.createRoot("Glass");
+        glass->localPosition = {0.6f, 0, -1.2f};
+        addMesh(glass, sphere(0.4f), material("cornea", {1, 1, 1, 0.3f}));
+        auto* hidden = s.world.createRoot("Hidden");
+        addMesh(hidden, sphere(0.2f), material("additive", {1, 1, 1, 1}));
+        hidden->getComponent<lv::MeshRenderer>()->enabled = false;
+    };
+    Scene plain;
+    build(plain);
+    draw(plain.world);
+    const Pixel centre = at(80, 60), glassAt = at(95, 60);
+
+    renderer->init(nullptr);
+    Scene s;
+    build(s);
+    renderer->prepare(s.world);
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 0);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
+    EXPECT_LE(diff(at(80, 60), centre), 2);
+    EXPECT_LE(diff(at(95, 60), glassAt), 2);
+    // What was not drawn was not prepared: it is built when it first shows.
+    s.world.find("Hidden")->getComponent<lv::MeshRenderer>()->enabled = true;
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
 }

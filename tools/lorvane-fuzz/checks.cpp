@@ -77,8 +77,9 @@ void checkEye(const json& eye, const std::string& where, Collector& c) {
             c.add(where + ".rotation " + r->dump() + " is not a unit quaternion");
     }
     double lid = 0, pupil = 0;
-    if (c.number(eye, "lidAngle", where, &lid) && (lid < -kEps || lid > 30 + kEps))
-        c.add(where + ".lidAngle is " + std::to_string(lid) + ", outside [0, 30]");
+    // The lid rides up with an up-gaze (negative angles) and closes at 30 degrees.
+    if (c.number(eye, "lidAngle", where, &lid) && (lid < -30 - kEps || lid > 30 + kEps))
+        c.add(where + ".lidAngle is " + std::to_string(lid) + ", outside [-30, 30]");
     if (c.number(eye, "pupil", where, &pupil) && (pupil < -kEps || pupil > 100 + kEps))
         c.add(where + ".pupil is " + std::to_string(pupil) + ", outside [0, 100]");
 }

@@ -1,0 +1,185 @@
+// What the driver knows of the motility model: the ops that choose the model, the fixing eye and
+// the head's roll, the nine-gaze measurement, the model's part of `state`, each EYE's deviation,
+// and the MotilityModel's `get` entry.
+#include "driver/app_bindings.hpp"
+
+#include "app/eye.hpp"
+#include "app/motility_model.hpp"
+#include "engine/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lv::driver {
+
+namespace {
+
+using app::Deviation;
+using app::Eye;
+using app::FixingEye;
+using app::MotilityModel;
+
+std::string opOf(const json& cmd) {
+    return cmd.at("op").get<std::string>();
+}
+
+void onlyFields(const json& cmd, std::initializer_list<const char*> allowed) {
+    for (auto it = cmd.begin(); it != cmd.end(); ++it) {
+        if (it.key() == "op") continue;
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }))
+            throw CommandError("unknown field \"" + it.key() + "\" for " + opOf(cmd));
+    }
+}
+
+const json& field(const json& cmd, const char* name) {
+    auto it = cmd.find(name);
+    if (it == cmd.end()) throw CommandError("missing field \"" + std::string(name) + "\" for " + opOf(cmd));
+    return *it;
+}
+
+std::string label(const json& cmd, const char* name) {
+    return "field \"" + std::string(name) + "\" of " + opOf(cmd);
+}
+
+// One of `choices`, as a string.
+std::string choiceField(const json& cmd, const char* name, std::initializer_list<const char*> choices) {
+    const json& v = field(cmd, name);
+    std::string list;
+    for (const char* c : choices) list += (list.empty() ? "\"" : ", \"") + std::string(c) + "\"";
+    if (v.is_string())
+        for (const char* c : choices)
+            if (v.get<std::string>() == c) return c;
+    throw CommandError(label(cmd, name) + " must be one of " + list + " (got " + describeValue(v) + ")");
+}
+
+MotilityModel& modelOf(const Context& ctx) {
+    MotilityModel* m = ctx.world.findObjectOfType<MotilityModel>(true);
+    if (!m) throw CommandError("this scene has no motility model");
+    return *m;
+}
+
+const char* eyeName(FixingEye f) {
+    return f == FixingEye::Right ? "right" : "left";
+}
+
+const char* choiceName(MotilityModel::fixingChoices c) {
+    switch (c) {
+    case MotilityModel::fixingChoices::Right:
+        return "right";
+    case MotilityModel::fixingChoices::Left:
+        return "left";
+    case MotilityModel::fixingChoices::Auto:
+        break;
+    }
+    return "auto";
+}
+
+json deviationJson(const Deviation& d) {
+    return jsonObject({{"horizontal", num(d.horizontal)},
+                       {"vertical", num(d.vertical)},
+                       {"torsion", num(d.torsion)},
+                       {"horizontalPD", num(d.horizontalPD)},
+                       {"verticalPD", num(d.verticalPD)}});
+}
+
+json modelState(const MotilityModel& m) {
+    return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
+                       {"fixing", eyeName(m.fixingEye())},
+                       {"fixingChoice", choiceName(m.fixingChoice())},
+                       {"headTilt", num(m.headRoll())},
+                       {"readout", m.readoutShown()}});
+}
+
+struct NinePosition {
+    const char* name;
+    float yaw, up;
+};
+constexpr float kNineYaw = 25, kNineUp = 20;
+constexpr NinePosition kNine[] = {
+    {"primary", 0, 0},           {"right", kNineYaw, 0},          {"left", -kNineYaw, 0},
+    {"up", 0, kNineUp},          {"down", 0, -kNineUp},           {"upRight", kNineYaw, kNineUp},
+    {"upLeft", -kNineYaw, kNineUp}, {"downRight", kNineYaw, -kNineUp}, {"downLeft", -kNineYaw, -kNineUp},
+};
+
+// The non-fixing eye's deviation in each of the nine positions, by the model in use; the scene
+// is not touched.
+json nineGaze(MotilityModel& m) {
+    const FixingEye fixing = m.fixingEye();
+    const bool rightFixes = fixing == FixingEye::Right;
+    Eye* other = rightFixes ? m.leftEye : m.rightEye;
+    if (!other) throw CommandError("this scene has no " + std::string(rightFixes ? "left" : "right") + " eye");
+    json positions = json::object();
+    for (const NinePosition& p : kNine) {
+        const app::EyePose target = app::targetPose(p.yaw, p.up, m.headRoll(), other->isRightEye, m.parameters);
+        app::EyePose pose;
+        if (m.model() == MotilityModel::models::Clinical) {
+            const app::BinocularResult r = app::solveBinocular(m.inputFor(p.yaw, p.up), m.parameters);
+            pose = other->isRightEye ? r.right : r.left;
+        } else {
+            // The tracker's Euler angles for this line of sight: a pitch (positive down), then a yaw.
+            pose = app::poseOf(other->SeedRotationFor({-p.up, p.yaw, 0}), other->isRightEye);
+        }
+        const Deviation d = app::deviationOf(pose, target);
+        positions[p.name] = jsonObject({{"target", json::array({num(p.yaw), num(p.up)})},
+                                        {"horizontal", num(d.horizontalPD)},
+                                        {"vertical", num(d.verticalPD)},
+                                        {"torsion", num(d.torsion)}});
+    }
+    return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
+                       {"fixing", eyeName(fixing)},
+                       {"positions", positions}});
+}
+
+} // namespace
+
+void registerMotilityBindings(Bindings& b) {
+    b.addOp("model", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"name"});
+        const std::string name = choiceField(cmd, "name", {"seed", "clinical"});
+        MotilityModel& m = modelOf(ctx);
+        m.SetModel(*MotilityModel::parseModel(name));
+        return modelState(m);
+    });
+    b.addOp("fixing", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"eye"});
+        const std::string eye = choiceField(cmd, "eye", {"right", "left", "auto"});
+        MotilityModel& m = modelOf(ctx);
+        m.SetFixing(eye == "right"  ? MotilityModel::fixingChoices::Right
+                    : eye == "left" ? MotilityModel::fixingChoices::Left
+                                    : MotilityModel::fixingChoices::Auto);
+        return modelState(m);
+    });
+    b.addOp("headtilt", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"degrees"});
+        const double d = numberFromJson(field(cmd, "degrees"), label(cmd, "degrees"));
+        if (!(std::abs(d) <= MotilityModel::kMaxHeadRoll))
+            throw CommandError(label(cmd, "degrees") + " must lie between -60 and 60 (got " +
+                               describeValue(cmd.at("degrees")) + ")");
+        MotilityModel& m = modelOf(ctx);
+        m.SetHeadTilt(float(d));
+        return modelState(m);
+    });
+    b.addOp("ninegaze", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {});
+        return nineGaze(modelOf(ctx));
+    });
+
+    b.describe<MotilityModel>("MotilityModel",
+                              [](const MotilityModel& m, const Context&) { return modelState(m); });
+
+    // Runs after the app's state section, which made the EYE objects.
+    b.addStateSection([](json& state, const Context& ctx) {
+        MotilityModel* m = ctx.world.findObjectOfType<MotilityModel>(true);
+        if (!m) return;
+        const json settings = modelState(*m);
+        for (auto it = settings.begin(); it != settings.end(); ++it) state[it.key()] = it.value();
+        if (state.contains("eyes"))
+            for (auto& [side, eye] : state["eyes"].items())
+                if (eye.contains("path"))
+                    if (GameObject* o = ctx.world.find(eye["path"].get<std::string>()))
+                        if (const Eye* e = o->getComponent<Eye>())
+                            eye["deviation"] = deviationJson(m->currentDeviation(*e));
+    });
+}
+
+} // namespace lv::driver

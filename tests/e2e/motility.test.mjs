@@ -1,0 +1,87 @@
+// The clinical model is switched on by real touches on a phone (the eye's panel opened, scrolled
+// to its "Deviations" switches, the switch tapped), stored in localStorage, and there again after
+// a reload; the deviation readout it offers appears in the regular view.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE } from './lib/app.mjs';
+
+let server, browser;
+before(async () => ({ server, browser } = await startServerAndBrowser()));
+after(() => stopServerAndBrowser({ server, browser }));
+
+const CONTENT = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/';
+const SWITCH = CONTENT + 'Deviations/Clinical Model Toggle';
+const READOUT_SWITCH = CONTENT + 'Deviations/Deviation Readout Toggle';
+
+async function until(probe, what, timeoutMs = 8000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+// Where an interface element is, in CSS pixels from the page's upper left corner, and whether its
+// centre lies on the screen.
+async function centreOf(page, path) {
+  const { object } = await must(page, { op: 'get', path });
+  const [x0, y0, x1, y1] = object.components.rect.screenRect;
+  const { height, scale } = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { height: c.height, scale: c.width / c.getBoundingClientRect().width };
+  });
+  return { x: (x0 + x1) / 2 / scale, y: (height - (y0 + y1) / 2) / scale };
+}
+
+async function tap(touch, at) {
+  await touch.start([{ ...at, id: 1 }]);
+  await sleep(80);
+  await touch.end();
+  await sleep(80);
+}
+
+// Scrolls the panel with the finger until the element's centre is in its upper part.
+async function scrollTo(page, touch, path) {
+  for (let i = 0; i < 12; ++i) {
+    const at = await centreOf(page, path);
+    if (at.y > 120 && at.y < PHONE.viewport.height * 0.6) return at;
+    const x = 30; // the panel's left margin: labels, no controls
+    await touch.glide([{ id: 1, from: { x, y: 700 }, to: { x, y: 300 } }], 12, 30);
+    await touch.end();
+    await sleep(300);
+  }
+  throw new Error(`could not scroll ${path} into view`);
+}
+
+test('the clinical model is switched by touch on the eye panel and stored', async () => {
+  const { context, page, errors } = await newPage(browser, PHONE);
+  try {
+    await openApp(page, server.url);
+    await sleep(300);
+    assert.equal((await must(page, { op: 'state' })).model, 'seed');
+    const touch = await touchScreen(page);
+    await tap(touch, await centreOf(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
+    await sleep(1200); // the panel slides in
+    await tap(touch, await scrollTo(page, touch, SWITCH));
+    await until(async () => (await must(page, { op: 'state' })).model === 'clinical', 'the clinical model');
+    assert.equal(await page.evaluate(() => localStorage.getItem('lorvane:Eye Model')), 'clinical');
+    await tap(touch, await centreOf(page, READOUT_SWITCH));
+    await until(async () => (await must(page, { op: 'state' })).readout, 'the readout switched on');
+    const readout = await must(page, { op: 'get', path: 'Canvas/Deviation Readout/Text' });
+    assert.match(readout.object.components.text.text, /eye fixing/);
+    await touch.detach();
+
+    await page.reload();
+    await page.evaluate(() => window.lorvane.ready);
+    const s = await must(page, { op: 'state' });
+    assert.equal(s.model, 'clinical');
+    assert.equal(s.readout, true);
+    const toggle = await must(page, { op: 'get', path: SWITCH });
+    assert.equal(toggle.object.components.toggle.isOn, true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
