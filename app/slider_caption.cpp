@@ -1,7 +1,9 @@
 #include "app/slider_caption.hpp"
 
 #include "engine/ui/controls.hpp"
+#include "engine/services.hpp"
 #include "engine/ui/graphics.hpp"
+#include "engine/world.hpp"
 
 #include <cmath>
 
@@ -43,23 +45,33 @@ std::string SliderCaption::holdingPalsy() const {
     return {};
 }
 
+// The caption is put together here in the interface's language (the templates are catalogue
+// keys, "%1" the value and "%2" the palsy), so the text is shown as it is, not looked up again.
 std::string SliderCaption::caption() const {
     if (!slider) return {};
+    const lv::Services& services = world().services;
+    auto words = [&](const char* english, const std::string& a = {}, const std::string& b = {}) {
+        std::string t(lv::localize(services, english));
+        for (auto [mark, with] : {std::pair<const char*, const std::string*>{"%1", &a}, {"%2", &b}})
+            if (size_t at = t.find(mark); at != std::string::npos) t.replace(at, 2, *with);
+        return t;
+    };
     const float v = slider->value();
     if (kind == Kind::Contraction) {
-        if (std::lround(std::fabs(v) * 100) == 0) return "Contraction: at rest";
-        return std::string("Contraction: ") + (v < 0 ? "pull " : "relax ") + percent(v);
+        if (std::lround(std::fabs(v) * 100) == 0) return words("Contraction: at rest");
+        return words(v < 0 ? "Contraction: pull %1" : "Contraction: relax %1", percent(v));
     }
     if (!slider->interactable) {
         const std::string palsy = holdingPalsy();
-        if (!palsy.empty()) return "Held at " + percent(v) + " by " + palsy;
+        if (!palsy.empty()) return words("Held at %1 by %2", percent(v), std::string(lv::localize(services, palsy)));
     }
-    if (std::lround(v * 100) >= 100) return "Strength: full";
-    return "Strength: weak, " + percent(v);
+    if (std::lround(v * 100) >= 100) return words("Strength: full");
+    return words("Strength: weak, %1", percent(v));
 }
 
 void SliderCaption::refresh() {
     if (!text) return;
+    text->localized = false;
     std::string words = caption();
     if (words != text->text) text->text = std::move(words);
 }
