@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, projectToCss,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, objectOnScreen,
   capture, regionDifference, touchScreen, PHONE, DESKTOP,
 } from './lib/app.mjs';
 
@@ -27,8 +27,7 @@ async function elementCss(page, path) {
 }
 
 async function worldCss(page, path) {
-  const { object } = await must(page, { op: 'get', path });
-  return projectToCss(page, object.position);
+  return objectOnScreen(page, path);
 }
 
 // Waits until the page has drawn `n` more frames (a loaded machine may draw only a few a second).
