@@ -69,7 +69,7 @@ test('the clinical model is switched by touch on the eye panel and stored', asyn
     await tap(touch, await scrollTo(page, touch, SWITCH));
     await until(async () => (await must(page, { op: 'state' })).model === 'clinical', 'the clinical model');
     assert.equal(await page.evaluate(() => localStorage.getItem('lorvane:Eye Model')), 'clinical');
-    await tap(touch, await centreOf(page, READOUT_SWITCH));
+    await tap(touch, await scrollTo(page, touch, READOUT_SWITCH));
     await until(async () => (await must(page, { op: 'state' })).readout, 'the readout switched on');
     const readout = await must(page, { op: 'get', path: 'Canvas/Deviation Readout/Text' });
     assert.match(readout.object.components.text.text, /eye fixing/);
