@@ -35,6 +35,10 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "Blinking disabled",
                                      "Blinking enabled",
                                      "Language",
+                                     // the words the muscle sliders' captions are put together from
+                                     "Contraction", "Strength", "at rest", "pull", "relax", "full", "weak",
+                                     "Held at", "by",
+                                     "complete", "partial",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed};
