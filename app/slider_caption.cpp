@@ -1,6 +1,7 @@
 #include "app/slider_caption.hpp"
 
 #include "engine/ui/controls.hpp"
+#include "engine/services.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/world.hpp"
 
@@ -14,23 +15,20 @@ std::string percent(float v) {
 }
 } // namespace
 
-std::string palsyShortName(cranialNerves n, const lv::Services* words) {
-    auto word = [&](const char* english) {
-        return std::string(words ? lv::localize(*words, english) : std::string_view(english));
-    };
+std::string palsyShortName(cranialNerves n) {
     switch (n) {
     case cranialNerves::CNIIIFullNoPup:
     case cranialNerves::CNIIIFullPup:
-        return "CN III, " + word("complete");
+        return "CN III, complete";
     case cranialNerves::CNIIIPartialNoPup:
     case cranialNerves::CNIIIPartialPup:
-        return "CN III, " + word("partial");
+        return "CN III, partial";
     case cranialNerves::CNIV:
         return "CN IV";
     case cranialNerves::CNVI:
         return "CN VI";
     default:
-        return "CN";
+        return "a palsy";
     }
 }
 
@@ -42,34 +40,38 @@ std::string SliderCaption::holdingPalsy() const {
         auto nerve = parseCranialNerve(child->name);
         if (!nerve) continue;
         const auto* table = eye->nerveConditions.find(*nerve);
-        if (table && table->find(muscle)) return palsyShortName(*nerve, &world().services);
+        if (table && table->find(muscle)) return palsyShortName(*nerve);
     }
     return {};
 }
 
+// The caption is put together here in the interface's language (the templates are catalogue
+// keys, "%1" the value and "%2" the palsy), so the text is shown as it is, not looked up again.
 std::string SliderCaption::caption() const {
     if (!slider) return {};
-    // Composed from words the catalogues translate, so the caption follows the chosen language.
-    const lv::Services& s = world().services;
-    auto word = [&](const char* english) { return std::string(lv::localize(s, english)); };
+    const lv::Services& services = world().services;
+    auto words = [&](const char* english, const std::string& a = {}, const std::string& b = {}) {
+        std::string t(lv::localize(services, english));
+        for (auto [mark, with] : {std::pair<const char*, const std::string*>{"%1", &a}, {"%2", &b}})
+            if (size_t at = t.find(mark); at != std::string::npos) t.replace(at, 2, *with);
+        return t;
+    };
     const float v = slider->value();
     if (kind == Kind::Contraction) {
-        const std::string head = word("Contraction") + ": ";
-        if (std::lround(std::fabs(v) * 100) == 0) return head + word("at rest");
-        return head + word(v < 0 ? "pull" : "relax") + " " + percent(v);
+        if (std::lround(std::fabs(v) * 100) == 0) return words("Contraction: at rest");
+        return words(v < 0 ? "Contraction: pull %1" : "Contraction: relax %1", percent(v));
     }
     if (!slider->interactable) {
         const std::string palsy = holdingPalsy();
-        if (!palsy.empty()) return word("Held at") + " " + percent(v) + " " + word("by") + " " + palsy;
+        if (!palsy.empty()) return words("Held at %1 by %2", percent(v), std::string(lv::localize(services, palsy)));
     }
-    const std::string head = word("Strength") + ": ";
-    if (std::lround(v * 100) >= 100) return head + word("full");
-    return head + word("weak") + ", " + percent(v);
+    if (std::lround(v * 100) >= 100) return words("Strength: full");
+    return words("Strength: weak, %1", percent(v));
 }
 
 void SliderCaption::refresh() {
     if (!text) return;
-    text->localized = false; // the words are translated as they are put together
+    text->localized = false;
     std::string words = caption();
     if (words != text->text) text->text = std::move(words);
 }

@@ -11,7 +11,6 @@
 #include <string>
 
 namespace lv {
-struct Services;
 class Slider;
 class Text;
 } // namespace lv
@@ -39,8 +38,7 @@ class SliderCaption : public lv::Component {
     std::string holdingPalsy() const;
 };
 
-// The short name of a palsy ("CN VI", "CN III, partial"), its words in the language of `words`
-// (English without).
-std::string palsyShortName(cranialNerves n, const lv::Services* words = nullptr);
+// The short name of a palsy ("CN VI", "CN III, partial").
+std::string palsyShortName(cranialNerves n);
 
 } // namespace app

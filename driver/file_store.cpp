@@ -59,8 +59,9 @@ std::optional<std::string> FileStore::unescape(const std::string& s) {
     return out;
 }
 
-std::string FileStore::load() {
+std::string FileStore::load(bool* malformed) {
     values_.clear();
+    if (malformed) *malformed = false;
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) {
         if (ec) return "cannot read the key-value file " + path_ + ": " + ec.message();
@@ -82,9 +83,11 @@ std::string FileStore::load() {
             key = unescape(line.substr(0, tab));
             value = unescape(line.substr(tab + 1));
         }
-        if (!key || !value || line.find('\t', tab + 1) != std::string::npos)
+        if (!key || !value || line.find('\t', tab + 1) != std::string::npos) {
+            if (malformed) *malformed = true;
             return "the key-value file " + path_ + " is malformed at line " + std::to_string(number) +
                    " (expected key<TAB>value)";
+        }
         values[*key] = *value;
     }
     if (in.bad()) return "cannot read the key-value file " + path_;

@@ -23,8 +23,9 @@ class FileStore : public KeyValueStore {
 
     // Reads the file. A missing file is an empty store (created on the first set). Returns an
     // empty string on success, otherwise a sentence naming the file and what is wrong with it;
-    // the store is then left empty.
-    std::string load();
+    // the store is then left empty. `malformed`, when given, tells whether the file was read but
+    // its content is not a store (as against a file that cannot be read at all).
+    std::string load(bool* malformed = nullptr);
 
     std::optional<std::string> get(const std::string& key) const override;
     bool set(const std::string& key, const std::string& value) override;

@@ -3,6 +3,7 @@
 //
 // - HttpClient: a request is started and then polled once per frame: `done`, `error` (empty on
 //   success), `status`, `response`. ScriptedHttp records requests and answers them on demand.
+//   Real clients speak https only and cap answers at kMaxHttpResponseBytes.
 // - KeyValueStore: text values by key; MemoryStore keeps them in memory.
 // - UrlOpener: hands a web or mail link to the system; RecordingUrlOpener keeps the list.
 // - Platform, network reachability and the local date and time.
@@ -41,6 +42,11 @@ inline std::shared_ptr<HttpRequest> newHttpRequest(int id, const std::string& me
     r->contentType = contentType;
     return r;
 }
+
+// The largest answer a client hands over: the app asks only for a version file and a feedback
+// reply, both a few bytes. A longer answer (counted after decompression) ends the request with
+// an error and no response.
+inline constexpr size_t kMaxHttpResponseBytes = 64 * 1024;
 
 class HttpClient {
   public:

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace desktop {
 
@@ -34,6 +35,27 @@ bool makeFolders(const std::string& dir, std::string* error) {
         return false;
     }
     return true;
+}
+
+std::unique_ptr<lv::FileStore> openStore(const std::string& path, std::string* note) {
+    note->clear();
+    auto store = std::make_unique<lv::FileStore>(path);
+    bool malformed = false;
+    std::string err = store->load(&malformed);
+    if (err.empty()) return store;
+    if (!malformed) {
+        *note = err + ": settings are kept for this run only";
+        return nullptr;
+    }
+    const std::string aside = path + ".bad";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        *note = err + ", and it cannot be set aside (" + ec.message() + "): settings are kept for this run only";
+        return nullptr;
+    }
+    *note = err + ": it is kept as " + aside + " and the settings start empty in a new file";
+    return store;
 }
 
 } // namespace desktop

@@ -11,13 +11,33 @@ struct CurlHttp::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string received;
+    size_t limit = 0;
+    bool tooLarge = false;
 };
 
 namespace {
 
+// Counts what arrives after decoding: a compressed answer cannot expand past the limit.
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& t = *static_cast<CurlHttp::Transfer*>(user);
+    const size_t n = size * count;
+    if (t.received.size() + n > t.limit) {
+        t.tooLarge = true;
+        return 0; // ends the transfer with a write error
+    }
+    t.received.append(data, n);
+    return n;
+}
+
+bool startsWithHttps(const std::string& url) {
+    static const char scheme[] = "https://";
+    if (url.size() < sizeof scheme - 1) return false;
+    for (size_t i = 0; i < sizeof scheme - 1; ++i) {
+        char c = url[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != scheme[i]) return false;
+    }
+    return true;
 }
 
 struct GlobalInit {
@@ -48,13 +68,20 @@ std::shared_ptr<lv::HttpRequest> CurlHttp::start(const std::string& method, cons
         r->error = "unsupported HTTP method " + method;
         return r;
     }
+    if (!startsWithHttps(url) && !plainHttpAllowed) {
+        r->done = true;
+        r->error = "only https addresses are requested: " + url;
+        return r;
+    }
     auto t = std::make_unique<Transfer>();
     t->request = r;
+    t->limit = maxResponseBytes;
     CURL* e = curl_easy_init();
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, plainHttpAllowed ? "http,https" : "https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxResponseBytes));
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -65,7 +92,7 @@ std::shared_ptr<lv::HttpRequest> CurlHttp::start(const std::string& method, cons
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Lorvane/0.1");
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->received);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (method == "POST") {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
@@ -92,6 +119,11 @@ void CurlHttp::finish(Transfer& t, int result) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = int(status);
+    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        r.error = "the answer is larger than " + std::to_string(t.limit) + " bytes";
+        r.done = true;
+        return;
+    }
     r.response = std::move(t.received);
     if (result != CURLE_OK)
         r.error = curl_easy_strerror(CURLcode(result));

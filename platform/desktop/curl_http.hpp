@@ -3,8 +3,10 @@
 // start() only queues the transfer; nothing blocks. poll() lets curl do what it can without
 // waiting and completes the requests whose transfers ended: `done` becomes true with `status`
 // and `response`, and `error` is set when the transfer failed (curl's sentence) or the server
-// answered with a status of 400 or more ("HTTP error 404"). Only http and https are spoken, also
-// after redirects; TLS peers and host names are verified. The client owns its transfers; a
+// answered with a status of 400 or more ("HTTP error 404"). Only https is spoken, also after
+// redirects (a redirect to plain http fails); TLS peers and host names are verified. An answer is
+// read up to maxResponseBytes after decompression: a longer one, whatever its Content-Length or
+// compression, ends the transfer with an error and no response. The client owns its transfers; a
 // request object stays valid for as long as someone holds it.
 #pragma once
 
@@ -30,9 +32,13 @@ class CurlHttp : public lv::HttpClient {
     size_t activeTransfers() const { return transfers_.size(); }
 
     long timeoutSeconds = 30;
+    size_t maxResponseBytes = lv::kMaxHttpResponseBytes;
+    // Tests against a local server: the first request may be plain http (redirects stay https).
+    bool plainHttpAllowed = false;
+
+    struct Transfer; // one running request (curl_http.cpp)
 
   private:
-    struct Transfer;
     void finish(Transfer& t, int curlResult);
     void* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers_;

@@ -186,12 +186,9 @@ void setUpServices(lv::World& world) {
         world.log.error(err + ": settings are kept for this run only");
         return;
     }
-    auto store = std::make_unique<lv::FileStore>(*path);
-    if (err = store->load(); !err.empty()) {
-        world.log.error(err + ": starting with empty settings");
-        return;
-    }
-    world.services.store = std::move(store);
+    auto store = desktop::openStore(*path, &err);
+    if (!err.empty()) world.log.error(err);
+    if (store) world.services.store = std::move(store);
 }
 
 std::string screenshot(Shell& s, const std::string& file) {

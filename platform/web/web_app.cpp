@@ -4,12 +4,14 @@
 #include "scene/scene.hpp"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 
 // Hooks into the page (boot.js). Each one tolerates a page that does not define it. Names that
 // cross into the page are written as quoted properties, which minifiers leave alone.
@@ -319,12 +321,15 @@ std::string WebApp::stats() const {
     double span = stats_.lastAtMs - stats_.firstAtMs;
     double fps = stats_.frames > 1 && span > 0 ? (stats_.frames - 1) * 1000.0 / span : 0;
     double mean = stats_.frames ? stats_.totalMs / stats_.frames : 0;
-    char buf[320];
+    // The module's memory and the part of it the allocator has handed out.
+    const size_t memoryBytes = emscripten_get_heap_size();
+    const size_t heapUsedBytes = size_t(mallinfo().uordblks);
+    char buf[384];
     std::snprintf(buf, sizeof buf,
                   R"({"frames":%ld,"meanMs":%.4f,"maxMs":%.4f,"lastMs":%.4f,"fps":%.3f,"width":%d,"height":%d,)"
-                  R"("manual":%s,"gpu":%s})",
+                  R"("manual":%s,"gpu":%s,"memoryBytes":%zu,"heapUsedBytes":%zu})",
                   stats_.frames, mean, stats_.maxMs, stats_.lastMs, fps, width_, height_, manual_ ? "true" : "false",
-                  gpuReady_ && !contextLost_ ? "true" : "false");
+                  gpuReady_ && !contextLost_ ? "true" : "false", memoryBytes, heapUsedBytes);
     return buf;
 }
 

@@ -7,8 +7,12 @@
 // The JavaScript halves. Strings cross as UTF-8; strings handed to C++ are allocated with
 // malloc and freed here.
 
+// The answer is read up to maxBytes (counted as received, after the browser's decompression); a
+// longer one, or one whose Content-Length says so, ends the request with an error and no text.
+// An https request never ends on a plain http address after redirects.
 EM_JS(void, lv_http_begin,
-      (int id, const char* method, const char* url, const char* body, const char* contentType, double timeoutMs), {
+      (int id, const char* method, const char* url, const char* body, const char* contentType, double timeoutMs,
+       double maxBytes), {
           const table = Module.lvHttp || (Module.lvHttp = new Map());
           const entry = {done: false, status: 0, text: "", error: ""};
           table.set(id, entry);
@@ -20,31 +24,66 @@ EM_JS(void, lv_http_begin,
           const text = UTF8ToString(body);
           if (text.length > 0) init.body = text;
           let timer = 0;
+          let controller = null;
           if (typeof AbortController !== "undefined") {
-              const controller = new AbortController();
+              controller = new AbortController();
               init.signal = controller.signal;
               timer = setTimeout(function() { controller.abort(); }, timeoutMs);
           }
+          const href = UTF8ToString(url);
+          const tooLarge = new Error("The answer is larger than " + maxBytes + " bytes");
+          const fromPlainHttp = new Error("The answer came from a plain http address");
+          const readCapped = function(response) {
+              const declared = Number(response.headers.get("Content-Length"));
+              if (declared > maxBytes) return Promise.reject(tooLarge);
+              if (!response.body || typeof response.body.getReader !== "function" ||
+                  typeof TextDecoder === "undefined") {
+                  return response.text().then(function(text) {
+                      if (text.length > maxBytes) throw tooLarge;
+                      return text;
+                  });
+              }
+              const reader = response.body.getReader();
+              const decoder = new TextDecoder();
+              let received = 0;
+              let text = "";
+              const next = function() {
+                  return reader.read().then(function(part) {
+                      if (part.done) return text + decoder.decode();
+                      received += part.value.length;
+                      if (received > maxBytes) {
+                          reader.cancel().catch(function() {});
+                          throw tooLarge;
+                      }
+                      text += decoder.decode(part.value, {"stream": true});
+                      return next();
+                  });
+              };
+              return next();
+          };
           const finish = function() {
               if (timer) clearTimeout(timer);
               entry.done = true;
           };
           let started;
           try {
-              started = fetch(UTF8ToString(url), init);
+              started = fetch(href, init);
           } catch (e) {
               started = Promise.reject(e);
           }
           started
               .then(function(response) {
-                  return response.text().then(function(body) {
-                      entry.status = response.status;
+                  entry.status = response.status;
+                  if (/^https:/i.test(href) && response.url && !/^https:/i.test(response.url)) throw fromPlainHttp;
+                  return readCapped(response).then(function(body) {
                       entry.text = body;
                       if (response.status >= 400) entry.error = "HTTP error " + response.status;
                   });
               })
               .catch(function(e) {
-                  if (e && e.name === "AbortError")
+                  if (e === tooLarge || e === fromPlainHttp)
+                      entry.error = e.message;
+                  else if (e && e.name === "AbortError")
                       entry.error = "The request timed out";
                   else
                       entry.error = "Network error: " + ((e && e.message) || String(e));
@@ -147,7 +186,8 @@ std::shared_ptr<HttpRequest> WebHttp::start(const std::string& method, const std
         r->error = "not an http or https address: " + url;
         return r;
     }
-    lv_http_begin(r->id, method.c_str(), url.c_str(), body.c_str(), contentType.c_str(), timeoutMs_);
+    lv_http_begin(r->id, method.c_str(), url.c_str(), body.c_str(), contentType.c_str(), timeoutMs_,
+                  double(lv::kMaxHttpResponseBytes));
     pending_.push_back(r);
     return r;
 }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,8 +40,24 @@ template <class F> bool waitFor(F done, double seconds = 10) {
     return true;
 }
 
+// A gzip stream of `n` zero bytes: a few kilobytes that expand to n.
+std::string gzipOfZeros(size_t n) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string zeros(n, '\0'), out(deflateBound(&z, uLong(n)), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    z.avail_in = uInt(n);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 // A one-thread HTTP server on 127.0.0.1 that answers each request from the request itself:
-// "/missing" gets 404, everything else 200 with "<method> <path> <content type> <body>".
+// "/missing" gets 404, "/big" 200 KB, "/bomb" 16 MB of zeros gzip-compressed, "/to-http" a
+// redirect to plain http, everything else 200 with "<method> <path> <content type> <body>".
 class LocalServer {
   public:
     LocalServer() {
@@ -94,8 +111,19 @@ class LocalServer {
             std::string body = headerEnd == std::string::npos ? "" : req.substr(headerEnd + 4);
             std::string answer = method + " " + path + " " + type + " " + body;
             std::string status = path == "/missing" ? "404 Not Found" : "200 OK";
-            std::string resp = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(answer.size()) +
-                               "\r\nConnection: close\r\n\r\n" + answer;
+            std::string headers;
+            if (path == "/big") answer = std::string(200000, 'b');
+            if (path == "/bomb") {
+                static const std::string bomb = gzipOfZeros(16 << 20);
+                answer = bomb;
+                headers = "Content-Encoding: gzip\r\n";
+            }
+            if (path == "/to-http") {
+                status = "302 Found";
+                headers = "Location: " + url("/gaze") + "\r\n";
+            }
+            std::string resp = "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " +
+                               std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
             (void)!write(c, resp.data(), resp.size());
             close(c);
         }
@@ -119,6 +147,7 @@ TEST(DesktopHttp, TransfersCompleteThroughPollingWithoutBlocking) {
     for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v); // loopback only
     LocalServer server;
     desktop::CurlHttp http;
+    http.plainHttpAllowed = true;
     auto get = http.start("GET", server.url("/gaze?x=1"));
     auto post =
         http.start("POST", server.url("/feedback"), "name=Ann&text=a+b", "application/x-www-form-urlencoded");
@@ -137,8 +166,35 @@ TEST(DesktopHttp, TransfersCompleteThroughPollingWithoutBlocking) {
     EXPECT_EQ(http.activeTransfers(), 0u);
 }
 
+TEST(DesktopHttp, AnswersAreBoundedAndHttpsOnly) {
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+    LocalServer server;
+    struct Case {
+        const char* path;
+        bool plainAllowed;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/big", true, "the answer is larger than 65536 bytes"},
+        {"/bomb", true, "the answer is larger than 65536 bytes"},
+        {"/to-http", true, "Unsupported protocol"}, // plain http is not spoken after a redirect
+        {"/gaze", false, "only https addresses are requested"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        desktop::CurlHttp http;
+        http.plainHttpAllowed = c.plainAllowed;
+        auto r = http.start("GET", server.url(c.path));
+        ASSERT_TRUE(finish(http, r));
+        EXPECT_NE(r->error, "");
+        EXPECT_NE(r->error.find(c.error), std::string::npos) << r->error;
+        EXPECT_EQ(r->response, "");
+    }
+}
+
 TEST(DesktopHttp, FailuresComeBackAsErrors) {
     desktop::CurlHttp http;
+    http.plainHttpAllowed = true;
     struct Case {
         const char* method;
         std::string url;
@@ -239,6 +295,34 @@ TEST(DesktopStore, LivesInTheUserConfigurationFolder) {
     std::ofstream(dir / "file") << "x";
     EXPECT_FALSE(desktop::makeFolders((dir / "file/sub").string(), &err));
     EXPECT_NE(err, "");
+    fs::remove_all(dir);
+}
+
+TEST(DesktopStore, AMalformedFileIsSetAsideAndSavesGoOn) {
+    fs::path dir = freshDir("store");
+    const std::string file = (dir / "store.txt").string();
+    std::ofstream(file, std::ios::binary) << "Last Feedback\t12/29/2026\nnot a store line\n";
+    std::string note;
+    auto store = desktop::openStore(file, &note);
+    ASSERT_TRUE(store);
+    EXPECT_NE(note.find("malformed at line 2"), std::string::npos) << note;
+    EXPECT_NE(note.find(file + ".bad"), std::string::npos) << note;
+    std::ifstream kept(file + ".bad", std::ios::binary);
+    std::stringstream old;
+    old << kept.rdbuf();
+    EXPECT_EQ(old.str(), "Last Feedback\t12/29/2026\nnot a store line\n") << "the damaged file is kept as it was";
+    EXPECT_EQ(store->get("Last Feedback"), std::nullopt);
+    ASSERT_TRUE(store->set("Last Feedback", "01/02/2027"));
+
+    auto again = desktop::openStore(file, &note); // the new file reads back without a word
+    ASSERT_TRUE(again);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(again->get("Last Feedback"), "01/02/2027");
+
+    fs::create_directories(dir / "folder");
+    EXPECT_FALSE(desktop::openStore((dir / "folder").string(), &note)) << "a folder is not set aside";
+    EXPECT_NE(note.find("directory"), std::string::npos) << note;
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
     fs::remove_all(dir);
 }
 

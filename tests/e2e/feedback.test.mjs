@@ -43,6 +43,8 @@ const answers = [
   { name: 'the server accepts', reply: (route) => route.fulfill({ status: 200, body: 'sent', headers: { 'Access-Control-Allow-Origin': '*' } }), stored: true },
   { name: 'the server fails', reply: (route) => route.fulfill({ status: 500, body: 'down', headers: { 'Access-Control-Allow-Origin': '*' } }), stored: false, logged: /HTTP error 500/ },
   { name: 'the network fails', reply: (route) => route.abort('internetdisconnected'), stored: false, logged: /Network error/ },
+  // A feedback reply is a few bytes: a longer answer is not read, whatever its status.
+  { name: 'the server answers with too much', reply: (route) => route.fulfill({ status: 200, body: 'x'.repeat(200000), headers: { 'Access-Control-Allow-Origin': '*' } }), stored: false, logged: /larger than 65536 bytes/ },
 ];
 
 for (const answer of answers) {

@@ -195,8 +195,8 @@ TEST_F(MotilityDriverTest, EyesStayWithinTheirMechanicalRangeInBothModels) {
                 palsy(true, w.nerve, true);
                 palsy(false, w.nerve, true);
             } else {
-                for (auto& [m, path] : state()["eyes"]["right"]["panel"]["strengthSliders"].items())
-                    ok({{"op", "set"}, {"path", path}, {"value", 0}});
+                const json sliders = state()["eyes"]["right"]["panel"]["strengthSliders"];
+                for (auto& [m, path] : sliders.items()) ok({{"op", "set"}, {"path", path}, {"value", 0}});
             }
             // The finger takes the gaze and sweeps the corners of the screen.
             ok({{"op", "pointer"}, {"phase", "down"}, {"x", corners[0][0]}, {"y", corners[0][1]}});

@@ -4,7 +4,7 @@
 //
 // window.lorvane
 //   send(commandObjectOrJsonText) -> reply object (synchronous)
-//   stats() -> {frames, meanMs, maxMs, lastMs, fps, width, height, manual, gpu}
+//   stats() -> {frames, meanMs, maxMs, lastMs, fps, width, height, manual, gpu, memoryBytes, heapUsedBytes}
 //   resetStats()
 //   ready: a promise, resolved when the first frame is drawn (in ?manual mode: when the scene is
 //          built and waits for `step`)
