@@ -66,6 +66,8 @@ struct Finger;
 
 namespace app {
 
+class MuscleCard;
+
 class Eye;
 
 class GameManager : public lv::Component {
@@ -162,6 +164,7 @@ class GameManager : public lv::Component {
     lv::GameObject* rightBackArrow = nullptr;
     lv::GameObject* pupilPanel = nullptr;
     lv::GameObject* musclePanel = nullptr;
+    MuscleCard* muscleCard = nullptr; // on the muscle panel: names a tapped muscle
     lv::RectTransform* joystick = nullptr;
     lv::Vec2 topBarStartingMin, topBarStartingMax; // anchors, fractions of the parent
     lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;

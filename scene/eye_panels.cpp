@@ -181,7 +181,20 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     view->content = content->getComponent<lv::RectTransform>();
 
     Stack stack;
+    // The palsies come first: on a phone they are the reason to open the panel.
+    lv::GameObject* palsies = group(*content, "Palsies");
+    heading(stack, *palsies, "Palsies Heading", "Nerve palsies");
+    p.cranialNerveParent = ui::rect(*palsies, "Palsy Toggles", {0, 0}, {1, 1});
+    for (cranialNerves n : kPalsies) {
+        lv::GameObject* t = addToggle(*p.cranialNerveParent, std::string(app::toString(n)), palsyLabel(n));
+        stack.place(*t, kToggleHeight, 2);
+    }
+    p.raiseEyelidToggle = addToggle(*palsies, "Raise Eyelid Toggle", "Raise eyelid");
+    stack.place(*p.raiseEyelidToggle, kToggleHeight, kGap);
+    p.raiseEyelidToggle->setActive(false);
+
     lv::GameObject* muscles = group(*content, "Muscles");
+    heading(stack, *muscles, "Muscles Heading", "Muscles");
     std::vector<eyeMuscles> keys;
     std::vector<lv::GameObject*> contraction, strength;
     for (eyeMuscles m : kPanelMuscles) {
@@ -204,17 +217,6 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     }
     p.contractionSliders.load(keys, contraction);
     p.strengthSliders.load(keys, strength);
-
-    lv::GameObject* palsies = group(*content, "Palsies");
-    heading(stack, *palsies, "Palsies Heading", "Nerve palsies");
-    p.cranialNerveParent = ui::rect(*palsies, "Palsy Toggles", {0, 0}, {1, 1});
-    for (cranialNerves n : kPalsies) {
-        lv::GameObject* t = addToggle(*p.cranialNerveParent, std::string(app::toString(n)), palsyLabel(n));
-        stack.place(*t, kToggleHeight, 2);
-    }
-    p.raiseEyelidToggle = addToggle(*palsies, "Raise Eyelid Toggle", "Raise eyelid");
-    stack.place(*p.raiseEyelidToggle, kToggleHeight, kGap);
-    p.raiseEyelidToggle->setActive(false);
 
     // Deviations: the model the eyes move by, which eye fixes, and the readout.
     lv::GameObject* deviations = group(*content, "Deviations");

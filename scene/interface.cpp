@@ -7,6 +7,7 @@
 #include "app/game_manager.hpp"
 #include "app/language_setting.hpp"
 #include "app/motility_model.hpp"
+#include "app/muscle_card.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/zoom_glide.hpp"
@@ -212,6 +213,24 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     lv::GameObject* hint = ui::rect(*panel, "Muscle Hint", {0, 1}, {1, 1}, {80, -64}, {-80, -8});
     ui::text(*hint, "Drag a muscle, or swipe to turn the head", ui::kBody, ui::kInk,
              lv::Text::HAlign::Center);
+
+    // The card naming a tapped muscle: below the hint on an upright screen, in a column on the
+    // left on a low one, clear of the eyes either way.
+    lv::GameObject* card = ui::rect(*panel, "Muscle Card", {0, 1}, {1, 1}, {16, -240}, {-16, -88});
+    ui::lowPlacement(*card, {0, 1}, {0, 1}, {16, -278}, {272, -88});
+    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    card->tag = ui::kIgnoreTag; // a tap on the card keeps it, and turns nothing
+    ui::describe(*card, "Muscle")->role = lv::Semantics::Role::Panel;
+    lv::GameObject* title = ui::rect(*card, "Title", {0, 1}, {1, 1}, {16, -52}, {-60, -8});
+    lv::GameObject* body = ui::rect(*card, "Facts", {0, 0}, {1, 1}, {16, 12}, {-16, -52});
+    lv::GameObject* close = ui::rect(*card, "Close Button", {1, 1}, {1, 1}, {-54, -54}, {-6, -6});
+    lv::Button* closeButton = ui::iconButton(*close, "close", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*close, "Close", true);
+    auto* namer = panel->addComponent<app::MuscleCard>();
+    namer->card = card;
+    namer->title = ui::text(*title, "", ui::kHeading, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
+    namer->body = ui::text(*body, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
+    closeButton->onClick.add([namer] { namer->Hide(); });
     panel->setActive(true); // the controller hides it at start-up
 }
 

@@ -1,5 +1,6 @@
 // Creation and start-up of the controller.
 #include "app/game_manager.hpp"
+#include "app/muscle_card.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -83,6 +84,7 @@ void GameManager::start() {
     if (musclePanel) {
         musclePanel->localScale = {2.5f, 2.5f, 1};
         musclePanel->setActive(false);
+        muscleCard = musclePanel->getComponent<MuscleCard>();
     }
     joystick = requireComponent<lv::RectTransform>(musclePanel, "Joystick/Joystick Control", "rectangle");
 

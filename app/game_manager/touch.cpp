@@ -1,5 +1,6 @@
 // Touch handlers: what a touch began on, the swipe accumulation, holds and slider use.
 #include "app/game_manager.hpp"
+#include "app/muscle_card.hpp"
 #include "app/pointer_query_module.hpp"
 
 #include "engine/camera.hpp"
@@ -113,6 +114,16 @@ void GameManager::FingerHoldStop(const lv::Finger&) {
 
 void GameManager::OnTap(const lv::Finger& finger) {
     lv::World& w = world();
+    if (currentMode == gameMode::MuscleView && !animating && !multiTouch_ && muscleCard) {
+        // A tap on a muscle names it; one on empty space puts the card away.
+        std::optional<eyeMuscles> muscle;
+        if (hit && hit->collider && hit->collider->gameObject().tag == "Eye Muscle Collider")
+            muscle = parseEyeMuscle(hit->collider->gameObject().name);
+        if (muscle)
+            muscleCard->Show(*muscle);
+        else if (!finger.startedOverInterface && !overUISelectable && !overSlider)
+            muscleCard->Hide();
+    }
     if (currentMode != gameMode::Regular || animating || multiTouch_ || finger.startedOverInterface ||
         overUISelectable || overSlider) {
         lastTapTime_ = -1;

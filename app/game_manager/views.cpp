@@ -13,6 +13,7 @@
 #include "app/auto_scroll_view.hpp"
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/muscle_card.hpp"
 #include "app/light_lerper.hpp"
 
 #include "engine/camera.hpp"
@@ -93,6 +94,7 @@ void GameManager::ShowGUI() {
 void GameManager::ChangeToMuscleView() {
     if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
+    if (muscleCard) muscleCard->Hide();
     viewTransitionCRT = startRoutine(TransitionToMuscleView());
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }

@@ -73,15 +73,11 @@ TEST_F(PanelCaptionTest, CaptionsSayWhatTheSlidersDoInWords) {
 }
 
 TEST_F(PanelCaptionTest, AStrengthHeldByAPalsyNamesIt) {
-    // Scroll the panel up with a finger until the palsy toggles are in view, and switch CN VI on.
-    json v = rect(kViewport);
-    const float x = (v[0].get<float>() + v[2].get<float>()) / 2;
-    for (int i = 0; i < 3; ++i) {
-        ok({{"op", "drag"}, {"from", {x, v[1].get<float>() + 40}}, {"to", {x, v[3].get<float>() - 40}}, {"frames", 20}});
-        ok({{"op", "step"}, {"frames", 5}});
-    }
-    json t = rect(kCNVI);
-    ASSERT_GT(t[1].get<float>(), v[1].get<float>()) << "the toggle came into view";
+    // The palsy toggles head the panel: CN VI is in view as the panel opens; switch it on.
+    const json v = rect(kViewport);
+    const json t = rect(kCNVI);
+    ASSERT_GE(t[1].get<float>(), v[1].get<float>()) << "the toggle is in view";
+    ASSERT_LE(t[3].get<float>(), v[3].get<float>()) << "the toggle is in view";
     ok({{"op", "press"}, {"path", kCNVI}});
     ok({{"op", "step"}});
     ASSERT_EQ(ok({{"op", "get"}, {"path", kCNVI}})["object"]["components"]["toggle"]["isOn"], true);

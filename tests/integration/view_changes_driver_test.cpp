@@ -86,7 +86,7 @@ class ViewChangesTest : public ::testing::Test {
         for (int tries = 0; tries < 8; ++tries) {
             const json t = rectOf(target);
             const float ty = (t[1].get<float>() + t[3].get<float>()) / 2;
-            if (ty > low && ty < high) break;
+            if (insideViewport(t, vp)) break;
             const float dy = std::clamp((low + high) / 2 - ty, -400.f, 400.f);
             for (const std::string& label : labels) {
                 const json r = rectOf(label);
@@ -98,8 +98,12 @@ class ViewChangesTest : public ::testing::Test {
             }
         }
         const json t = rectOf(target);
-        const float ty = (t[1].get<float>() + t[3].get<float>()) / 2;
-        ASSERT_TRUE(ty > low && ty < high) << target << " not scrolled into view: " << t.dump();
+        ASSERT_TRUE(insideViewport(t, vp)) << target << " not scrolled into view: " << t.dump();
+    }
+    // The whole of `r` shows in the viewport `vp` (a control at the top of the list may lie near
+    // the viewport's edge: the list scrolls no further than its start).
+    static bool insideViewport(const json& r, const json& vp) {
+        return r[1].get<float>() >= vp[1].get<float>() && r[3].get<float>() <= vp[3].get<float>();
     }
     static float yaw(const json& eye) { return eye["euler"][1].get<float>(); }
     static float signedDeg(float a) { return a > 180 ? a - 360 : a; }

@@ -46,6 +46,11 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "CN III, partial",
                                      "CN IV",
                                      "CN VI",
+                                     // the words the muscle view's card is put together from
+                                     "Nerve", "Primary action", "Secondary action", "Tertiary action",
+                                     "adduction", "abduction", "elevation", "depression", "intorsion",
+                                     "extorsion", "none", "CN III, oculomotor nerve", "CN IV, trochlear nerve",
+                                     "CN VI, abducens nerve",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed};
