@@ -5,8 +5,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, DESKTOP,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, DESKTOP, until,
 } from './lib/app.mjs';
+
+// The accessibility tree is costly to read: poll it (and the rest) at most ten times a second.
+const waitFor = (probe, what) => until(probe, what, 10000, 100);
 
 let server, browser;
 before(async () => ({ server, browser } = await startServerAndBrowser()));
@@ -15,17 +18,6 @@ after(() => stopServerAndBrowser({ server, browser }));
 const PANEL = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content';
 const CNVI = `${PANEL}/Palsies/Palsy Toggles/CNVI`;
 const MEDIAL = `${PANEL}/Muscles/MedialRectus/Contraction Slider`;
-
-async function until(probe, what, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    last = await probe();
-    if (last) return last;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
 
 const prop = (n, name) => n.properties?.find((p) => p.name === name)?.value?.value;
 
@@ -48,7 +40,7 @@ async function axTree(cdp) {
 const find = (tree, role, name) => tree.find((n) => n.role === role && n.name === name);
 
 async function treeWith(cdp, role, name, probe = () => true) {
-  return until(async () => {
+  return waitFor(async () => {
     const tree = await axTree(cdp);
     const n = find(tree, role, name);
     return n && probe(n) ? tree : null;
@@ -96,7 +88,7 @@ test('the accessibility tree names every control of the regular view, a panel an
     // A panel still sliding in ignores its close control, as it does under a finger.
     await sleep(1500);
     await page.keyboard.press('Escape');
-    await until(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
+    await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
 
     await page.evaluate(() => document.querySelector('#lv-a11y [aria-label="Feedback"]').click());
     tree = await treeWith(cdp, 'textbox', 'Tell us what you like, or what we could do better');
@@ -122,14 +114,14 @@ test('keyboard only: Tab to a palsy toggle, Space switches it, arrows move a sli
     await tabTo(page, 'Medial rectus contraction');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowRight');
-    await until(async () => {
+    await waitFor(async () => {
       const v = (await must(page, { op: 'get', path: MEDIAL })).object.components.slider.value;
       return Math.abs(v - 0.2) < 1e-3;
     }, 'the slider to reach 0.2');
 
     await tabTo(page, 'CN VI: abducens palsy');
     await page.keyboard.press('Space');
-    await until(async () => (await must(page, { op: 'get', path: CNVI })).object.components.toggle.isOn,
+    await waitFor(async () => (await must(page, { op: 'get', path: CNVI })).object.components.toggle.isOn,
       'the palsy to switch on');
     const tree = await treeWith(cdp, 'checkbox', 'CN VI: abducens palsy', (n) => n.checked === 'true');
     const locked = find(tree, 'slider', 'Lateral rectus strength');
@@ -137,7 +129,7 @@ test('keyboard only: Tab to a palsy toggle, Space switches it, arrows move a sli
     assert.equal(locked.description, 'Set by the nerve palsy that is switched on');
 
     await page.keyboard.press('Escape');
-    await until(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
+    await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -149,7 +141,7 @@ test('a toast is spoken through the polite live region', async () => {
   try {
     await treeWith(cdp, 'button', 'Blink');
     await page.evaluate(() => document.querySelector('#lv-a11y [aria-label="Blink"]').click());
-    const spoken = await until(() => page.evaluate(() => {
+    const spoken = await waitFor(() => page.evaluate(() => {
       const live = document.getElementById('lv-live');
       return live.getAttribute('aria-live') === 'polite' && live.textContent;
     }), 'the live region to speak');

@@ -3,8 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, objectOnScreen,
-  capture, regionDifference, touchScreen, PHONE, DESKTOP,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, objectOnScreen, capture, regionDifference, touchScreen, PHONE, DESKTOP, elementOnScreen,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -13,22 +12,6 @@ after(() => stopServerAndBrowser({ server, browser }));
 
 const BUTTONS = 'Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/';
 const RIGHT_LIST = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View';
-
-// The centre of an interface element in CSS pixels of the page.
-async function elementCss(page, path) {
-  const { object } = await must(page, { op: 'get', path });
-  const [x0, y0, x1, y1] = object.components.rect.screenRect;
-  return page.evaluate(([cx, cy]) => {
-    const c = document.getElementById('canvas');
-    const r = c.getBoundingClientRect();
-    const s = c.width / r.width;
-    return { x: r.left + cx / s, y: r.top + r.height - cy / s };
-  }, [(x0 + x1) / 2, (y0 + y1) / 2]);
-}
-
-async function worldCss(page, path) {
-  return objectOnScreen(page, path);
-}
 
 // Waits until the page has drawn `n` more frames (a loaded machine may draw only a few a second).
 async function frames(page, n) {
@@ -91,19 +74,19 @@ test('a finger drags the torch from its start to the right pupil, and both pupil
   try {
     await openApp(page, server.url);
     const touch = await touchScreen(page);
-    await tap(touch, await elementCss(page, BUTTONS + 'Pupil View Button'));
+    await tap(touch, await elementOnScreen(page, BUTTONS + 'Pupil View Button'));
     const opened = await waitForState(page, (s) => s.mode === 'Pupils' && !s.animating && s.tool,
       'the pupil view with its torch');
     assert.equal(opened.eyes.right.pupil, 80);
     assert.equal(opened.eyes.left.pupil, 80);
     await frames(page, 5);
     const pupils = {
-      right: await worldCss(page, 'Head Root/Eyes/right eye parent/eyeball_right_j/Right Pupil Centre'),
-      left: await worldCss(page, 'Head Root/Eyes/left eye parent/eyeball_left_j/Left Pupil Centre'),
+      right: await objectOnScreen(page, 'Head Root/Eyes/right eye parent/eyeball_right_j/Right Pupil Centre'),
+      left: await objectOnScreen(page, 'Head Root/Eyes/left eye parent/eyeball_left_j/Left Pupil Centre'),
     };
     const shotBefore = await capture(page);
 
-    const torch = await worldCss(page, 'Camera Pivot/Main Camera/Flashlight');
+    const torch = await objectOnScreen(page, 'Camera Pivot/Main Camera/Flashlight');
     await touch.glide([{ id: 1, from: torch, to: pupils.right }], 20, 40);
     await frames(page, 8);
     const lit = await must(page, { op: 'state' });
@@ -136,7 +119,7 @@ test('the muscle view turns with the finger, coasts briefly after a flick and st
   try {
     await openApp(page, server.url);
     const touch = await touchScreen(page);
-    await tap(touch, await elementCss(page, BUTTONS + 'Muscle View Button'));
+    await tap(touch, await elementOnScreen(page, BUTTONS + 'Muscle View Button'));
     await waitForState(page, (s) => s.mode === 'MuscleView' && !s.animating, 'the muscle view');
     await frames(page, 5);
     const yaw = async () => signed((await must(page, { op: 'state' })).camera.pivotEuler[1]);
@@ -182,7 +165,7 @@ test('a vertical drag scrolls an eye panel even from a slider; only a drag along
   try {
     await openApp(page, server.url);
     const touch = await touchScreen(page);
-    await tap(touch, await elementCss(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
+    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
     await panelOpen(page);
     const list = async () => (await must(page, { op: 'get', path: RIGHT_LIST })).object.components.scrollView.position[1];
     const value = async (path) => (await must(page, { op: 'get', path })).object.components.slider.value;
@@ -192,7 +175,7 @@ test('a vertical drag scrolls an eye panel even from a slider; only a drag along
 
     // Along the strength slider: it moves, the list stays.
     const top = await list();
-    const st = await elementCss(page, strength);
+    const st = await elementOnScreen(page, strength);
     const strong = await value(strength);
     await touch.glide([{ id: 1, from: st, to: { x: st.x - 70, y: st.y + 4 } }], 10, 40);
     await touch.end();
@@ -203,7 +186,7 @@ test('a vertical drag scrolls an eye panel even from a slider; only a drag along
     // Up from the contraction slider: the list scrolls; the slider and the eyes stay.
     await frames(page, 10);
     const held = await must(page, { op: 'state' });
-    const c = await elementCss(page, contraction);
+    const c = await elementOnScreen(page, contraction);
     const before = await value(contraction);
     await touch.glide([{ id: 1, from: c, to: { x: c.x + 8, y: c.y - 160 } }], 12, 40);
     await touch.end();
@@ -223,11 +206,11 @@ test('the mouse wheel scrolls an eye panel on a desktop', async () => {
   const { context, page, errors } = await newPage(browser, DESKTOP);
   try {
     await openApp(page, server.url);
-    const button = await elementCss(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button');
+    const button = await elementOnScreen(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button');
     await page.mouse.click(button.x, button.y);
     await panelOpen(page);
     const list = async () => (await must(page, { op: 'get', path: RIGHT_LIST })).object.components.scrollView.position[1];
-    const over = await elementCss(page, RIGHT_LIST);
+    const over = await elementOnScreen(page, RIGHT_LIST);
     await page.mouse.move(over.x, over.y);
     const top = await list();
     await page.mouse.wheel(0, 300);

@@ -3,7 +3,9 @@
 // a reload; the deviation readout it offers appears in the regular view.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE } from './lib/app.mjs';
+import {
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, until, elementOnScreen,
+} from './lib/app.mjs';
 
 let server, browser;
 before(async () => ({ server, browser } = await startServerAndBrowser()));
@@ -12,28 +14,6 @@ after(() => stopServerAndBrowser({ server, browser }));
 const CONTENT = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/';
 const SWITCH = CONTENT + 'Deviations/Clinical Model Toggle';
 const READOUT_SWITCH = CONTENT + 'Deviations/Deviation Readout Toggle';
-
-async function until(probe, what, timeoutMs = 8000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
-
-// Where an interface element is, in CSS pixels from the page's upper left corner, and whether its
-// centre lies on the screen.
-async function centreOf(page, path) {
-  const { object } = await must(page, { op: 'get', path });
-  const [x0, y0, x1, y1] = object.components.rect.screenRect;
-  const { height, scale } = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    return { height: c.height, scale: c.width / c.getBoundingClientRect().width };
-  });
-  return { x: (x0 + x1) / 2 / scale, y: (height - (y0 + y1) / 2) / scale };
-}
 
 async function tap(touch, at) {
   await touch.start([{ ...at, id: 1 }]);
@@ -45,7 +25,7 @@ async function tap(touch, at) {
 // Scrolls the panel with the finger until the element's centre is in its upper part.
 async function scrollTo(page, touch, path) {
   for (let i = 0; i < 20; ++i) {
-    const at = await centreOf(page, path);
+    const at = await elementOnScreen(page, path);
     if (at.y > 100 && at.y < PHONE.viewport.height - 60) return at;
     const x = 30; // the panel's left margin: labels, no controls
     await touch.glide([{ id: 1, from: { x, y: 600 }, to: { x, y: 400 } }], 8, 30);
@@ -62,7 +42,7 @@ test('the clinical model is switched by touch on the eye panel and stored', asyn
     await sleep(300);
     assert.equal((await must(page, { op: 'state' })).model, 'seed');
     const touch = await touchScreen(page);
-    await tap(touch, await centreOf(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
+    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
     await sleep(1200); // the panel slides in
     const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
     assert.ok(panel.object.components.rect.screenRect[0] >= -1, 'the panel is on the screen');

@@ -110,6 +110,17 @@ export async function must(page, command) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Polls `probe` until it returns something truthy (returned), or fails naming `what`.
+export async function until(probe, what, timeoutMs = 10000, everyMs = 50) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(everyMs);
+  }
+}
+
 // Waits until `probe(state)` is true, polling the app's state.
 export async function waitForState(page, probe, what, timeoutMs = 10000) {
   const end = Date.now() + timeoutMs;
@@ -134,6 +145,13 @@ export async function screenToCss(page, [x, y]) {
   });
   const scale = c.pxHeight / c.height;
   return { x: c.left + x / scale, y: c.top + (c.pxHeight - y) / scale };
+}
+
+// The centre of an interface element (its screen rectangle), in CSS pixels of the page.
+export async function elementOnScreen(page, path) {
+  const { object } = await must(page, { op: 'get', path });
+  const [x0, y0, x1, y1] = object.components.rect.screenRect;
+  return screenToCss(page, [(x0 + x1) / 2, (y0 + y1) / 2]);
 }
 
 // Where the main camera shows a scene object, in CSS pixels of the page.
