@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, send, sleep, eyesOnScreen, capture,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, send, must, sleep, eyesOnScreen, capture,
   colourDistance, PHONE, DESKTOP,
 } from './lib/app.mjs';
 import { decodePng } from './lib/png.mjs';
@@ -94,7 +94,10 @@ test('drawing stops when the WebGL context is lost and comes back when it is res
 test('the screenshot command hands the drawn canvas over as a PNG download', async () => {
   const { context, page, errors } = await newPage(browser, { ...DESKTOP, viewport: { width: 640, height: 360 } });
   try {
-    await openApp(page, server.url);
+    // Stepped frames: the download and the page's own picture show the same moment, not two
+    // moments of breathing or a blink apart.
+    await openApp(page, server.url, '?manual');
+    await must(page, { op: 'step', frames: 15 });
     const [download, reply] = await Promise.all([
       page.waitForEvent('download'),
       send(page, { op: 'screenshot', file: 'shots/eyes.png' }),
