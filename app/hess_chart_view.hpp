@@ -2,7 +2,7 @@
 // right), the left eye's chart on the left.
 //
 // Contract
-// - Two charts, each the tangent grid (a line every 5 degrees to 35, the axes stronger), the
+// - Two charts, each the tangent grid (a line every 5 degrees to 35, or as far as a point lies, the axes stronger), the
 //   normal fields (the squares through the inner targets at 15 degrees and the outer ones at 30)
 //   and the plotted eye's measured fields joined in order, with a dot at each point: the numbers
 //   of measureHess (the driver's `hess`). Each chart's title names the plotted and the fixing eye;
@@ -41,7 +41,7 @@ class HessChartView : public lv::Component {
     LV_COMPONENT(HessChartView)
 
     static constexpr const char* kFileName = "hess-chart.png";
-    static constexpr float kGridReach = 35; // degrees from the centre to the grid's edge
+    static constexpr float kGridReach = 35; // degrees from the centre to the grid's edge, at least
 
     struct Chart {
         lv::RectTransform* holder = nullptr; // the chart's half of the area
