@@ -2,7 +2,8 @@
 // right), the left eye's chart on the left.
 //
 // Contract
-// - Two charts, each the tangent grid (a line every 5 degrees to 35, or as far as a point lies, the axes stronger), the
+// - Two charts, each the tangent grid (a line every 5 degrees to 35, or as far as a point of either chart lies, one scale for both;
+//   the axes stronger), the
 //   normal fields (the squares through the inner targets at 15 degrees and the outer ones at 30)
 //   and the plotted eye's measured fields joined in order, with a dot at each point: the numbers
 //   of measureHess (the driver's `hess`). Each chart's title names the plotted and the fixing eye;
@@ -72,7 +73,7 @@ class HessChartView : public lv::Component {
     };
     Inputs inputsNow() const;
     void layOut(bool upright);
-    void draw(Chart& chart, const HessField& field, std::shared_ptr<lv::Texture>& texture);
+    void draw(Chart& chart, const HessField& field, float reach, std::shared_ptr<lv::Texture>& texture);
     lv::Routine SaveAfterFrame();
     std::optional<Inputs> built_;
     std::optional<HessChart> measured_;
