@@ -58,6 +58,8 @@ class HessChartView : public lv::Component {
     // The last save's outcome: "" before any, "saved", or the reason it failed.
     const std::string& lastSave() const { return lastSave_; }
     void SavePicture();
+    // Draws again at the next late step whatever changed (the view opening).
+    void Invalidate() { built_.reset(); }
 
     void start() override;
     void lateUpdate() override;
