@@ -10,8 +10,9 @@
 //   the clearly smaller field carries the note that marks it as the palsied eye's.
 // - The charts are drawn in software into one texture per chart, once per change: while the
 //   panel is active, the late step compares what they depend on (the model, the head roll, both
-//   eyes' strengths, the charts' size in pixels) with what they were drawn for. On an upright
-//   screen the charts stand one above the other, otherwise side by side.
+//   eyes' strengths, the charts' size in pixels) with what they were drawn for, and draws them
+//   again on a change and when the view opens. On an upright screen the charts stand one above
+//   the other, otherwise side by side.
 // - SavePicture writes the screen as a PNG through the platform's screenshot path
 //   (lv::Services::saveScreenshot: a download on the page), once the frame is drawn; a failure is
 //   logged.

@@ -10,9 +10,8 @@
 //   late step compares what the pictures depend on (the model, the fixing eye, the head roll, both
 //   eyes' strengths and pupils, the tiles' size in pixels) with what they were last built for;
 //   on a change, and when the view opens, it measures again, rewrites the labels and asks the
-//   renderer for nine scene
-//   captures into one texture (lv::SceneCaptures), each capture posing both eyes and their lids
-//   for its tile (Eye::PoseForPicture) and the last one putting them back. Without a renderer the
+//   renderer for nine scene captures into one texture (lv::SceneCaptures), each capture posing
+//   both eyes and their lids for its tile (Eye::PoseForPicture) and the last one putting them back. Without a renderer the
 //   labels still follow; the pictures stay blank.
 // - Tapping a tile sends the live eyes there: the gaze target is held at the screen point where
 //   the leading eye looks in that direction (GameManager::eyeSpoofPosition), as far as the gaze
