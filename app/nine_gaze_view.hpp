@@ -98,6 +98,7 @@ class NineGazeView : public lv::Component {
     uint64_t builds_ = 0;
     bool missingLogged_ = false;
     // The live eyes' rotations while the pictures are drawn.
+    bool held_ = false;
     lv::Quat heldRight_, heldLeft_;
 };
 
