@@ -275,7 +275,13 @@ void WebApp::runFrame(float dt) {
 
 void WebApp::draw() {
     if (!gpuReady_ || contextLost_) return;
+    // The first frame goes out without the edge-smoothing pass: a software rasteriser builds
+    // its code for every new program and state at their first draw, and this pass' costs as
+    // much as the whole scene's, before anything shows. The frames after it are smoothed.
+    const bool smooth = renderer_.smoothEdges;
+    if (!firstFrameReported_) renderer_.smoothEdges = false;
     renderer_.draw(world_, width_, height_);
+    renderer_.smoothEdges = smooth;
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         lv_page_first_frame();
