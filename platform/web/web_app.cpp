@@ -236,6 +236,7 @@ bool WebApp::setUpGpu(std::string* error) {
     emscripten_webgl_make_context_current(gl_);
     enableExtensions();
     renderer_.smoothEdges = emscripten_get_device_pixel_ratio() < 2.0;
+    renderer_.targetFramebuffer = 0; // the canvas'
     std::string why;
     if (!renderer_.init(&why)) {
         *error = "Lorvane could not set up its drawing: " + why;
