@@ -23,6 +23,7 @@
 #include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
+#include "scene/cases_panel.hpp"
 #include "scene/eye_panels.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
@@ -147,7 +148,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-196, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;
@@ -427,6 +428,9 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
+    if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
+        if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
+            buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility);
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);
