@@ -308,12 +308,6 @@ std::map<int, std::function<void(LinkSharer::Outcome)>>& pendingShares() {
     static std::map<int, std::function<void(LinkSharer::Outcome)>> shares;
     return shares;
 }
-
-std::string takeString(char* text) {
-    std::string s = text ? text : "";
-    std::free(text);
-    return s;
-}
 } // namespace
 
 void BrowserSharer::share(const std::string& title, const std::string& url, std::function<void(Outcome)> done) {
