@@ -29,11 +29,21 @@ constexpr MuscleStrengths weakened(eyeMuscles m, float strength) {
     return s;
 }
 
-// Each description names what the model shows and the examination brings out; the findings are
-// those of the clinical texts (abducens: Medscape "Abducens nerve palsy, clinical presentation";
-// trochlear: AAO BCSC "Fourth nerve palsy", Wills Eye Manual 10.7; oculomotor: Wills Eye
-// Manual 10.5, Prasad & Volpe "Paralytic strabismus", Neurol Clin 2010) and are checked against
-// the model's nine positions by the integration tests.
+// Each description names what the model shows and the examination brings out, checked against
+// the model's nine positions by the integration tests and against the clinical texts:
+// - abducens: esotropia larger on gaze to the palsied side, abduction deficit (Medscape, "Abducens
+//   nerve palsy: clinical presentation", 2021);
+// - trochlear: hypertropia worse on contralateral down-gaze and ipsilateral head tilt, relative
+//   excyclotropia (AAO BCSC, "Fourth nerve palsy"; Wills Eye Manual 10.7); unilateral torsion
+//   usually 5 degrees or less, bilateral over 10 (Cybersight, "Quiz: head trauma"), the right eye
+//   higher in left gaze and the left eye in right gaze (Mitchell & Parks, Ophthalmology 1982);
+// - oculomotor: eye down and out, ptosis, pupil dilated or spared (Wills Eye Manual 10.5; Prasad &
+//   Volpe, "Paralytic strabismus", 2010);
+// - inferior rectus weakness after a floor fracture: hypertropia in the primary position, larger
+//   in down-gaze, smallest in up-gaze (case report, KoreaMed Synapse 1024666);
+// - medial rectus weakness: exotropia largest in the muscle's field of action, adduction.
+// The model fixes with the eye the preset leaves healthy (or the right one), so bilateral cases
+// show one eye's deviation at a time: the eye that does not fix carries it.
 constexpr CasePreset kPresets[] = {
     {"healthy", "Healthy eyes",
      "The eyes are aligned in every direction of gaze; lids and pupils are normal.",
