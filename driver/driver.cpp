@@ -45,6 +45,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerOverlayBindings(bindings);
     registerMotilityBindings(bindings);
     registerExaminationBindings(bindings);
+    registerCaseBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {

@@ -559,6 +559,10 @@ float icon(int id, vec2 p) {
                          min(segment(p, vec2(-0.42, 0.44), vec2(-0.62, 0.74)), segment(p, vec2(0.42, 0.44), vec2(0.62, 0.74))));
         return min(min(outline, length(e) - 0.36), rays - 0.08);
     }
+    if (id == 31) {                                                                       // grid: nine dots, the nine positions
+        vec2 q = p - clamp(floor(p / 0.62 + 0.5), -1.0, 1.0) * 0.62;
+        return length(q) - 0.17;
+    }
     return length(p) - 0.9;
 }
 #endif

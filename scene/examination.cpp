@@ -180,7 +180,7 @@ void buildExamination(lv::GameObject& canvas, lv::GameObject& topBar, app::Motil
 
     const float top = -4;
     lv::GameObject* examine = ui::rect(topBar, "Examine Button", {1, 1}, {1, 1}, {-184, top - 48}, {-136, top});
-    exam->examineButton = ui::iconButton(*examine, "menu", "");
+    exam->examineButton = ui::iconButton(*examine, "grid", "");
     ui::describe(*examine, "Examine");
 
     lv::GameObject* chooser = ui::rect(canvas, "Examine Chooser", {0, 0}, {1, 1});

@@ -23,6 +23,7 @@
 #include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
+#include "scene/cases_panel.hpp"
 #include "scene/eye_panels.hpp"
 #include "scene/examination.hpp"
 #include "scene/catalogues.hpp"
@@ -431,6 +432,9 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
+    if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
+        if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
+            buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility);
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);
