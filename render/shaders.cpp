@@ -556,6 +556,11 @@ float icon(int id, vec2 p) {
                          min(segment(p, vec2(-0.42, 0.44), vec2(-0.62, 0.74)), segment(p, vec2(0.42, 0.44), vec2(0.62, 0.74))));
         return min(min(outline, length(e) - 0.36), rays - 0.08);
     }
+    if (id == 31) {                                                                       // occluder: a round paddle on its handle
+        float blade = length(p - vec2(0.0, 0.3)) - 0.56;
+        float handle = segment(p, vec2(0.0, -0.2), vec2(0.0, -0.88)) - 0.12;
+        return min(blade, handle);
+    }
     return length(p) - 0.9;
 }
 #endif

@@ -143,6 +143,13 @@ lv::TextCatalogue german() {
         {"This eye fixes", "Dieses Auge fixiert"},
         {"Show deviation in prism dioptres", "Abweichung in Prismendioptrien zeigen"},
         {"Show the Hirschberg reading", "Hirschberg-Wert zeigen"},
+        {"Cover test", "Abdecktest"},
+        {"Prism eye", "Auge des Prismas"},
+        {"Prism base", "Basis des Prismas"},
+        {"Weaker prism", "Schwächeres Prisma"},
+        {"Stronger prism", "Stärkeres Prisma"},
+        {"See behind the cover", "Hinter die Abdeckung sehen"},
+        {"Head tilt", "Kopfneigung"},
     });
 }
 
@@ -271,6 +278,13 @@ lv::TextCatalogue spanish() {
         {"This eye fixes", "Este ojo fija"},
         {"Show deviation in prism dioptres", "Mostrar la desviación en dioptrías prismáticas"},
         {"Show the Hirschberg reading", "Mostrar la lectura de Hirschberg"},
+        {"Cover test", "Prueba de oclusión"},
+        {"Prism eye", "Ojo del prisma"},
+        {"Prism base", "Base del prisma"},
+        {"Weaker prism", "Prisma más débil"},
+        {"Stronger prism", "Prisma más fuerte"},
+        {"See behind the cover", "Ver detrás del oclusor"},
+        {"Head tilt", "Inclinación de la cabeza"},
     });
 }
 
@@ -399,6 +413,13 @@ lv::TextCatalogue french() {
         {"This eye fixes", "Cet œil fixe"},
         {"Show deviation in prism dioptres", "Afficher la déviation en dioptries prismatiques"},
         {"Show the Hirschberg reading", "Afficher la mesure de Hirschberg"},
+        {"Cover test", "Test à l'écran"},
+        {"Prism eye", "Œil du prisme"},
+        {"Prism base", "Base du prisme"},
+        {"Weaker prism", "Prisme plus faible"},
+        {"Stronger prism", "Prisme plus fort"},
+        {"See behind the cover", "Voir derrière l'écran"},
+        {"Head tilt", "Inclinaison de la tête"},
     });
 }
 

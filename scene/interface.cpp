@@ -3,6 +3,7 @@
 // bindings.
 #include "scene/interface.hpp"
 
+#include "app/cover_test.hpp"
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/language_setting.hpp"
@@ -14,6 +15,7 @@
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
+#include "engine/touch_drag.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fade_when_disabled.hpp"
@@ -74,6 +76,7 @@ struct Regular {
     lv::Button* rightBack = nullptr;
     lv::Button* leftBack = nullptr;
     lv::Button* reset = nullptr;
+    lv::Button* coverTest = nullptr;
 };
 
 void buildBottomBar(lv::GameObject& panel, Regular& r) {
@@ -158,6 +161,10 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
         ui::rect(*bar, "Feedback Button", {1, 1}, {1, 1}, {-124, top - 48}, {-76, top});
     ui::iconButton(*feedback, "feedback", "");
     ui::describe(*feedback, "Feedback");
+    lv::GameObject* cover =
+        ui::rect(*bar, "Cover Test Button", {1, 1}, {1, 1}, {-184, top - 48}, {-136, top});
+    r.coverTest = ui::iconButton(*cover, "occluder", "");
+    ui::describe(*cover, "Cover test");
 }
 
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
@@ -330,7 +337,83 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app
         ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
     model->readout = readout;
     model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
+    if (lv::Camera* cam = lv::Camera::main(canvas.world())) model->rollingCamera = &cam->gameObject();
     readout->setActive(false);
+}
+
+// The cover test's card, below the top bar: the prism bar (eye, base, weaker, power, stronger),
+// the "see behind the cover" switch, and the head tilt's slider; hidden until the top bar's
+// cover test button shows it with the occluder.
+void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const Regular& r) {
+    auto* test = canvas.addComponent<app::CoverTest>();
+    test->model = canvas.getComponent<app::MotilityModel>();
+    test->testButton = r.coverTest;
+    if (lv::GameObject* icon = r.coverTest->gameObject().findChild("Icon"))
+        test->testIcon = icon->getComponent<lv::Image>();
+    lv::GameObject* card =
+        ui::rect(lerpTargets, "Cover Test Panel", {0.5f, 1}, {0.5f, 1}, {-176, -(kTopContent + 116)}, {176, -(kTopContent + 4)});
+    ui::lowPlacement(*card, {0, 1}, {0, 1}, {16, -(kTopContent + 116)}, {368, -(kTopContent + 4)});
+    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    card->tag = ui::kIgnoreTag; // a touch on the card turns no eye
+    fadingGroup(*card);
+    ui::describe(*card, "Cover test")->role = lv::Semantics::Role::Panel;
+    test->panel = card;
+
+    // Row 1: the prism bar.
+    const float y0 = -56, y1 = -8;
+    auto box = [&](const char* name, float x0, float x1) {
+        return ui::rect(*card, name, {0, 1}, {0, 1}, {x0, y0}, {x1, y1});
+    };
+    lv::GameObject* eye = box("Prism Eye Button", 8, 56);
+    test->prismEyeButton = ui::iconButton(*eye, "eye", "", {0.93f, 0.95f, 0.97f, 1});
+    if (lv::GameObject* icon = eye->findChild("Icon")) icon->setActive(false);
+    test->prismEyeLabel = ui::label(*eye, "Label", "R", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismEyeLabel->localized = false;
+    ui::describe(*eye, "Prism eye");
+    lv::GameObject* base = box("Prism Base Button", 60, 116);
+    test->prismBaseButton = ui::iconButton(*base, "eye", "", {0.93f, 0.95f, 0.97f, 1});
+    if (lv::GameObject* icon = base->findChild("Icon")) icon->setActive(false);
+    test->prismBaseLabel = ui::label(*base, "Label", "BO", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismBaseLabel->localized = false;
+    ui::describe(*base, "Prism base");
+    lv::GameObject* less = box("Weaker Prism Button", 120, 168);
+    test->prismLess = ui::iconButton(*less, "minus", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*less, "Weaker prism");
+    lv::GameObject* power = box("Prism Power", 168, 236);
+    test->prismLabel = ui::label(*power, "Label", "0", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismLabel->localized = false;
+    lv::GameObject* more = box("Stronger Prism Button", 236, 284);
+    test->prismMore = ui::iconButton(*more, "plus", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*more, "Stronger prism");
+    lv::GameObject* behind = box("See Behind Toggle", 292, 344);
+    auto* toggle = behind->addComponent<lv::Toggle>();
+    behind->tag = ui::kIgnoreTag;
+    lv::Image* behindBg = ui::image(*behind, {0.93f, 0.95f, 0.97f, 1}, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    toggle->targetGraphic = behindBg;
+    ui::icon(*behind, "eye", {26, 26}, ui::kInk);
+    ui::describe(*behind, "See behind the cover");
+    test->seeBehindToggle = toggle;
+
+    // Row 2: the head tilt.
+    lv::GameObject* caption = ui::rect(*card, "Tilt Caption", {0, 1}, {0, 1}, {12, -108}, {88, -60});
+    ui::text(*caption, "Head tilt", ui::kCaption, ui::kMuted, lv::Text::HAlign::Left);
+    lv::GameObject* sliderObj = card->createChild("Head Tilt Slider");
+    sliderObj->layer = card->layer;
+    sliderObj->tag = ui::kSliderTag;
+    ui::placeRect(*sliderObj, {0, 1}, {1, 1}, {88, -108}, {-72, -60});
+    auto* slider = sliderObj->addComponent<lv::Slider>();
+    slider->minValue = -app::MotilityModel::kMaxTiltControl;
+    slider->maxValue = app::MotilityModel::kMaxTiltControl;
+    slider->wholeNumbers = true;
+    // Towards the patient's right shoulder on the viewer's left: the slider runs right to left.
+    slider->direction = lv::Slider::Direction::RightToLeft;
+    ui::dressSlider(*slider);
+    ui::describe(*sliderObj, "Head tilt");
+    test->tiltSlider = slider;
+    lv::GameObject* value = ui::rect(*card, "Tilt Value", {1, 1}, {1, 1}, {-68, -108}, {-8, -60});
+    test->tiltLabel = ui::text(*value, "0\xC2\xB0", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
+    test->tiltLabel->localized = false;
+    card->setActive(false);
 }
 
 void bindGestures(lv::Gestures& g, GameManager& m) {
@@ -341,11 +424,13 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
     // A touch that began on a control belongs to it (a tap that slid is still that control's
     // tap); it never also swipes a side panel.
-    g.onSwipeLeft.add([&m](const lv::Finger& f) {
-        if (!f.startedOnControl) m.LeftSwipe();
+    // A finger that moves the occluder is examining, not swiping.
+    auto occluding = [&m] { return m.occluderDrag && m.occluderDrag->held(); };
+    g.onSwipeLeft.add([&m, occluding](const lv::Finger& f) {
+        if (!f.startedOnControl && !occluding()) m.LeftSwipe();
     });
-    g.onSwipeRight.add([&m](const lv::Finger& f) {
-        if (!f.startedOnControl) m.RightSwipe();
+    g.onSwipeRight.add([&m, occluding](const lv::Finger& f) {
+        if (!f.startedOnControl && !occluding()) m.RightSwipe();
     });
     g.onTap.add([&m](const lv::Finger& f) { m.OnTap(f); });
 }
@@ -421,6 +506,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
     buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
+    buildCoverTest(canvasObj, *lerpTargets, regular);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
