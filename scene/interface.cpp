@@ -356,7 +356,7 @@ void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const R
     ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     card->tag = ui::kIgnoreTag; // a touch on the card turns no eye
     fadingGroup(*card);
-    ui::describe(*card, "Cover test")->role = lv::Semantics::Role::Panel;
+    ui::describe(*card, "Cover test settings")->role = lv::Semantics::Role::Panel;
     test->panel = card;
 
     // Row 1: the prism bar.

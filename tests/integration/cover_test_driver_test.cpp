@@ -255,6 +255,63 @@ TEST_F(CoverTestDriver, HeadTiltChangesTheTrochlearHypertropiaTheRightWay) {
     EXPECT_NEAR(deviation(s, true, "verticalPD"), right, 0.2f);
 }
 
+// The card's controls, as assistive technology is told of them and as taps work them: the prism
+// steps through the bar's powers, alternates eyes and bases, and the "see behind" switch makes the
+// occluder's blade translucent. Leaving the regular view hides the test and uncovers the eyes.
+TEST_F(CoverTestDriver, TheCardsControlsAreNamedAndWork) {
+    openCoverTest();
+    const json nodes = ok({{"op", "semantics"}})["nodes"];
+    auto node = [&](const std::string& name) {
+        for (const json& n : nodes)
+            if (n["name"] == name) return n;
+        return json();
+    };
+    const struct {
+        const char* name;
+        const char* role;
+    } want[] = {{"Cover test settings", "panel"},         {"Prism eye", "button"},       {"Prism base", "button"},
+                {"Weaker prism", "button"},      {"Stronger prism", "button"}, {"See behind the cover", "checkbox"},
+                {"Head tilt", "slider"}};
+    for (const auto& w : want) {
+        const json n = node(w.name);
+        ASSERT_FALSE(n.is_null()) << w.name << " is not told: " << nodes.dump();
+        EXPECT_EQ(n["role"], w.role) << n.dump();
+    }
+    EXPECT_FALSE(node("Weaker prism")["enabled"].get<bool>()) << "no prism is weaker than none";
+    EXPECT_EQ(node("Head tilt")["min"], -30);
+    EXPECT_EQ(node("Head tilt")["max"], 30);
+
+    const std::string card = std::string(kPanel) + "/";
+    for (int i = 0; i < 12; ++i) ok({{"op", "press"}, {"path", card + "Stronger Prism Button"}});
+    ok({{"op", "press"}, {"path", card + "Weaker Prism Button"}});
+    ok({{"op", "press"}, {"path", card + "Prism Eye Button"}});
+    ok({{"op", "press"}, {"path", card + "Prism Base Button"}});
+    ok({{"op", "press"}, {"path", card + "Prism Base Button"}});
+    const json prism = state()["prism"];
+    EXPECT_EQ(prism["pd"], 20) << "twelve steps up the bar and one down";
+    EXPECT_EQ(prism["eye"], "left");
+    EXPECT_EQ(prism["base"], "up") << "out, in, up";
+    EXPECT_EQ(ok({{"op", "get"}, {"path", card + "Prism Power/Label"}})["object"]["components"]["text"]["text"], "20 PD");
+
+    ok({{"op", "press"}, {"path", card + "See Behind Toggle"}});
+    json blade = ok({{"op", "get"}, {"path", kOccluder}})["object"]["components"]["renderer"]["materials"][0];
+    EXPECT_LT(blade["color"][3].get<float>(), 0.5f);
+    EXPECT_GE(blade["renderQueue"].get<int>(), 2500) << "drawn blended";
+    ok({{"op", "press"}, {"path", card + "See Behind Toggle"}});
+    blade = ok({{"op", "get"}, {"path", kOccluder}})["object"]["components"]["renderer"]["materials"][0];
+    EXPECT_EQ(blade["color"][3].get<float>(), 1);
+
+    ok({{"op", "cover"}, {"eye", "right"}});
+    EXPECT_EQ(state()["cover"], "right");
+    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}});
+    step(60);
+    const json s = state();
+    EXPECT_EQ(s["mode"], "Pupils");
+    EXPECT_EQ(s["cover"], "none");
+    EXPECT_FALSE(ok({{"op", "get"}, {"path", kOccluder}})["object"]["activeInHierarchy"].get<bool>());
+    EXPECT_EQ(s["prism"]["pd"], 20) << "the prism stays";
+}
+
 // Bad input is refused with a sentence and changes nothing.
 TEST_F(CoverTestDriver, CommandsRefuseBadInput) {
     const json before = state();
