@@ -135,6 +135,7 @@ void CoverTest::CoverEye(covers c) {
 }
 
 void CoverTest::SetSeeBehind(bool on) {
+    if (seeBehindIcon) seeBehindIcon->color = on ? kShownIcon : iconColor_;
     if (!occluder_) return;
     auto* r = occluder_->getComponent<lv::MeshRenderer>();
     if (!r || r->sharedMaterials.empty() || !r->sharedMaterials[0]) return;
@@ -183,7 +184,7 @@ void CoverTest::ShowPrism() {
     const MotilityModel::Prism& p = model->prism();
     if (prismEyeLabel) prismEyeLabel->text = p.rightEye ? "R" : "L";
     if (prismBaseLabel) prismBaseLabel->text = baseAbbreviation(p.base);
-    if (prismLabel) prismLabel->text = p.dioptres > 0 ? std::to_string(p.dioptres) + " PD" : "0";
+    if (prismLabel) prismLabel->text = p.dioptres > 0 ? std::to_string(p.dioptres) + " PD" : "0 PD";
     if (prismLess) prismLess->interactable = p.dioptres > 0;
     if (prismMore) prismMore->interactable = p.dioptres < MotilityModel::kPrismSteps[std::size(MotilityModel::kPrismSteps) - 1];
 }

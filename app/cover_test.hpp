@@ -48,6 +48,7 @@ class CoverTest : public lv::Component {
     lv::Image* testIcon = nullptr;
     lv::GameObject* panel = nullptr;
     lv::Toggle* seeBehindToggle = nullptr;
+    lv::Image* seeBehindIcon = nullptr; // in the accent colour while on
     lv::Button* prismEyeButton = nullptr;
     lv::Button* prismBaseButton = nullptr;
     lv::Button* prismLess = nullptr;

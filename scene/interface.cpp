@@ -380,7 +380,7 @@ void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const R
     test->prismLess = ui::iconButton(*less, "minus", "", {0.93f, 0.95f, 0.97f, 1});
     ui::describe(*less, "Weaker prism");
     lv::GameObject* power = box("Prism Power", 168, 236);
-    test->prismLabel = ui::label(*power, "Label", "0", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismLabel = ui::label(*power, "Label", "0 PD", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 0, true);
     test->prismLabel->localized = false;
     lv::GameObject* more = box("Stronger Prism Button", 236, 284);
     test->prismMore = ui::iconButton(*more, "plus", "", {0.93f, 0.95f, 0.97f, 1});
@@ -390,7 +390,7 @@ void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const R
     behind->tag = ui::kIgnoreTag;
     lv::Image* behindBg = ui::image(*behind, {0.93f, 0.95f, 0.97f, 1}, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     toggle->targetGraphic = behindBg;
-    ui::icon(*behind, "eye", {26, 26}, ui::kInk);
+    test->seeBehindIcon = ui::icon(*behind, "eye", {26, 26}, ui::kInk);
     ui::describe(*behind, "See behind the cover");
     test->seeBehindToggle = toggle;
 
