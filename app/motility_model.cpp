@@ -322,6 +322,21 @@ void MotilityModel::UpdateReadout() {
             rect->anchorMin.x = x;
             rect->anchorMax.x = x;
         }
+        // Centred on its anchor, then clear of the card beside it.
+        const float half = 0.5f * (rect->offsetMax.x - rect->offsetMin.x);
+        rect->offsetMin.x = -half;
+        rect->offsetMax.x = half;
+        if (readoutAvoids && readoutAvoids->gameObject().activeInHierarchy()) {
+            const lv::Rect mine = rect->screenRect(), card = readoutAvoids->screenRect();
+            const bool overlaps = mine.min.x < card.max.x && card.min.x < mine.max.x && mine.min.y < card.max.y &&
+                                  card.min.y < mine.max.y;
+            if (overlaps && mine.width() > 0) {
+                const float unitsPerPixel = 2 * half / mine.width();
+                const float shift = (card.max.x - mine.min.x) * unitsPerPixel + 8;
+                rect->offsetMin.x += shift;
+                rect->offsetMax.x += shift;
+            }
+        }
     }
     const bool rightFixes = fixingEye() == FixingEye::Right;
     const Eye& other = rightFixes ? *leftEye : *rightEye;

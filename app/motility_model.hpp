@@ -103,6 +103,9 @@ class MotilityModel : public lv::Component {
     // The interface that slides aside for an eye panel: the readout keeps to the middle of what
     // it leaves on the screen (its anchors follow half of this rectangle's sideways shift).
     lv::RectTransform* readoutFollows = nullptr;
+    // A card that may share the readout's band (the cover test's): while it is active and would
+    // overlap the readout, the readout moves sideways clear of it.
+    lv::RectTransform* readoutAvoids = nullptr;
     lv::GameObject* rollingCamera = nullptr; // rolls against the head roll (see the contract)
 
     PlantParameters parameters;

@@ -358,6 +358,7 @@ void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const R
     fadingGroup(*card);
     ui::describe(*card, "Cover test settings")->role = lv::Semantics::Role::Panel;
     test->panel = card;
+    if (test->model) test->model->readoutAvoids = card->getComponent<lv::RectTransform>();
 
     // Row 1: the prism bar.
     const float y0 = -56, y1 = -8;
