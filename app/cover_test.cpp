@@ -9,6 +9,7 @@
 #include "engine/touch_drag.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/graphics.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
 #include <algorithm>
@@ -189,6 +190,39 @@ void CoverTest::ShowPrism() {
     if (prismMore) prismMore->interactable = p.dioptres < MotilityModel::kPrismSteps[std::size(MotilityModel::kPrismSteps) - 1];
 }
 
+// The mark sits on the eye's place on the screen; its icon names the base's side there: the
+// right eye is on the viewer's left, so its nasal side (base in) is the viewer's right.
+void CoverTest::PlacePrismMark() {
+    if (!prismMark || !model) return;
+    const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular && !manager_->changingView();
+    const MotilityModel::Prism& p = model->prism();
+    const Eye* eye = p.rightEye ? model->rightEye : model->leftEye;
+    const lv::Camera* cam = lv::Camera::main(world());
+    const bool visible = regular && p.dioptres > 0 && eye && cam;
+    if (prismMark->activeSelf() != visible) prismMark->setActive(visible);
+    if (!visible) return;
+    const lv::Clock& c = world().clock;
+    const lv::Vec3 s = cam->worldToScreenPoint(eye->gameObject().position());
+    const lv::Vec2 at{s.x / float(std::max(1, c.screenWidth)), s.y / float(std::max(1, c.screenHeight))};
+    if (auto* rect = prismMark->getComponent<lv::RectTransform>()) rect->setAnchors(at, at);
+    const char* icon = "prism-base-down";
+    switch (p.base) {
+    case PrismBase::Up:
+        icon = "prism-base-up";
+        break;
+    case PrismBase::Down:
+        break;
+    case PrismBase::In:
+        icon = p.rightEye ? "prism-base-right" : "prism-base-left";
+        break;
+    case PrismBase::Out:
+        icon = p.rightEye ? "prism-base-left" : "prism-base-right";
+        break;
+    }
+    if (auto* image = prismMark->getComponentInChildren<lv::Image>(true))
+        if (image->icon != icon) image->icon = icon;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The head tilt
 
@@ -215,6 +249,7 @@ void CoverTest::ShowTilt() {
 void CoverTest::update() {
     const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular;
     if (shown_ && (!regular || manager_->changingView())) Show(false);
+    PlacePrismMark();
     if (!shown_ || !model) return;
     // The two-finger twist, for fingers that went down on the picture.
     if (lv::Gestures* g = lv::Gestures::find(world())) {

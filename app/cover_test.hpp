@@ -56,6 +56,9 @@ class CoverTest : public lv::Component {
     lv::Text* prismLabel = nullptr;
     lv::Text* prismEyeLabel = nullptr;
     lv::Text* prismBaseLabel = nullptr;
+    // The prism's mark over the eye it is held before (an interface image whose icon shows the
+    // base's side as the viewer sees it), shown while a prism is held in the regular view.
+    lv::GameObject* prismMark = nullptr;
     lv::Slider* tiltSlider = nullptr;
     lv::Text* tiltLabel = nullptr;
     // Camera-local: where the occluder rests (below the eyes, over neither) and its depth.
@@ -78,6 +81,7 @@ class CoverTest : public lv::Component {
 
   private:
     void ShowPrism();
+    void PlacePrismMark();
     void ShowTilt();
     void SetSeeBehind(bool on);
     void StepPrism(int direction);

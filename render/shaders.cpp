@@ -561,6 +561,12 @@ float icon(int id, vec2 p) {
         float handle = segment(p, vec2(0.0, -0.2), vec2(0.0, -0.88)) - 0.12;
         return min(blade, handle);
     }
+    if (id >= 32 && id <= 35) {                                                           // prism: a triangle, its base drawn bold
+        vec2 q = id == 32 ? p : id == 33 ? vec2(p.x, -p.y) : id == 34 ? vec2(p.y, p.x) : vec2(p.y, -p.x);
+        float outline = abs(triangle(q, vec2(0.0, 0.86), vec2(-0.8, -0.62), vec2(0.8, -0.62))) - 0.07;
+        float base = roundBox(q - vec2(0.0, -0.62), vec2(0.82, 0.13), 0.04);
+        return min(outline, base);
+    }
     return length(p) - 0.9;
 }
 #endif

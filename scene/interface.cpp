@@ -415,6 +415,13 @@ void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const R
     test->tiltLabel = ui::text(*value, "0\xC2\xB0", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
     test->tiltLabel->localized = false;
     card->setActive(false);
+
+    // The prism's mark over the eye, drawn in a translucent accent colour so that the eye shows
+    // through; it takes no touches.
+    lv::GameObject* mark = ui::rect(canvas, "Prism Mark", {0.5f, 0.5f}, {0.5f, 0.5f}, {-30, -30}, {30, 30});
+    ui::icon(*mark, "prism-base-down", {56, 56}, {0.13f, 0.42f, 0.76f, 0.75f});
+    test->prismMark = mark;
+    mark->setActive(false);
 }
 
 void bindGestures(lv::Gestures& g, GameManager& m) {

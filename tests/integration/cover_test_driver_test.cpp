@@ -293,6 +293,17 @@ TEST_F(CoverTestDriver, TheCardsControlsAreNamedAndWork) {
     EXPECT_EQ(prism["base"], "up") << "out, in, up";
     EXPECT_EQ(ok({{"op", "get"}, {"path", card + "Prism Power/Label"}})["object"]["components"]["text"]["text"], "20 PD");
 
+    // The prism's mark sits over the left eye, its base up.
+    step();
+    const json mark = ok({{"op", "get"}, {"path", "Canvas/Prism Mark"}})["object"];
+    ASSERT_TRUE(mark["activeInHierarchy"].get<bool>());
+    const json markRect = mark["components"]["rect"]["screenRect"];
+    const json eye = screenPoint(eyePath(false));
+    EXPECT_NEAR(0.5f * (markRect[0].get<float>() + markRect[2].get<float>()), eye[0].get<float>(), 1);
+    EXPECT_NEAR(0.5f * (markRect[1].get<float>() + markRect[3].get<float>()), eye[1].get<float>(), 1);
+    EXPECT_EQ(ok({{"op", "get"}, {"path", "Canvas/Prism Mark/Icon"}})["object"]["components"]["image"]["icon"],
+              "prism-base-up");
+
     ok({{"op", "press"}, {"path", card + "See Behind Toggle"}});
     json blade = ok({{"op", "get"}, {"path", kOccluder}})["object"]["components"]["renderer"]["materials"][0];
     EXPECT_LT(blade["color"][3].get<float>(), 0.5f);
