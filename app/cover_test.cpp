@@ -262,7 +262,7 @@ void CoverTest::update() {
     }
     const covers c = coveredByOccluder();
     if (c != model->cover()) model->SetCover(c);
-    if (tiltLabel) ShowTilt();
+    ShowTilt(); // the tilt may come from the driver too
 }
 
 } // namespace app

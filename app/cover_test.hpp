@@ -2,8 +2,9 @@
 //
 // Contract
 // - One CoverTest sits on the interface root beside the MotilityModel. The cover test button of
-//   the top bar (testButton) shows or hides it, its icon (testIcon) in the accent colour while shown; it is shown only in the regular view, and leaving
-//   that view hides it (the eyes are uncovered, the prism and the tilt stay as set).
+//   the top bar (testButton) shows or hides it, its icon (testIcon) in the accent colour while
+//   shown. It is shown only in the regular view; leaving that view hides it (the eyes are
+//   uncovered, the prism and the tilt stay as set).
 // - While shown: the occluder (a copy of the "Paddle" template held in front of the main camera,
 //   with a TouchDrag) can be dragged by a finger; every frame the eye whose centre the blade
 //   hides on the screen is the covered one (MotilityModel::SetCover), none when it hides neither.
@@ -16,7 +17,10 @@
 //   prismLabel names the prism. The tilt slider (tiltSlider, -30 to 30 degrees towards the
 //   patient's right shoulder) and a two-finger twist on the picture (Gestures::twistAngle; a
 //   counter-clockwise twist as the viewer sees it tilts the head to the patient's right shoulder)
-//   set MotilityModel::SetHeadTilt; tiltLabel shows the tilt.
+//   set MotilityModel::SetHeadTilt; tiltLabel shows the tilt. The twist counts only while the
+//   test is shown, for fingers that went down on the picture.
+// - The prism's mark (prismMark) follows the eye the prism is before whenever a prism is held in
+//   the regular view, whether or not the card is shown.
 // - Frame step (update), frame loop thread only; toolkit listeners run inside its dispatch. A
 //   missing link is a scene fault: the set-up logs it once and the part that needs it is skipped.
 #pragma once
