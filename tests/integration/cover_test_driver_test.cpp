@@ -136,9 +136,11 @@ TEST_F(CoverTestDriver, CoveringTheFixingEyeShowsTheRefixation) {
 
 // The prism cover test: a student tries the bar's prisms before the deviating eye with an
 // alternate cover (the occluder dragged from one eye to the other) and keeps the one that stills
-// the uncovered eye. It equals the deviation measured from the model within one step of the bar;
+// the uncovered eye. It equals the deviation measured from the model within one step of the bar, in
+// both models;
 // a weaker prism leaves a movement one way, a stronger one the other.
 struct PrismCase {
+    const char* model;
     const char* nerve;
     const char* axis;
     const char* base;
@@ -146,10 +148,14 @@ struct PrismCase {
 
 TEST_F(CoverTestDriver, ThePrismThatStillsTheAlternateCoverIsTheDeviation) {
     const int steps[] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 25, 30, 35, 40, 45, 50};
-    for (const PrismCase& c : {PrismCase{"CNVI", "horizontalPD", "out"}, PrismCase{"CNIV", "verticalPD", "down"}}) {
-        SCOPED_TRACE(c.nerve);
+    // The seed model's sixth nerve palsy deviates beyond the bar's 50 PD; its fourth nerve palsy
+    // is measured on the vertical.
+    for (const PrismCase& c : {PrismCase{"clinical", "CNVI", "horizontalPD", "out"},
+                               PrismCase{"clinical", "CNIV", "verticalPD", "down"},
+                               PrismCase{"seed", "CNIV", "verticalPD", "down"}}) {
+        SCOPED_TRACE(std::string(c.model) + ", " + c.nerve);
         start(kScreens[0]);
-        ok({{"op", "model"}, {"name", "clinical"}});
+        ok({{"op", "model"}, {"name", c.model}});
         palsy(true, c.nerve);
         step(kPalsySettles);
         openCoverTest();
