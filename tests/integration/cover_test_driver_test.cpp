@@ -137,8 +137,7 @@ TEST_F(CoverTestDriver, CoveringTheFixingEyeShowsTheRefixation) {
 // The prism cover test: a student tries the bar's prisms before the deviating eye with an
 // alternate cover (the occluder dragged from one eye to the other) and keeps the one that stills
 // the uncovered eye. It equals the deviation measured from the model within one step of the bar, in
-// both models;
-// a weaker prism leaves a movement one way, a stronger one the other.
+// both models; a weaker prism leaves a movement one way, a stronger one the other.
 struct PrismCase {
     const char* model;
     const char* nerve;
