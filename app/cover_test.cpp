@@ -5,6 +5,7 @@
 #include "app/game_manager.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
+#include "engine/physics.hpp"
 #include "engine/render_data.hpp"
 #include "engine/touch_drag.hpp"
 #include "engine/ui/controls.hpp"
@@ -260,9 +261,27 @@ void CoverTest::update() {
             ShowTilt();
         }
     }
+    KeepOccluderOnScreen();
     const covers c = coveredByOccluder();
     if (c != model->cover()) model->SetCover(c);
     ShowTilt(); // the tilt may come from the driver too
+}
+
+// A finger may carry the occluder past the screen's edge; its blade's centre stays on the screen,
+// at its depth, so that it can always be taken again.
+void CoverTest::KeepOccluderOnScreen() {
+    if (!occluder_ || !occluder_->parent()) return;
+    const lv::Camera* cam = lv::Camera::main(world());
+    if (!cam) return;
+    const lv::Clock& clock = world().clock;
+    const lv::Vec3 s = cam->worldToScreenPoint(occluder_->position());
+    const lv::Vec2 in{lv::clamp(s.x, 0.f, float(clock.screenWidth)), lv::clamp(s.y, 0.f, float(clock.screenHeight))};
+    if (s.z > 0 && in.x == s.x && in.y == s.y) return;
+    const lv::Ray ray = cam->screenPointToRay(in);
+    const lv::Mat4 toLocal = occluder_->parent()->worldToLocal();
+    const lv::Vec3 o = toLocal.transformPoint(ray.origin), d = toLocal.transformVector(ray.direction);
+    if (std::abs(d.z) < 1e-6f) return;
+    occluder_->localPosition = o + d * ((restPosition.z - o.z) / d.z);
 }
 
 } // namespace app

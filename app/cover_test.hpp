@@ -10,6 +10,7 @@
 //   hides on the screen is the covered one (MotilityModel::SetCover), none when it hides neither.
 //   While a finger holds the occluder the eyes keep their gaze (GameManager::occluderDrag).
 //   CoverEye moves the occluder over an eye, or back to its resting place, as a finger would.
+//   The blade's centre is kept on the screen (a finger that leaves it does not lose the occluder).
 // - The "see behind the cover" switch (seeBehindToggle) makes the blade translucent, so the
 //   covered eye's deviated position can be watched.
 // - The prism controls: prismEyeButton alternates the eye, prismBaseButton steps the base through
@@ -86,6 +87,7 @@ class CoverTest : public lv::Component {
   private:
     void ShowPrism();
     void PlacePrismMark();
+    void KeepOccluderOnScreen();
     void ShowTilt();
     void SetSeeBehind(bool on);
     void StepPrism(int direction);

@@ -121,6 +121,11 @@ TEST_F(CoverTestDriver, CoveringTheFixingEyeShowsTheRefixation) {
             EXPECT_GT(deviation(s, false, "horizontalPD"), primary - 0.5f);
 
             // Uncovering: the left eye takes fixation back, the right eye returns to its deviation.
+            // Carried past the screen's corner, the blade stays on the screen to be taken again.
+            dragOccluderTo(json::array({-2000, -2000}));
+            const json kept = screenPoint(kOccluder);
+            EXPECT_NEAR(kept[0].get<float>(), 0, 1);
+            EXPECT_NEAR(kept[1].get<float>(), 0, 1);
             dragOccluderTo(restPoint);
             EXPECT_EQ(state()["cover"], "none");
             step(kSettle);
