@@ -44,8 +44,7 @@ void CoverTest::start() {
             occluder_->setActive(false);
         }
     }
-    if (testIcon) iconColor_ = testIcon->color;
-    if (testButton) testButton->onClick.add([this] { Show(!shown_); });
+    if (seeBehindIcon) iconColor_ = seeBehindIcon->color;
     if (seeBehindToggle) seeBehindToggle->onValueChanged.add([this](bool on) { SetSeeBehind(on); });
     if (prismEyeButton) prismEyeButton->onClick.add([this] {
         if (!model) return;
@@ -76,7 +75,6 @@ void CoverTest::start() {
             ShowTilt();
         });
     }
-    if (panel) panel->setActive(false);
     ShowPrism();
     ShowTilt();
 }
@@ -85,14 +83,12 @@ void CoverTest::Show(bool on) {
     const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular;
     if (on && !regular) on = false;
     shown_ = on;
-    if (panel) panel->setActive(on);
     if (occluder_) {
         if (!on) occluder_->localPosition = restPosition;
         occluder_->setActive(on);
     }
     if (manager_) manager_->occluderDrag = on && occluder_ ? occluder_->getComponent<lv::TouchDrag>() : nullptr;
     if (!on && model) model->SetCover(covers::None);
-    if (testIcon) testIcon->color = on ? kShownIcon : iconColor_;
     ShowPrism();
     ShowTilt();
 }
@@ -122,7 +118,6 @@ MotilityModel::covers CoverTest::coveredByOccluder() const {
 }
 
 void CoverTest::CoverEye(covers c) {
-    if (!shown_) Show(true);
     if (!shown_ || !occluder_) return;
     const Eye* eye = c == covers::Right ? model->rightEye : c == covers::Left ? model->leftEye : nullptr;
     if (!eye) {

@@ -1,15 +1,16 @@
 // CoverTest: the occluder, the prism bar and the head tilt of the regular view.
 //
 // Contract
-// - One CoverTest sits on the interface root beside the MotilityModel. The cover test button of
-//   the top bar (testButton) shows or hides it, its icon (testIcon) in the accent colour while
-//   shown. It is shown only in the regular view; leaving that view hides it (the eyes are
-//   uncovered, the prism and the tilt stay as set).
+// - One CoverTest sits on the interface root beside the MotilityModel. The examination chooser's
+//   "Cover test" view shows it (Show(true) as the view opens, Show(false) once it has closed).
+//   It is shown only in the regular view; leaving that view hides it (the eyes are uncovered, the
+//   prism and the tilt stay as set).
 // - While shown: the occluder (a copy of the "Paddle" template held in front of the main camera,
 //   with a TouchDrag) can be dragged by a finger; every frame the eye whose centre the blade
 //   hides on the screen is the covered one (MotilityModel::SetCover), none when it hides neither.
 //   While a finger holds the occluder the eyes keep their gaze (GameManager::occluderDrag).
-//   CoverEye moves the occluder over an eye, or back to its resting place, as a finger would.
+//   CoverEye moves the occluder over an eye, or back to its resting place, as a finger would
+//   (while shown; otherwise it does nothing).
 //   The blade's centre is kept on the screen (a finger that leaves it does not lose the occluder).
 // - The "see behind the cover" switch (seeBehindToggle) makes the blade translucent, so the
 //   covered eye's deviated position can be watched.
@@ -49,9 +50,6 @@ class CoverTest : public lv::Component {
 
     // --- Scene links ----------------------------------------------------------------------------
     MotilityModel* model = nullptr;
-    lv::Button* testButton = nullptr;
-    lv::Image* testIcon = nullptr;
-    lv::GameObject* panel = nullptr;
     lv::Toggle* seeBehindToggle = nullptr;
     lv::Image* seeBehindIcon = nullptr; // in the accent colour while on
     lv::Button* prismEyeButton = nullptr;
@@ -70,7 +68,7 @@ class CoverTest : public lv::Component {
     lv::Vec3 restPosition{0.f, -0.9f, 8.4f};
     static constexpr float kBladeRadius = 0.3f; // scene units, as the Paddle template builds it
     static constexpr float kSeeBehindAlpha = 0.35f;
-    static constexpr lv::Color kShownIcon{0.13f, 0.42f, 0.76f, 1}; // the button's icon while shown
+    static constexpr lv::Color kShownIcon{0.13f, 0.42f, 0.76f, 1}; // the see-behind icon while on
 
     bool shown() const { return shown_; }
     void Show(bool on);
@@ -95,7 +93,7 @@ class CoverTest : public lv::Component {
     lv::GameObject* occluder_ = nullptr;
     bool shown_ = false;
     bool writing_ = false;
-    lv::Color iconColor_{1, 1, 1, 1};
+    lv::Color iconColor_{0.11f, 0.15f, 0.21f, 1};
 };
 
 } // namespace app

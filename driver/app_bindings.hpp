@@ -19,6 +19,7 @@ void registerOverlayBindings(Bindings& bindings);
 // The motility model: the ops `model`, `fixing`, `headtilt` and `ninegaze`, its part of `state`
 // and each EYE's `deviation` (motility_bindings.cpp); registered after registerAppBindings.
 void registerMotilityBindings(Bindings& bindings);
+void registerExaminationBindings(Bindings& bindings);
 // The EYE object of `state` (and the "Eye" entry of `get`).
 json describeEye(const app::Eye& eye, const Context& ctx);
 

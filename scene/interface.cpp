@@ -3,7 +3,6 @@
 // bindings.
 #include "scene/interface.hpp"
 
-#include "app/cover_test.hpp"
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/language_setting.hpp"
@@ -26,6 +25,7 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
 #include "scene/eye_panels.hpp"
+#include "scene/examination.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
@@ -76,7 +76,6 @@ struct Regular {
     lv::Button* rightBack = nullptr;
     lv::Button* leftBack = nullptr;
     lv::Button* reset = nullptr;
-    lv::Button* coverTest = nullptr;
 };
 
 void buildBottomBar(lv::GameObject& panel, Regular& r) {
@@ -150,7 +149,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-196, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;
@@ -161,10 +160,6 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
         ui::rect(*bar, "Feedback Button", {1, 1}, {1, 1}, {-124, top - 48}, {-76, top});
     ui::iconButton(*feedback, "feedback", "");
     ui::describe(*feedback, "Feedback");
-    lv::GameObject* cover =
-        ui::rect(*bar, "Cover Test Button", {1, 1}, {1, 1}, {-184, top - 48}, {-136, top});
-    r.coverTest = ui::iconButton(*cover, "occluder", "");
-    ui::describe(*cover, "Cover test");
 }
 
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
@@ -320,7 +315,7 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
 // The motility model on the canvas, its panel switches, and the deviation readout: a small
 // two-line label just below the top bar, over the part of the screen that an open eye panel
 // leaves free, hidden until it is switched on.
-void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
+app::MotilityModel* buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
                         app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
     auto* model = canvas.addComponent<app::MotilityModel>();
     model->rightEye = &rightEye;
@@ -339,89 +334,7 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app
     model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
     if (lv::Camera* cam = lv::Camera::main(canvas.world())) model->rollingCamera = &cam->gameObject();
     readout->setActive(false);
-}
-
-// The cover test's card, below the top bar: the prism bar (eye, base, weaker, power, stronger),
-// the "see behind the cover" switch, and the head tilt's slider; hidden until the top bar's
-// cover test button shows it with the occluder.
-void buildCoverTest(lv::GameObject& canvas, lv::GameObject& lerpTargets, const Regular& r) {
-    auto* test = canvas.addComponent<app::CoverTest>();
-    test->model = canvas.getComponent<app::MotilityModel>();
-    test->testButton = r.coverTest;
-    if (lv::GameObject* icon = r.coverTest->gameObject().findChild("Icon"))
-        test->testIcon = icon->getComponent<lv::Image>();
-    lv::GameObject* card =
-        ui::rect(lerpTargets, "Cover Test Panel", {0.5f, 1}, {0.5f, 1}, {-176, -(kTopContent + 116)}, {176, -(kTopContent + 4)});
-    ui::lowPlacement(*card, {0, 1}, {0, 1}, {16, -(kTopContent + 116)}, {368, -(kTopContent + 4)});
-    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    card->tag = ui::kIgnoreTag; // a touch on the card turns no eye
-    fadingGroup(*card);
-    ui::describe(*card, "Cover test settings")->role = lv::Semantics::Role::Panel;
-    test->panel = card;
-    if (test->model) test->model->readoutAvoids = card->getComponent<lv::RectTransform>();
-
-    // Row 1: the prism bar.
-    const float y0 = -56, y1 = -8;
-    auto box = [&](const char* name, float x0, float x1) {
-        return ui::rect(*card, name, {0, 1}, {0, 1}, {x0, y0}, {x1, y1});
-    };
-    lv::GameObject* eye = box("Prism Eye Button", 8, 56);
-    test->prismEyeButton = ui::iconButton(*eye, "eye", "", {0.93f, 0.95f, 0.97f, 1});
-    if (lv::GameObject* icon = eye->findChild("Icon")) icon->setActive(false);
-    test->prismEyeLabel = ui::label(*eye, "Label", "R", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, 0, true);
-    test->prismEyeLabel->localized = false;
-    ui::describe(*eye, "Prism eye");
-    lv::GameObject* base = box("Prism Base Button", 60, 116);
-    test->prismBaseButton = ui::iconButton(*base, "eye", "", {0.93f, 0.95f, 0.97f, 1});
-    if (lv::GameObject* icon = base->findChild("Icon")) icon->setActive(false);
-    test->prismBaseLabel = ui::label(*base, "Label", "BO", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, 0, true);
-    test->prismBaseLabel->localized = false;
-    ui::describe(*base, "Prism base");
-    lv::GameObject* less = box("Weaker Prism Button", 120, 168);
-    test->prismLess = ui::iconButton(*less, "minus", "", {0.93f, 0.95f, 0.97f, 1});
-    ui::describe(*less, "Weaker prism");
-    lv::GameObject* power = box("Prism Power", 168, 236);
-    test->prismLabel = ui::label(*power, "Label", "0 PD", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 0, true);
-    test->prismLabel->localized = false;
-    lv::GameObject* more = box("Stronger Prism Button", 236, 284);
-    test->prismMore = ui::iconButton(*more, "plus", "", {0.93f, 0.95f, 0.97f, 1});
-    ui::describe(*more, "Stronger prism");
-    lv::GameObject* behind = box("See Behind Toggle", 292, 344);
-    auto* toggle = behind->addComponent<lv::Toggle>();
-    behind->tag = ui::kIgnoreTag;
-    lv::Image* behindBg = ui::image(*behind, {0.93f, 0.95f, 0.97f, 1}, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    toggle->targetGraphic = behindBg;
-    test->seeBehindIcon = ui::icon(*behind, "eye", {26, 26}, ui::kInk);
-    ui::describe(*behind, "See behind the cover");
-    test->seeBehindToggle = toggle;
-
-    // Row 2: the head tilt.
-    lv::GameObject* caption = ui::rect(*card, "Tilt Caption", {0, 1}, {0, 1}, {12, -108}, {88, -60});
-    ui::text(*caption, "Head tilt", ui::kCaption, ui::kMuted, lv::Text::HAlign::Left);
-    lv::GameObject* sliderObj = card->createChild("Head Tilt Slider");
-    sliderObj->layer = card->layer;
-    sliderObj->tag = ui::kSliderTag;
-    ui::placeRect(*sliderObj, {0, 1}, {1, 1}, {88, -108}, {-72, -60});
-    auto* slider = sliderObj->addComponent<lv::Slider>();
-    slider->minValue = -app::MotilityModel::kMaxTiltControl;
-    slider->maxValue = app::MotilityModel::kMaxTiltControl;
-    slider->wholeNumbers = true;
-    // Towards the patient's right shoulder on the viewer's left: the slider runs right to left.
-    slider->direction = lv::Slider::Direction::RightToLeft;
-    ui::dressSlider(*slider);
-    ui::describe(*sliderObj, "Head tilt");
-    test->tiltSlider = slider;
-    lv::GameObject* value = ui::rect(*card, "Tilt Value", {1, 1}, {1, 1}, {-68, -108}, {-8, -60});
-    test->tiltLabel = ui::text(*value, "0\xC2\xB0", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
-    test->tiltLabel->localized = false;
-    card->setActive(false);
-
-    // The prism's mark over the eye, drawn in a translucent accent colour so that the eye shows
-    // through; it takes no touches.
-    lv::GameObject* mark = ui::rect(canvas, "Prism Mark", {0.5f, 0.5f}, {0.5f, 0.5f}, {-30, -30}, {30, 30});
-    ui::icon(*mark, "prism-base-down", {56, 56}, {0.13f, 0.42f, 0.76f, 0.75f});
-    test->prismMark = mark;
-    mark->setActive(false);
+    return model;
 }
 
 void bindGestures(lv::Gestures& g, GameManager& m) {
@@ -513,11 +426,12 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
-    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
-    buildCoverTest(canvasObj, *lerpTargets, regular);
+    app::MotilityModel* model =
+        buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
+    if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements")) buildExamination(canvasObj, *topBar, *model);
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);

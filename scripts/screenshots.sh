@@ -42,23 +42,29 @@ palsies="Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsie
 {"op":"model","name":"clinical"}
 {"op":"set","path":"$palsies/CNVI","value":true}
 {"op":"step","frames":90}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cover Test Button"}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/Cover test Button"}
+{"op":"step","frames":20}
 {"op":"cover","eye":"left"}
-{"op":"press","path":"Canvas/Lerp Targets/Cover Test Panel/See Behind Toggle"}
+{"op":"press","path":"Canvas/Cover Test View/Cover Test Panel/See Behind Toggle"}
 {"op":"step","frames":11}
 {"op":"screenshot","file":"$out/phone-cover-test.png"}
 JSON
 
 # The head tilt test on a phone: a right CN IV palsy, the head tilted 25 degrees to the right
-# shoulder by the card's slider, the deviation readout naming the grown right hypertropia.
+# shoulder by the cover test card's slider, the deviation readout naming the grown right hypertropia.
 "$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
 {"op":"step","frames":5}
 {"op":"model","name":"clinical"}
 {"op":"set","path":"$palsies/CNIV","value":true}
 {"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Deviations/Deviation Readout Toggle","value":true}
 {"op":"step","frames":90}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cover Test Button"}
-{"op":"set","path":"Canvas/Lerp Targets/Cover Test Panel/Head Tilt Slider","value":25}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/Cover test Button"}
+{"op":"step","frames":20}
+{"op":"set","path":"Canvas/Cover Test View/Cover Test Panel/Head Tilt Slider","value":25}
 {"op":"step","frames":5}
 {"op":"screenshot","file":"$out/phone-head-tilt.png"}
 JSON

@@ -1,11 +1,11 @@
-// The cover test on a phone with real touches: a tap on the top bar's cover test button brings the
-// occluder, a finger drags it over the left eye, and the picture shows the blade where that eye
+// The cover test on a phone with real touches: taps on Examine and the chooser's "Cover test" bring
+// the occluder, a finger drags it over the left eye, and the picture shows the blade where that eye
 // was while the right eye stays in sight.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, eyesOnScreen,
-  elementOnScreen, objectOnScreen, capture, colourDistance, touchScreen, PHONE,
+  elementOnScreen, objectOnScreen, capture, colourDistance, touchScreen, until, PHONE,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -21,11 +21,20 @@ test('a finger drags the occluder over an eye on a phone, and the picture shows 
     const before = await capture(page);
     const touch = await touchScreen(page);
 
-    const button = await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Cover Test Button');
-    await touch.start([{ ...button, id: 1 }]);
-    await sleep(60);
-    await touch.end();
-    await waitForState(page, (s) => s.cover === 'none' && s.prism === null, 'the cover test');
+    const tap = async (path) => {
+      const at = await elementOnScreen(page, path);
+      await touch.start([{ ...at, id: 1 }]);
+      await sleep(60);
+      await touch.end();
+    };
+    await tap('Canvas/Lerp Targets/Top Elements/Examine Button');
+    // Each fade runs on the page's clock; a tap is taken once it has ended.
+    const faded = (path) => until(async () =>
+      (await must(page, { op: 'get', path })).object.components.fadingGroup.alpha === 1, `${path} shown`);
+    await faded('Canvas/Examine Chooser');
+    await tap('Canvas/Examine Chooser/Card/Entries/Cover test Button');
+    await faded('Canvas/Cover Test View');
+    assert.equal((await must(page, { op: 'state' })).examination.view, 'cover');
     const occluder = await objectOnScreen(page, 'Camera Pivot/Main Camera/Occluder');
 
     await touch.glide([{ id: 2, from: occluder, to: eyes.left }], 12);

@@ -14,8 +14,10 @@ using lv::driver::json;
 namespace {
 
 constexpr const char* kOccluder = "Camera Pivot/Main Camera/Occluder";
-constexpr const char* kCoverButton = "Canvas/Lerp Targets/Top Elements/Cover Test Button";
-constexpr const char* kPanel = "Canvas/Lerp Targets/Cover Test Panel";
+constexpr const char* kExamine = "Canvas/Lerp Targets/Top Elements/Examine Button";
+constexpr const char* kCoverEntry = "Canvas/Examine Chooser/Card/Entries/Cover test Button";
+constexpr const char* kPanel = "Canvas/Cover Test View/Cover Test Panel";
+constexpr int kFade = 20; // frames: longer than the examination views' fades
 constexpr int kSettle = 12;        // frames of 1/30 s: longer than a refixation
 constexpr int kPalsySettles = 90; // frames: a palsy's strengths glide to their values
 
@@ -59,9 +61,15 @@ class CoverTestDriver : public ::testing::Test {
                          " Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/" + nerve},
             {"value", true}});
     }
+    // Examine, then the chooser's "Cover test", as a finger taps them.
     void openCoverTest() {
-        ok({{"op", "press"}, {"path", kCoverButton}});
+        ok({{"op", "press"}, {"path", kExamine}});
+        step(kFade);
+        ok({{"op", "press"}, {"path", kCoverEntry}});
+        step(kFade);
+        ASSERT_EQ(state()["examination"]["view"], "cover");
         ASSERT_TRUE(ok({{"op", "get"}, {"path", kPanel}})["object"]["activeInHierarchy"].get<bool>());
+        ASSERT_TRUE(ok({{"op", "get"}, {"path", kOccluder}})["object"]["activeInHierarchy"].get<bool>());
     }
     // A finger takes the occluder by its blade and drags it to `to` (screen pixels).
     void dragOccluderTo(const json& to, int frames = 10) {
@@ -267,7 +275,7 @@ TEST_F(CoverTestDriver, HeadTiltChangesTheTrochlearHypertropiaTheRightWay) {
 
 // The card's controls, as assistive technology is told of them and as taps work them: the prism
 // steps through the bar's powers, alternates eyes and bases, and the "see behind" switch makes the
-// occluder's blade translucent. Leaving the regular view hides the test and uncovers the eyes.
+// occluder's blade translucent. The view's back button hides the test and uncovers the eyes.
 TEST_F(CoverTestDriver, TheCardsControlsAreNamedAndWork) {
     openCoverTest();
     const json nodes = ok({{"op", "semantics"}})["nodes"];
@@ -324,10 +332,10 @@ TEST_F(CoverTestDriver, TheCardsControlsAreNamedAndWork) {
 
     ok({{"op", "cover"}, {"eye", "right"}});
     EXPECT_EQ(state()["cover"], "right");
-    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}});
-    step(60);
+    ok({{"op", "press"}, {"path", "Canvas/Cover Test View/Back Button"}});
+    step(kFade);
     const json s = state();
-    EXPECT_EQ(s["mode"], "Pupils");
+    EXPECT_TRUE(s["examination"]["view"].is_null());
     EXPECT_EQ(s["cover"], "none");
     EXPECT_FALSE(ok({{"op", "get"}, {"path", kOccluder}})["object"]["activeInHierarchy"].get<bool>());
     EXPECT_EQ(s["prism"]["pd"], 20) << "the prism stays";
@@ -356,6 +364,8 @@ TEST_F(CoverTestDriver, CommandsRefuseBadInput) {
         const json r = refused(b.cmd);
         EXPECT_NE(r.value("error", "").find(b.says), std::string::npos) << r.dump();
     }
+    EXPECT_NE(refused({{"op", "cover"}, {"eye", "right"}}).value("error", "").find("not open"), std::string::npos)
+        << "the occluder is only there while the cover test is open";
     ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Muscle View Button"}});
     step(60);
     const json r = refused({{"op", "cover"}, {"eye", "right"}});

@@ -51,6 +51,9 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "adduction", "abduction", "elevation", "depression", "intorsion",
                                      "extorsion", "none", "CN III, oculomotor nerve", "CN IV, trochlear nerve",
                                      "CN VI, abducens nerve",
+                                     // the examination views' runtime texts
+                                     "Left eye fixing", "H %1 · V %2 PD\nT %3°", "Left eye, right eye fixing",
+                                     "Right eye, left eye fixing",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed};
