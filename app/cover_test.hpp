@@ -65,7 +65,7 @@ class CoverTest : public lv::Component {
     lv::Slider* tiltSlider = nullptr;
     lv::Text* tiltLabel = nullptr;
     // Camera-local: where the occluder rests (below the eyes, over neither) and its depth.
-    lv::Vec3 restPosition{0.f, -0.9f, 8.4f};
+    lv::Vec3 restPosition{0.f, -1.1f, 8.4f};
     static constexpr float kBladeRadius = 0.3f; // scene units, as the Paddle template builds it
     static constexpr float kSeeBehindAlpha = 0.35f;
     static constexpr lv::Color kShownIcon{0.13f, 0.42f, 0.76f, 1}; // the see-behind icon while on
