@@ -124,11 +124,18 @@ void HessChartView::lateUpdate() {
     };
     titled(left, "Left eye, right eye fixing", measured_->rightFixing.smaller);
     titled(right, "Right eye, left eye fixing", measured_->leftFixing.smaller);
-    draw(left, measured_->rightFixing, leftTexture_);
-    draw(right, measured_->leftFixing, rightTexture_);
+    // Both grids reach kGridReach, or further in steps of 5 degrees to take every point: one scale
+    // for both, so that the fields' sizes compare.
+    float reach = kGridReach;
+    for (const HessField* f : {&measured_->rightFixing, &measured_->leftFixing})
+        for (const auto* pts : {&f->inner, &f->outer})
+            for (lv::Vec2 p : *pts) reach = std::max({reach, std::abs(p.x) + 3, std::abs(p.y) + 3});
+    reach = std::min(90.f, 5 * std::ceil(reach / 5));
+    draw(left, measured_->rightFixing, reach, leftTexture_);
+    draw(right, measured_->leftFixing, reach, rightTexture_);
 }
 
-void HessChartView::draw(Chart& chart, const HessField& field, std::shared_ptr<lv::Texture>& texture) {
+void HessChartView::draw(Chart& chart, const HessField& field, float reach, std::shared_ptr<lv::Texture>& texture) {
     if (!chart.picture || built_->width <= 0 || built_->height <= 0) return;
     const int w = built_->width, h = built_->height;
     texture->width = w;
@@ -137,11 +144,6 @@ void HessChartView::draw(Chart& chart, const HessField& field, std::shared_ptr<l
     ++texture->version;
     Canvas c{w, h, texture->rgba};
     c.clear(kPaper);
-    // The grid reaches kGridReach, or further in steps of 5 degrees to take every point.
-    float reach = kGridReach;
-    for (const auto* pts : {&field.inner, &field.outer})
-        for (lv::Vec2 p : *pts) reach = std::max({reach, std::abs(p.x) + 3, std::abs(p.y) + 3});
-    reach = std::min(90.f, 5 * std::ceil(reach / 5));
     const float side = float(std::min(w, h)) * 0.94f;
     const float scale = side * 0.5f / reach; // pixels per degree
     const lv::Vec2 mid{float(w) * 0.5f, float(h) * 0.5f};

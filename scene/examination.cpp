@@ -128,6 +128,7 @@ Built buildNinePositions(lv::GameObject& canvas, app::MotilityModel& model) {
     cam->renders = false;
     if (const lv::Camera* main = lv::Camera::main(canvas.world())) cam->background = main->background;
     view->camera = cam;
+    b.onOpen = [view] { view->Invalidate(); };
     return b;
 }
 
@@ -171,6 +172,7 @@ Built buildHessChart(lv::GameObject& canvas, app::MotilityModel& model) {
     view->left = chart(*area, "Left Eye Chart");
     view->right = chart(*area, "Right Eye Chart");
     saveButton->onClick.add([view] { view->SavePicture(); });
+    b.onOpen = [view] { view->Invalidate(); };
     return b;
 }
 

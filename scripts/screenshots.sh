@@ -33,6 +33,25 @@ shoot tablet 2360x1640 2
 {"op":"screenshot","file":"$out/phone-pupils.png"}
 JSON
 
+# The examination views on a phone (drawn at half its 3x pixels), opened by taps as a user does:
+# the nine positions with a right abducens palsy, and the Hess chart of a right trochlear palsy,
+# both in the clinical model.
+examine() { # file palsy entry
+  "$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/$2","value":true}
+{"op":"step","frames":2}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/$3 Button"}
+{"op":"step","frames":20}
+{"op":"screenshot","file":"$out/$1"}
+JSON
+}
+examine phone-nine-positions.png CNVI "Nine positions"
+examine phone-hess-chart.png CNIV "Hess chart"
+
 # The cover test on a phone (drawn at half its 3x pixels), clinical model: a right CN VI palsy, the
 # healthy left eye covered, the right eye fixing, the covered eye seen turned in behind the
 # translucent occluder.
