@@ -10,6 +10,7 @@ const std::vector<std::string_view>& iconNames() {
         "play",         "pause",    "menu",          "disc",         "ring",         "star",
         "star-outline", "heart",    "info",          "eye",          "sliders",      "muscle",
         "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil",
+        "occluder",     "prism-base-down", "prism-base-up", "prism-base-left", "prism-base-right",
         "grid"};
     return names;
 }

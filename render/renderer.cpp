@@ -865,7 +865,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             glUseProgram(sp->program);
             bound = sp;
             if (sp->frame != pass) {
-                // The camera and the lights stand still in most frames: what a program holds
+                // The camera and the lights stand still in most passes: what a program holds
                 // from an earlier pass is not set again.
                 sp->frame = pass;
                 const bool fresh = !sp->frameHeld;
