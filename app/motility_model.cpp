@@ -200,7 +200,9 @@ std::string partOf(float value, const char* unit, const char* positive, const ch
 } // namespace
 
 void MotilityModel::UpdateReadout() {
-    const bool regular = !manager_ || manager_->currentMode == GameManager::gameMode::Regular;
+    // A presentation shows its own, larger caption.
+    const bool regular =
+        !manager_ || (manager_->currentMode == GameManager::gameMode::Regular && !manager_->presenting);
     const bool visible = readoutShown_ && regular;
     if (readout && readout->activeSelf() != visible) readout->setActive(visible);
     if (!visible || !readoutText || !rightEye || !leftEye) return;
@@ -211,6 +213,12 @@ void MotilityModel::UpdateReadout() {
             rect->anchorMax.x = x;
         }
     }
+    const std::string text = DeviationSummary();
+    if (readoutText->text != text) readoutText->text = text;
+}
+
+std::string MotilityModel::DeviationSummary() const {
+    if (!rightEye || !leftEye) return {};
     const bool rightFixes = fixingEye() == FixingEye::Right;
     const Eye& other = rightFixes ? *leftEye : *rightEye;
     const Deviation d = currentDeviation(other);
@@ -219,9 +227,8 @@ void MotilityModel::UpdateReadout() {
                                     partOf(d.verticalPD, " PD", "hyper", "hypo"),
                                     partOf(d.torsion, "\xC2\xB0", "excyclo", "incyclo")})
         if (!part.empty()) parts += (parts.empty() ? "" : ", ") + part;
-    std::string text = std::string(rightFixes ? "Right eye fixing" : "Left eye fixing") + "\n" +
-                       (other.isRightEye ? "right eye " : "left eye ") + (parts.empty() ? "aligned" : parts);
-    if (readoutText->text != text) readoutText->text = text;
+    return std::string(rightFixes ? "Right eye fixing" : "Left eye fixing") + "\n" +
+           (other.isRightEye ? "right eye " : "left eye ") + (parts.empty() ? "aligned" : parts);
 }
 
 } // namespace app

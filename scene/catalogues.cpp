@@ -143,6 +143,18 @@ lv::TextCatalogue german() {
         {"This eye fixes", "Dieses Auge fixiert"},
         {"Show deviation in prism dioptres", "Abweichung in Prismendioptrien zeigen"},
         {"Show the Hirschberg reading", "Hirschberg-Wert zeigen"},
+        {"Present", "Vorführen"},
+        {"Names", "Namen"},
+        {"Keys", "Tasten"},
+        {"Leave", "Beenden"},
+        {"Presentation", "Vorführung"},
+        {"Show the names and the deviation", "Namen und Abweichung zeigen"},
+        {"Keyboard shortcuts", "Tastenkürzel"},
+        {"Leave the presentation", "Vorführung beenden"},
+        {"Case", "Fall"},
+        {"No palsy", "Keine Parese"},
+        {"weakened %1", "geschwächt: %1"},
+        {"Arrow keys: move the gaze\n1 to 9: the nine positions, as on the number pad as you see the patient (5 straight ahead)\nR: straight ahead again\nEsc: leave", "Pfeiltasten: Blick bewegen\n1 bis 9: die neun Blickrichtungen, wie auf dem Ziffernblock, so wie Sie den Patienten sehen (5 geradeaus)\nR: wieder geradeaus\nEsc: beenden"},
     });
 }
 
@@ -271,6 +283,18 @@ lv::TextCatalogue spanish() {
         {"This eye fixes", "Este ojo fija"},
         {"Show deviation in prism dioptres", "Mostrar la desviación en dioptrías prismáticas"},
         {"Show the Hirschberg reading", "Mostrar la lectura de Hirschberg"},
+        {"Present", "Presentar"},
+        {"Names", "Nombres"},
+        {"Keys", "Teclas"},
+        {"Leave", "Salir"},
+        {"Presentation", "Presentación"},
+        {"Show the names and the deviation", "Mostrar los nombres y la desviación"},
+        {"Keyboard shortcuts", "Atajos de teclado"},
+        {"Leave the presentation", "Salir de la presentación"},
+        {"Case", "Caso"},
+        {"No palsy", "Sin parálisis"},
+        {"weakened %1", "debilitado: %1"},
+        {"Arrow keys: move the gaze\n1 to 9: the nine positions, as on the number pad as you see the patient (5 straight ahead)\nR: straight ahead again\nEsc: leave", "Flechas: mover la mirada\n1 a 9: las nueve posiciones, como en el teclado numérico, tal como ve al paciente (5 al frente)\nR: de nuevo al frente\nEsc: salir"},
     });
 }
 
@@ -399,6 +423,18 @@ lv::TextCatalogue french() {
         {"This eye fixes", "Cet œil fixe"},
         {"Show deviation in prism dioptres", "Afficher la déviation en dioptries prismatiques"},
         {"Show the Hirschberg reading", "Afficher la mesure de Hirschberg"},
+        {"Present", "Présenter"},
+        {"Names", "Noms"},
+        {"Keys", "Touches"},
+        {"Leave", "Quitter"},
+        {"Presentation", "Présentation"},
+        {"Show the names and the deviation", "Afficher les noms et la déviation"},
+        {"Keyboard shortcuts", "Raccourcis clavier"},
+        {"Leave the presentation", "Quitter la présentation"},
+        {"Case", "Cas"},
+        {"No palsy", "Aucune paralysie"},
+        {"weakened %1", "affaibli : %1"},
+        {"Arrow keys: move the gaze\n1 to 9: the nine positions, as on the number pad as you see the patient (5 straight ahead)\nR: straight ahead again\nEsc: leave", "Flèches : déplacer le regard\n1 à 9 : les neuf positions, comme sur le pavé numérique, tel que vous voyez le patient (5 tout droit)\nR : de nouveau tout droit\nÉchap : quitter"},
     });
 }
 

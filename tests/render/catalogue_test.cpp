@@ -51,6 +51,8 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "adduction", "abduction", "elevation", "depression", "intorsion",
                                      "extorsion", "none", "CN III, oculomotor nerve", "CN IV, trochlear nerve",
                                      "CN VI, abducens nerve",
+                                     // the presentation's caption
+                                     "No palsy", "weakened %1",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed};
