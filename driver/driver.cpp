@@ -45,6 +45,8 @@ void registerStandardBindings(Bindings& bindings) {
     registerPresentationBindings(bindings);
     registerOverlayBindings(bindings);
     registerMotilityBindings(bindings);
+    registerCaseBindings(bindings);
+    registerQuizBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {

@@ -25,7 +25,9 @@
 #include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
+#include "scene/cases_panel.hpp"
 #include "scene/eye_panels.hpp"
+#include "scene/quiz_panel.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
@@ -150,7 +152,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-200, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-256, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;
@@ -161,7 +163,7 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
         ui::rect(*bar, "Feedback Button", {1, 1}, {1, 1}, {-124, top - 48}, {-76, top});
     ui::iconButton(*feedback, "feedback", "");
     ui::describe(*feedback, "Feedback");
-    lv::GameObject* present = ui::rect(*bar, "Present Button", {1, 1}, {1, 1}, {-184, top - 48}, {-136, top});
+    lv::GameObject* present = ui::rect(*bar, "Present Button", {1, 1}, {1, 1}, {-244, top - 48}, {-196, top});
     r.present = ui::iconButton(*present, "play", "");
     ui::describe(*present, "Present");
 }
@@ -507,6 +509,12 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
+    if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
+        if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
+            if (app::CaseLibrary* library = buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility))
+                buildQuiz(canvasObj, manager, rightEye, leftEye, *motility, library, rightPanel, leftPanel,
+                          {regular.reset, regular.muscleView, regular.present,
+                           topBar->findChild("Cases Button") ? topBar->findChild("Cases Button")->getComponent<lv::Button>() : nullptr});
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);
