@@ -271,6 +271,12 @@ TEST_F(QuizTest, QuizLinkHidesItsAnswer) {
     choose(hiddenAnswer());
     press(std::string(kQuestion) + "Check Button");
     EXPECT_EQ(quiz()["case"], "left-trochlear");
+
+    // The shortest quiz link: the healthy patient.
+    start();
+    EXPECT_EQ(ok({{"op", "open"}, {"link", "#v=1&q=1"}})["accepted"], true);
+    EXPECT_EQ(quiz()["active"], true);
+    EXPECT_EQ(hiddenAnswer(), app::QuizAnswer{});
 }
 
 TEST(QuizRecord, ReadsOnlyWhatItWrites) {
