@@ -119,10 +119,18 @@ void PresentationMode::lateUpdate() {
     const std::string text = CaptionText();
     if (captionText->text == text) return;
     captionText->text = text;
-    // The box holds its lines (a long one wraps on a narrow screen: room for one more).
+    // The box holds its lines, a long one wrapped at the box's width (an estimate from the type's
+    // average advance: the text is drawn from the bottom, so a short guess only grows it upwards).
     if (auto* r = caption->getComponent<lv::RectTransform>()) {
-        const int lines = 2 + int(std::count(text.begin(), text.end(), '\n'));
-        r->offsetMax.y = r->offsetMin.y + 20 + float(lines) * captionText->fontSize * 1.25f;
+        const float width = std::max(1.f, r->rect().width() - 32);
+        const float perLine = std::max(8.f, width / (captionText->fontSize * 0.55f));
+        int lines = 0;
+        for (size_t at = 0; at <= text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            lines += 1 + int(float(end - at) / perLine);
+            at = end + 1;
+        }
+        r->offsetMax.y = r->offsetMin.y + 24 + float(lines) * captionText->fontSize * 1.2f;
     }
 }
 

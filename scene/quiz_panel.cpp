@@ -107,7 +107,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     sheet->tag = ui::kIgnoreTag;
     ui::describe(*sheet, "Quiz question")->role = lv::Semantics::Role::Panel;
     lv::GameObject* card = ui::rect(*sheet, "Card", {0.5f, 0}, {0.5f, 1}, {-kSheetHalfWidth, 16}, {kSheetHalfWidth, -16});
-    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*card, {1, 1, 1, 1}, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     card->tag = ui::kIgnoreTag;
     lv::GameObject* title = ui::rect(*card, "Title", {0, 1}, {1, 1}, {16, -56}, {-64, -8});
     ui::text(*title, "Which palsy is it?", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
