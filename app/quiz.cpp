@@ -330,8 +330,10 @@ void Quiz::End() {
 }
 
 void Quiz::update() {
-    // The strip belongs to the regular view; the other views have their own bars there.
-    const bool regular = manager && manager->currentMode == GameManager::gameMode::Regular && !manager->guiExpanded;
+    // The strip belongs to the centred regular view; the other views have their own bars there,
+    // and an open side panel its title.
+    const bool regular = manager && manager->currentMode == GameManager::gameMode::Regular &&
+                         !manager->guiExpanded && !manager->notCentered;
     setActive(strip, active_ && regular);
     if (checkButton) checkButton->interactable = active_ && !answered_ && chosen().has_value();
     if (stripText && active_) {

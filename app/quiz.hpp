@@ -13,7 +13,8 @@
 //   reveal it (`lockedWhileQuizzing`: reset, muscle view, presentation; made inert). Everything
 //   else stays: gaze following, the pupil view and its torch, the fixing eye, the model, and
 //   whatever examination the scene adds.
-// - The strip (`strip`) says a quiz runs and offers the question and the end. The question
+// - The strip (`strip`) says a quiz runs and offers the question and the end; it shows in the
+//   centred regular view only. The question
 //   (`sheet`) holds one radio group per part; Check is taken once all three are chosen. Marking
 //   compares with answerOf(case), shows the verdict, the case's title and findings, the expected
 //   answer and the score, and records the round. Next starts another round; End leaves: an
