@@ -107,18 +107,36 @@ CaseLibrary::Opened CaseLibrary::OpenLink(std::string_view link) {
         return out;
     }
     Close();
-    CaseState patientOnly = *r.state;
-    applyCase(patientOnly, *rightEye, *leftEye, *motility, manager, CaseParts::PatientOnly);
-    motility->SetHeadTilt(r.state->headTilt);
-    pendingView_.reset();
-    viewTries_ = 0;
-    if (manager && manager->currentMode != r.state->view) pendingView_ = r.state->view;
-    update(); // a settled regular view takes the request at once
-    toast(kLinkOpened);
+    if (!running_) {
+        // The panels' listeners are attached once the scene has started: the case waits for them.
+        pendingCase_ = *r.state;
+        return out;
+    }
+    show(*r.state);
     return out;
 }
 
+void CaseLibrary::show(const CaseState& state) {
+    applyCase(state, *rightEye, *leftEye, *motility, manager, CaseParts::PatientOnly);
+    motility->SetHeadTilt(state.headTilt);
+    pendingView_.reset();
+    viewTries_ = 0;
+    if (manager && manager->currentMode != state.view) pendingView_ = state.view;
+    requestView(); // a settled regular view takes the request at once
+    toast(kLinkOpened);
+}
+
 void CaseLibrary::update() {
+    running_ = true;
+    if (pendingCase_) {
+        const CaseState s = *pendingCase_;
+        pendingCase_.reset();
+        show(s);
+    }
+    requestView();
+}
+
+void CaseLibrary::requestView() {
     if (!pendingView_ || !manager) return;
     if (manager->changingView()) return;
     using Mode = GameManager::gameMode;

@@ -16,6 +16,8 @@
 //   its view (the view change is requested once the regular view has settled, which may be a
 //   later frame) and a toast says so. Refused: nothing changes, one log line gives the reason and
 //   a toast says the link could not be opened; a link with no fragment is refused silently.
+//   A link opened before the first frame (the page reads its address before it runs) is applied
+//   in the first frame step, once the panels' listeners are attached.
 //   A quiz link is handed to `quizOpener`; without one it is refused (the answer would show).
 // - Frame step: a pending view request from an opened link is asked again each frame until the
 //   view is reached, for at most kViewTries frames (a side panel held open refuses it).
@@ -78,6 +80,10 @@ class CaseLibrary : public lv::Component {
   private:
     bool ready() const;
     void toast(const std::string& english);
+    void show(const CaseState& state);
+    void requestView();
+    bool running_ = false;             // the first frame step has run: every listener is attached
+    std::optional<CaseState> pendingCase_; // a link opened before that
     std::optional<GameManager::gameMode> pendingView_;
     // Frames a pending view is asked for before it is given up (a panel held open, say).
     static constexpr int kViewTries = 120;

@@ -50,9 +50,18 @@ std::string strengthList(const EyeCase& e) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-struct Refusal {
-    std::string reason;
+// The first fault found; the reading goes on with neutral values, and the result is dropped.
+struct Reader {
+    std::string fault;
+    void refuse(std::string why) {
+        if (fault.empty()) fault = std::move(why);
+    }
+    bool failed() const { return !fault.empty(); }
 };
+
+std::string field(std::string_view key) {
+    return "the field \"" + std::string(key) + "\"";
+}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -81,102 +90,124 @@ void forEachItem(std::string_view list, F f) {
     }
 }
 
-PalsySet readPalsies(std::string_view key, std::string_view list) {
+PalsySet readPalsies(Reader& in, std::string_view key, std::string_view list) {
     PalsySet s = 0;
     forEachItem(list, [&](std::string_view item) {
         const auto it = std::find_if(std::begin(kPalsyCodes), std::end(kPalsyCodes),
                                      [&](const PalsyCode& c) { return c.code == item; });
         if (it == std::end(kPalsyCodes))
-            throw Refusal{"the field \"" + std::string(key) + "\" names no palsy"};
-        if (hasPalsy(s, it->nerve)) throw Refusal{"the field \"" + std::string(key) + "\" names a palsy twice"};
-        s |= palsyBit(it->nerve);
+            in.refuse(field(key) + " names no palsy");
+        else if (hasPalsy(s, it->nerve))
+            in.refuse(field(key) + " names a palsy twice");
+        else
+            s |= palsyBit(it->nerve);
     });
     return s;
 }
 
-MuscleStrengths readStrengths(std::string_view key, std::string_view list) {
+MuscleStrengths readStrengths(Reader& in, std::string_view key, std::string_view list) {
     MuscleStrengths s{1, 1, 1, 1, 1, 1};
     std::array<bool, 6> seen{};
     forEachItem(list, [&](std::string_view item) {
-        if (item.size() < 3) throw Refusal{"the field \"" + std::string(key) + "\" holds a malformed strength"};
+        if (item.size() < 3) return in.refuse(field(key) + " holds a malformed strength");
         const auto it = std::find(std::begin(kMuscleCodes), std::end(kMuscleCodes), item.substr(0, 2));
-        if (it == std::end(kMuscleCodes))
-            throw Refusal{"the field \"" + std::string(key) + "\" names no muscle"};
+        if (it == std::end(kMuscleCodes)) return in.refuse(field(key) + " names no muscle");
         const std::size_t i = std::size_t(it - std::begin(kMuscleCodes));
-        if (seen[i]) throw Refusal{"the field \"" + std::string(key) + "\" names a muscle twice"};
+        if (seen[i]) return in.refuse(field(key) + " names a muscle twice");
         seen[i] = true;
         const std::optional<int> p = smallNumber(item.substr(2), false);
-        if (!p || *p > 100)
-            throw Refusal{"the field \"" + std::string(key) + "\" holds a strength outside 0 to 100"};
+        if (!p || *p > 100) return in.refuse(field(key) + " holds a strength outside 0 to 100");
         s[i] = float(*p) / 100.f;
     });
     return s;
 }
 
-char oneLetter(std::string_view key, std::string_view value, std::string_view allowed) {
-    if (value.size() != 1 || allowed.find(value[0]) == std::string_view::npos)
-        throw Refusal{"the field \"" + std::string(key) + "\" must be one of \"" + std::string(allowed) + "\""};
+// The one letter of `allowed` that `value` is, or 0.
+char oneLetter(Reader& in, std::string_view key, std::string_view value, std::string_view allowed) {
+    if (value.size() != 1 || allowed.find(value[0]) == std::string_view::npos) {
+        in.refuse(field(key) + " must be one of \"" + std::string(allowed) + "\"");
+        return 0;
+    }
     return value[0];
 }
 
-CaseState readFragment(std::string_view fragment) {
-    if (fragment.size() > kMaxCaseFragment) throw Refusal{"the link is too long"};
+std::optional<CaseState> readFragment(Reader& in, std::string_view fragment) {
+    if (fragment.size() > kMaxCaseFragment) {
+        in.refuse("the link is too long");
+        return std::nullopt;
+    }
     for (char c : fragment)
-        if (!((c >= 'a' && c <= 'z') || isDigit(c) || c == '=' || c == '&' || c == ',' || c == '-'))
-            throw Refusal{"the link holds characters a case link never has"};
+        if (!((c >= 'a' && c <= 'z') || isDigit(c) || c == '=' || c == '&' || c == ',' || c == '-')) {
+            in.refuse("the link holds characters a case link never has");
+            return std::nullopt;
+        }
 
     constexpr std::string_view kKeys[] = {"v", "r", "l", "rs", "ls", "m", "f", "w", "t", "q"};
     std::array<std::optional<std::string_view>, std::size(kKeys)> fields;
+    auto slotOf = [&](std::string_view key) -> std::optional<std::string_view>* {
+        const auto k = std::find(std::begin(kKeys), std::end(kKeys), key);
+        return k == std::end(kKeys) ? nullptr : &fields[std::size_t(k - std::begin(kKeys))];
+    };
     std::string_view rest = fragment;
-    while (true) {
+    while (!in.failed()) {
         const std::size_t amp = rest.find('&');
         const std::string_view pair = rest.substr(0, amp);
         const std::size_t eq = pair.find('=');
-        if (eq == std::string_view::npos || eq == 0) throw Refusal{"the link is not a case link"};
-        const std::string_view key = pair.substr(0, eq), value = pair.substr(eq + 1);
-        const auto k = std::find(std::begin(kKeys), std::end(kKeys), key);
-        if (k == std::end(kKeys)) throw Refusal{"the link has a field no case link has"};
-        auto& slot = fields[std::size_t(k - std::begin(kKeys))];
-        if (slot) throw Refusal{"the link repeats the field \"" + std::string(key) + "\""};
-        if (value.empty()) throw Refusal{"the field \"" + std::string(key) + "\" is empty"};
-        slot = value;
+        const std::string_view key = pair.substr(0, eq), value = eq == std::string_view::npos ? "" : pair.substr(eq + 1);
+        auto* slot = eq == std::string_view::npos || eq == 0 ? nullptr : slotOf(key);
+        if (eq == std::string_view::npos || eq == 0)
+            in.refuse("the link is not a case link");
+        else if (!slot)
+            in.refuse("the link has a field no case link has");
+        else if (*slot)
+            in.refuse("the link repeats " + field(key));
+        else if (value.empty())
+            in.refuse(field(key) + " is empty");
+        else
+            *slot = value;
         if (amp == std::string_view::npos) break;
         rest.remove_prefix(amp + 1);
     }
-    auto get = [&](std::string_view key) {
-        return fields[std::size_t(std::find(std::begin(kKeys), std::end(kKeys), key) - std::begin(kKeys))];
-    };
+    if (in.failed()) return std::nullopt;
 
-    const auto version = get("v");
-    if (!version) throw Refusal{"the link is not a case link"};
+    const auto version = *slotOf("v");
+    if (!version) {
+        in.refuse("the link is not a case link");
+        return std::nullopt;
+    }
     const std::optional<int> v = smallNumber(*version, false);
-    if (!v) throw Refusal{"the link's version is not a number"};
-    if (*v != kCaseLinkVersion)
-        throw Refusal{*v > kCaseLinkVersion ? "the link was made by a newer version of Lorvane"
-                                            : "the link's version is unknown"};
+    if (!v)
+        in.refuse("the link's version is not a number");
+    else if (*v > kCaseLinkVersion)
+        in.refuse("the link was made by a newer version of Lorvane");
+    else if (*v != kCaseLinkVersion)
+        in.refuse("the link's version is unknown");
+    if (in.failed()) return std::nullopt;
 
     CaseState s;
-    if (auto r = get("r")) s.right.palsies = readPalsies("r", *r);
-    if (auto l = get("l")) s.left.palsies = readPalsies("l", *l);
-    if (auto rs = get("rs")) s.right.strengths = readStrengths("rs", *rs);
-    if (auto ls = get("ls")) s.left.strengths = readStrengths("ls", *ls);
-    if (auto m = get("m")) s.model = oneLetter("m", *m, "cs") == 'c' ? MotilityModel::models::Clinical
-                                                                     : MotilityModel::models::Seed;
-    if (auto f = get("f")) {
-        const char c = oneLetter("f", *f, "arl");
+    if (auto r = *slotOf("r")) s.right.palsies = readPalsies(in, "r", *r);
+    if (auto l = *slotOf("l")) s.left.palsies = readPalsies(in, "l", *l);
+    if (auto rs = *slotOf("rs")) s.right.strengths = readStrengths(in, "rs", *rs);
+    if (auto ls = *slotOf("ls")) s.left.strengths = readStrengths(in, "ls", *ls);
+    if (auto m = *slotOf("m"))
+        s.model = oneLetter(in, "m", *m, "cs") == 's' ? MotilityModel::models::Seed : MotilityModel::models::Clinical;
+    if (auto f = *slotOf("f")) {
+        const char c = oneLetter(in, "f", *f, "arl");
         s.fixing = c == 'r' ? FC::Right : c == 'l' ? FC::Left : FC::Auto;
     }
-    if (auto w = get("w")) {
-        const char c = oneLetter("w", *w, "rmp");
+    if (auto w = *slotOf("w")) {
+        const char c = oneLetter(in, "w", *w, "rmp");
         s.view = c == 'm' ? Mode::MuscleView : c == 'p' ? Mode::Pupils : Mode::Regular;
     }
-    if (auto t = get("t")) {
+    if (auto t = *slotOf("t")) {
         const std::optional<int> tilt = smallNumber(*t, true);
         if (!tilt || std::abs(*tilt) > int(MotilityModel::kMaxHeadRoll))
-            throw Refusal{"the head tilt must be a whole number of degrees from -60 to 60"};
-        s.headTilt = float(*tilt);
+            in.refuse("the head tilt must be a whole number of degrees from -60 to 60");
+        else
+            s.headTilt = float(*tilt);
     }
-    if (auto q = get("q")) s.quiz = oneLetter("q", *q, "01") == '1';
+    if (auto q = *slotOf("q")) s.quiz = oneLetter(in, "q", *q, "01") == '1';
+    if (in.failed()) return std::nullopt;
     return s;
 }
 
@@ -218,11 +249,9 @@ CaseLinkResult parseCaseLink(std::string_view link) {
         return result;
     }
     result.hadCase = true;
-    try {
-        result.state = readFragment(fragment);
-    } catch (const Refusal& r) {
-        result.reason = r.reason;
-    }
+    Reader in;
+    result.state = readFragment(in, fragment);
+    result.reason = in.fault;
     return result;
 }
 

@@ -29,11 +29,21 @@ constexpr MuscleStrengths weakened(eyeMuscles m, float strength) {
     return s;
 }
 
-// Each description names what the model shows and the examination brings out; the findings are
-// those of the clinical texts (abducens: Medscape "Abducens nerve palsy, clinical presentation";
-// trochlear: AAO BCSC "Fourth nerve palsy", Wills Eye Manual 10.7; oculomotor: Wills Eye
-// Manual 10.5, Prasad & Volpe "Paralytic strabismus", Neurol Clin 2010) and are checked against
-// the model's nine positions by the integration tests.
+// Each description names what the model shows and the examination brings out, checked against
+// the model's nine positions by the integration tests and against the clinical texts:
+// - abducens: esotropia larger on gaze to the palsied side, abduction deficit (Medscape, "Abducens
+//   nerve palsy: clinical presentation", 2021);
+// - trochlear: hypertropia worse on contralateral down-gaze and ipsilateral head tilt, relative
+//   excyclotropia (AAO BCSC, "Fourth nerve palsy"; Wills Eye Manual 10.7); unilateral torsion
+//   usually 5 degrees or less, bilateral over 10 (Cybersight, "Quiz: head trauma"), the right eye
+//   higher in left gaze and the left eye in right gaze (Mitchell & Parks, Ophthalmology 1982);
+// - oculomotor: eye down and out, ptosis, pupil dilated or spared (Wills Eye Manual 10.5; Prasad &
+//   Volpe, "Paralytic strabismus", 2010);
+// - inferior rectus weakness after a floor fracture: hypertropia in the primary position, larger
+//   in down-gaze, smallest in up-gaze (case report, KoreaMed Synapse 1024666);
+// - medial rectus weakness: exotropia largest in the muscle's field of action, adduction.
+// The model fixes with the eye the preset leaves healthy (or the right one), so bilateral cases
+// show one eye's deviation at a time: the eye that does not fix carries it.
 constexpr CasePreset kPresets[] = {
     {"healthy", "Healthy eyes",
      "The eyes are aligned in every direction of gaze; lids and pupils are normal.",
@@ -53,16 +63,16 @@ constexpr CasePreset kPresets[] = {
     {"bilateral-trochlear", "Bilateral trochlear palsy (CN IV)",
      "The eyes are extorted by more than 10 degrees, twice as much as with one palsy; the eye that does not fix lies lower, most on looking to its own side.",
      patient(palsyBit(N::CNIV), palsyBit(N::CNIV))},
-    {"right-oculomotor-pupil", "Right oculomotor palsy, pupil involved (CN III)",
+    {"right-oculomotor-pupil", "Right CN III palsy, pupil involved",
      "The right eye lies down and out and cannot adduct or elevate; the lid droops and the pupil is wide.",
      patient(palsyBit(N::CNIIIFullPup), 0)},
-    {"left-oculomotor-spared", "Left oculomotor palsy, pupil spared (CN III)",
+    {"left-oculomotor-spared", "Left CN III palsy, pupil spared",
      "The left eye lies down and out and cannot adduct or elevate; the lid droops, the pupil is normal.",
      patient(0, palsyBit(N::CNIIIFullNoPup))},
-    {"right-oculomotor-partial", "Right partial oculomotor palsy (CN III)",
+    {"right-oculomotor-partial", "Right partial CN III palsy",
      "The right eye drifts out and down and adducts and elevates only partly; the pupil is normal.",
      patient(palsyBit(N::CNIIIPartialNoPup), 0)},
-    {"left-oculomotor-partial-pupil", "Left partial oculomotor palsy, pupil involved (CN III)",
+    {"left-oculomotor-partial-pupil", "Left partial CN III, pupil involved",
      "The left eye drifts out and down and adducts and elevates only partly; the pupil is wide.",
      patient(0, palsyBit(N::CNIIIPartialPup))},
     {"bilateral-abducens", "Bilateral abducens palsy (CN VI)",

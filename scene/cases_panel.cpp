@@ -15,7 +15,7 @@ namespace {
 using lv::Vec2;
 
 constexpr float kSheetHalfWidth = 180; // a column that fits the narrowest phone with a margin
-constexpr float kRowHeight = 112;      // two lines of title and four of description
+constexpr float kRowHeight = 100;      // a line of title (it shrinks to fit) and four of description
 constexpr float kRowGap = 8;
 constexpr lv::Color kRowSurface{0.93f, 0.95f, 0.98f, 1};
 
@@ -32,10 +32,10 @@ void buildRow(lv::GameObject& content, const app::CasePreset& p, float top, app:
         ui::rect(content, std::string(p.name), {0, 1}, {1, 1}, {4, -top - kRowHeight}, {-4, -top});
     lv::Button* button = plainButton(*row, kRowSurface);
     ui::describe(*row, std::string(p.title));
-    lv::GameObject* title = ui::rect(*row, "Title", {0, 1}, {1, 1}, {12, -46}, {-12, -6});
-    ui::text(*title, std::string(p.title), ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top,
+    lv::GameObject* title = ui::rect(*row, "Title", {0, 1}, {1, 1}, {12, -30}, {-12, -6});
+    ui::text(*title, std::string(p.title), ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle,
              true);
-    lv::GameObject* description = ui::rect(*row, "Description", {0, 0}, {1, 1}, {12, 6}, {-12, -48});
+    lv::GameObject* description = ui::rect(*row, "Description", {0, 0}, {1, 1}, {12, 6}, {-12, -34});
     ui::text(*description, std::string(p.description), ui::kCaption, ui::kMuted, lv::Text::HAlign::Left,
              lv::Text::VAlign::Top);
     const std::string name(p.name);

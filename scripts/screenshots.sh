@@ -87,6 +87,24 @@ JSON
 {"op":"screenshot","file":"$out/tablet-presentation.png"}
 JSON
 
+# The Cases sheet, and a shared case opened from its link (a right abducens palsy, the finger held
+# to the patient's right: the left eye follows, the right eye cannot abduct), on a phone drawn at
+# half its 3x pixels.
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":15}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cases Button"}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-cases.png"}
+JSON
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"open","link":"https://lorvane.app/#v=1&r=6"}
+{"op":"step","frames":20}
+{"op":"pointer","phase":"down","x":110,"y":640}
+{"op":"step","frames":15}
+{"op":"screenshot","file":"$out/phone-shared-case.png"}
+JSON
+
 # Smaller copies for the README.
 if command -v convert >/dev/null 2>&1 && convert -version >/dev/null 2>&1; then
   for f in "$out"/{phone,tablet}-{regular,panel}.png; do convert "$f" -resize 50% "$f"; done

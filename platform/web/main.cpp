@@ -9,6 +9,8 @@
 //   lv_a11y_focus(i), lv_a11y_activate(i), lv_a11y_set(i, value), lv_a11y_escape(),
 //                   lv_a11y_shortcut(code)
 //                   the mirror of the interface for assistive technology and the keyboard
+//   lv_open_link(text) the address' fragment changed (a case link)
+//   lv_share_done(id, outcome) (web_services.cpp) the browser's answer to a share
 #include "platform/web/web_app.hpp"
 
 #include <emscripten/emscripten.h>
@@ -72,6 +74,10 @@ EMSCRIPTEN_KEEPALIVE void lv_a11y_escape() {
 
 EMSCRIPTEN_KEEPALIVE int lv_a11y_shortcut(int code) {
     return app && app->mirrorShortcut(code) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_open_link(const char* link) {
+    if (app && link) app->openLink(link);
 }
 }
 

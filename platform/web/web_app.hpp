@@ -77,6 +77,8 @@ public:
     void mirrorSet(int index, double value) { mirror_.setValue(world_, index, value); }
     void mirrorEscape() { mirror_.escape(world_); }
     bool mirrorShortcut(int code) { return mirror_.shortcut(world_, code); }
+    // A case link from the page's address (CaseLibrary::OpenLink).
+    void openLink(const std::string& link);
 
 private:
     static EM_BOOL onAnimationFrame(double nowMs, void* self);
