@@ -63,9 +63,11 @@ test('a quiz round by touch on a phone hides the case until answered, and keeps 
     await tap(touch, await elementOnScreen(page, 'Canvas/Quiz Strip/Answer Button'));
     await until(async () => (await must(page, { op: 'get', path: 'Canvas/Quiz Sheet' })).object.activeInHierarchy,
       'the question');
-    await tap(touch, await elementOnScreen(page, `${QUESTION}Nerve/${NERVES[want.nerve]}`));
-    await tap(touch, await elementOnScreen(page, `${QUESTION}Side/${SIDES[want.side]}`));
-    await tap(touch, await elementOnScreen(page, `${QUESTION}Pupil/Pupil ${want.pupil}`));
+    for (const chip of [`Nerve/${NERVES[want.nerve]}`, `Side/${SIDES[want.side]}`, `Pupil/Pupil ${want.pupil}`]) {
+      await tap(touch, await elementOnScreen(page, QUESTION + chip));
+      await until(async () => (await must(page, { op: 'get', path: QUESTION + chip })).object.components.toggle.isOn,
+        `${chip} chosen`);
+    }
     assert.deepEqual((await must(page, { op: 'quiz' })).chosen, want);
     await tap(touch, await elementOnScreen(page, `${QUESTION}Check Button`));
     const q = await until(async () => { const r = await must(page, { op: 'quiz' }); return r.answered && r; }, 'marking');
