@@ -413,6 +413,10 @@ lv::TextCatalogue german() {
         {"Score: %1 of %2", "Punkte: %1 von %2"},
         {"Quiz: answered", "Quiz: beantwortet"},
         {"Quiz: examine, then answer", "Quiz: untersuchen, dann antworten"},
+        {"Quiz me", "Quiz für mich"},
+        {"Share as a quiz", "Als Quiz teilen"},
+        {"Share the case shown as a quiz link", "Den gezeigten Fall als Quiz-Link teilen"},
+        {"Lorvane quiz", "Lorvane-Quiz"},
     });
 }
 
@@ -581,6 +585,10 @@ lv::TextCatalogue spanish() {
         {"Score: %1 of %2", "Puntuación: %1 de %2"},
         {"Quiz: answered", "Test: respondido"},
         {"Quiz: examine, then answer", "Test: explore y luego responda"},
+        {"Quiz me", "Test para mí"},
+        {"Share as a quiz", "Compartir como test"},
+        {"Share the case shown as a quiz link", "Compartir el caso mostrado como enlace de test"},
+        {"Lorvane quiz", "Test de Lorvane"},
     });
 }
 
@@ -749,6 +757,10 @@ lv::TextCatalogue french() {
         {"Score: %1 of %2", "Score : %1 sur %2"},
         {"Quiz: answered", "Quiz : répondu"},
         {"Quiz: examine, then answer", "Quiz : examinez, puis répondez"},
+        {"Quiz me", "Me tester"},
+        {"Share as a quiz", "Partager en quiz"},
+        {"Share the case shown as a quiz link", "Partager le cas affiché comme lien de quiz"},
+        {"Lorvane quiz", "Quiz Lorvane"},
     });
 }
 

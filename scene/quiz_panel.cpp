@@ -188,14 +188,22 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     if (library) {
         lv::GameObject* casesSheet = canvas.findChild("Cases Panel") ? canvas.findChild("Cases Panel")->findChild("Sheet") : nullptr;
         if (casesSheet) {
-            lv::GameObject* entry = ui::rect(*casesSheet, "Quiz Button", {0, 0}, {1, 0}, {12, 20 + ui::kMinTouch},
-                                             {-12, 20 + 2 * ui::kMinTouch});
+            // A round for oneself, and the case shown as a quiz link for someone else.
+            lv::GameObject* entry = ui::rect(*casesSheet, "Quiz Button", {0, 0}, {0.5f, 0}, {12, 20 + ui::kMinTouch},
+                                             {-4, 20 + 2 * ui::kMinTouch});
             lv::Button* entryButton = plainButton(*entry, kChipSurface);
-            ui::label(*entry, "Label", "Quiz me on a hidden case", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+            ui::label(*entry, "Label", "Quiz me", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+            ui::describe(*entry, "Quiz me on a hidden case");
             entryButton->onClick.add([quiz, library] {
                 library->Close();
                 quiz->Start();
             });
+            lv::GameObject* shareQuiz = ui::rect(*casesSheet, "Share Quiz Button", {0.5f, 0}, {1, 0},
+                                                 {4, 20 + ui::kMinTouch}, {-12, 20 + 2 * ui::kMinTouch});
+            lv::Button* shareQuizButton = plainButton(*shareQuiz, kChipSurface);
+            ui::label(*shareQuiz, "Label", "Share as a quiz", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+            ui::describe(*shareQuiz, "Share the case shown as a quiz link");
+            shareQuizButton->onClick.add([library] { library->Share(true); });
         }
         library->quizOpener = [quiz, library](const app::CaseState& s) {
             library->Close();

@@ -260,7 +260,14 @@ TEST_F(QuizTest, RecordSurvivesRestartAndBadStoredDataLosesNothingElse) {
 TEST_F(QuizTest, QuizLinkHidesItsAnswer) {
     start();
     ok({{"op", "case"}, {"name", "left-trochlear"}});
-    const std::string link = ok({{"op", "quiz"}, {"action", "link"}})["link"];
+    // A teacher shares the case shown as a quiz: the link carries the flag.
+    press(kCasesButton);
+    press("Canvas/Cases Panel/Sheet/Share Quiz Button");
+    const json shared = ok({{"op", "shared"}})["links"];
+    ASSERT_EQ(shared.size(), 1u);
+    const std::string link = shared[0];
+    EXPECT_NE(link.find("q=1"), std::string::npos) << link;
+    EXPECT_EQ(ok({{"op", "quiz"}, {"action", "link"}})["link"], link);
     start();
     EXPECT_EQ(ok({{"op", "open"}, {"link", link}})["accepted"], true);
     step(30);

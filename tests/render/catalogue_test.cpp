@@ -56,7 +56,7 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "No palsy", "weakened %1",
                                      // the quiz's verdict and strip
                                      "Correct.", "Not quite.", "Expected: %1", "Score: %1 of %2",
-                                     "Quiz: answered", "Quiz: examine, then answer",
+                                     "Quiz: answered", "Quiz: examine, then answer", app::CaseLibrary::kQuizTitle,
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed,
