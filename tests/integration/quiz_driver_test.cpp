@@ -153,7 +153,15 @@ class QuizTest : public ::testing::Test {
 
 TEST_F(QuizTest, SeededRoundPlayedByTouchHidesTheCaseUntilAnswered) {
     start(7);
+    // Both readouts were on before the round: it switches them off.
+    const std::string deviations = "Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Deviations/";
+    for (const char* t : {"Deviation Readout Toggle", "Hirschberg Toggle"})
+        ok({{"op", "set"}, {"path", deviations + t}, {"value", true}});
+    step(2);
+    ASSERT_EQ(ok({{"op", "state"}})["hirschberg"]["shown"], true);
     startQuiz();
+    EXPECT_EQ(ok({{"op", "state"}})["hirschberg"]["shown"], false);
+    EXPECT_EQ(ok({{"op", "state"}})["readout"], false);
     const app::QuizAnswer want = hiddenAnswer();
     expectNothingGivesItAway("examining");
     EXPECT_TRUE(quiz()["case"].is_null());
