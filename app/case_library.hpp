@@ -56,7 +56,8 @@ class CaseLibrary : public lv::Component {
     MotilityModel* motility = nullptr;
     GameManager* manager = nullptr;
     lv::FadingGroup* panel = nullptr;
-    // Takes an accepted quiz link; returns whether it did. None: quiz links are refused.
+    // Takes an accepted quiz link; returns whether it did. None: quiz links are refused. The page
+    // may call it before the first frame (the link in its address at start-up).
     std::function<bool(const CaseState&)> quizOpener;
 
     // --- Operations -----------------------------------------------------------------------------

@@ -319,7 +319,8 @@ TEST_F(CasesDriverTest, TheCasesPanelLoadsACaseByTouchAndSharesTheLink) {
 // ---- Links ----------------------------------------------------------------------------------------
 
 TEST_F(CasesDriverTest, EveryPresetSurvivesTheTripThroughALink) {
-    for (const json& c : ok({{"op", "cases"}})["cases"]) {
+    const json cases = ok({{"op", "cases"}})["cases"];
+    for (const json& c : cases) {
         const std::string name = c["name"];
         SCOPED_TRACE(name);
         auto sender = start();
