@@ -173,9 +173,15 @@ std::string Quiz::words(std::string_view english) const {
 }
 
 void Quiz::start() {
+    setUp_ = true;
     setActive(strip, false);
     setActive(sheet, false);
     loadRecord();
+    if (pending_) {
+        Pending p = std::move(*pending_);
+        pending_.reset();
+        OpenCase(p.state, std::move(p.name));
+    }
 }
 
 void Quiz::loadRecord() {
@@ -210,6 +216,13 @@ bool Quiz::Start() {
 }
 
 bool Quiz::OpenCase(const CaseState& state, std::string name) {
+    // Before the first frame (the page's address at start-up) the eyes have not wired their
+    // panels yet: the round begins at set-up.
+    if (!setUp_) {
+        pending_ = Pending{state, std::move(name)};
+        return true;
+    }
+    if (active_) End();
     if (!canStart()) return false;
     if (!begin(state, std::move(name))) return false;
     preset_ = matchingPreset(state);

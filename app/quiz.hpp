@@ -20,8 +20,10 @@
 //   answer and the score, and records the round. Next starts another round; End leaves: an
 //   unanswered case is cleared (the eyes reset) so that leaving reveals nothing, an answered one
 //   stays for study; the hidden controls come back either way.
-// - OpenCase(state, name) starts a round on a given case (a quiz link): the same hiding, the
-//   same question; `name` is recorded (a preset's name, or "shared").
+// - OpenCase(state, name) starts a round on a given case (a quiz link), ending a round that
+//   runs: the same hiding, the same question; `name` is recorded (a preset's name, or
+//   "shared"). Handed over before set-up (the page's address at start-up), it is kept and the
+//   round begins at set-up.
 // - The record is stored under kRecordKey as text: "1;<correct>;<asked>;<name>:<0|1>,..." with at
 //   most kHistoryLength rounds, the newest last. A stored value that does not read as such is
 //   logged once and set aside (the next round starts a new record); no other key is touched.
@@ -150,6 +152,12 @@ class Quiz : public lv::Component {
     QuizRecord record_;
     bool recordLoaded_ = false;
     bool hidden_ = false;
+    bool setUp_ = false;
+    struct Pending {
+        CaseState state;
+        std::string name;
+    };
+    std::optional<Pending> pending_; // a case handed over before set-up
 };
 
 } // namespace app

@@ -287,6 +287,22 @@ TEST_F(QuizTest, QuizLinkHidesItsAnswer) {
     press(std::string(kQuestion) + "Check Button");
     EXPECT_EQ(quiz()["case"], "left-trochlear");
 
+    // Opened before the first frame, as the page opens the link in its address.
+    {
+        lv::driver::Options o;
+        o.screenWidth = kWidth;
+        o.screenHeight = kHeight;
+        driver.reset();
+        driver = lv::driver::Driver::create(o, &scene::buildScene);
+        EXPECT_EQ(ok({{"op", "open"}, {"link", link}})["accepted"], true);
+        step(5);
+        EXPECT_EQ(quiz()["active"], true);
+        EXPECT_EQ(hiddenAnswer(), (app::QuizAnswer{app::QuizNerve::CNIV, app::QuizSide::Left, app::QuizPupil::Spared}));
+        EXPECT_LT(ok({{"op", "state"}})["eyes"]["left"]["strengths"]["SuperiorOblique"].get<float>(), 1.f)
+            << "the palsy weakens its muscle";
+        expectNothingGivesItAway("opened at start-up");
+    }
+
     // The shortest quiz link: the healthy patient.
     start();
     EXPECT_EQ(ok({{"op", "open"}, {"link", "#v=1&q=1"}})["accepted"], true);
