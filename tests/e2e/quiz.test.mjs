@@ -50,10 +50,12 @@ test('a quiz round by touch on a phone hides the case until answered, and keeps 
     await until(async () => (await must(page, { op: 'state' })).cases.open, 'the Cases panel');
     await tap(touch, await elementOnScreen(page, 'Canvas/Cases Panel/Sheet/Quiz Button'));
     await until(async () => (await must(page, { op: 'quiz' })).active, 'a quiz round');
-    await sleep(300); // the mirror follows within a few frames
-
-    // What assistive technology reads names no palsy, strength or deviation.
-    const mirror = await page.evaluate(() => document.getElementById('lv-a11y').innerHTML);
+    // What assistive technology reads (once the mirror shows the round) names no palsy, strength
+    // or deviation.
+    const mirror = await until(async () => {
+      const html = await page.evaluate(() => document.getElementById('lv-a11y').innerHTML);
+      return html.includes('aria-label="Answer"') && !html.includes('Quiz me') && html;
+    }, 'the mirror of the round');
     const { cases } = await must(page, { op: 'cases' });
     for (const word of ['CN ', 'palsy', 'Strength', 'Held at', ' PD', ...cases.map((c) => c.title)])
       assert.ok(!mirror.includes(word), `the mirror shows "${word}"`);
