@@ -55,19 +55,24 @@ CaseState CaseLibrary::Current() const {
     return captureCase(*rightEye, *leftEye, *motility, manager);
 }
 
-std::string CaseLibrary::Link() const {
-    return caseLink(Current(), world().services.appAddress);
+std::string CaseLibrary::Link(bool asQuiz) const {
+    CaseState s = Current();
+    s.quiz = asQuiz;
+    return caseLink(s, world().services.appAddress);
 }
 
-void CaseLibrary::Share() {
-    const std::string link = Link();
+void CaseLibrary::Share(bool asQuiz) {
+    const std::string link = Link(asQuiz);
     lv::LinkSharer* sharer = world().services.sharer.get();
     if (!sharer) {
         toast(kShareFailed);
         return;
     }
-    const CasePreset* p = matchingPreset(Current());
-    const std::string title = p ? std::string(lv::localize(world().services, p->title)) : std::string("Lorvane");
+    // A quiz's title must not name its case.
+    const CasePreset* p = asQuiz ? nullptr : matchingPreset(Current());
+    const std::string title = asQuiz ? std::string(lv::localize(world().services, kQuizTitle))
+                              : p    ? std::string(lv::localize(world().services, p->title))
+                                     : std::string("Lorvane");
     // The answer may come in a later frame, when this component may be gone: it only toasts.
     sharer->share(title, link, [](lv::LinkSharer::Outcome o) {
         ToastManager* toasts = ToastManager::singleton;

@@ -9,7 +9,8 @@
 // - Load(name) applies a preset's patient (cases.hpp: palsies, strengths, fixing eye, model; the
 //   view stays), closes the panel and names the case in a toast. The panel's rows call it.
 // - Link() is the link of what the app shows now (case_link.hpp) on the services' appAddress.
-//   Share() hands it to the services' sharer (share sheet, or copy) and writes the outcome in a
+//   Share() hands it (or, asked, the same case as a quiz link, titled without the case's name)
+//   to the services' sharer (share sheet, or copy) and writes the outcome in a
 //   toast: nothing for the share sheet (it speaks for itself), "Link copied", or, when neither
 //   works, a notice that the link could not be shared.
 // - OpenLink(link) reads a link as the page does at start-up. Accepted: the case is applied with
@@ -47,6 +48,7 @@ class CaseLibrary : public lv::Component {
     static constexpr const char* kShareFailed = "The link could not be shared";
     static constexpr const char* kLinkOpened = "Shared case opened";
     static constexpr const char* kLinkRefused = "This link could not be opened";
+    static constexpr const char* kQuizTitle = "Lorvane quiz"; // a quiz link's title when shared
 
     // --- Scene links ----------------------------------------------------------------------------
     Eye* rightEye = nullptr;
@@ -64,8 +66,9 @@ class CaseLibrary : public lv::Component {
     bool isOpen() const;
     // False (and nothing changes) for a name that is no preset.
     bool Load(std::string_view name);
-    std::string Link() const;
-    void Share();
+    // asQuiz: the link opens a quiz round on the case (its answer hidden until answered).
+    std::string Link(bool asQuiz = false) const;
+    void Share(bool asQuiz = false);
     struct Opened {
         bool accepted = false;
         std::string reason; // when refused

@@ -248,6 +248,26 @@ class GameManager : public lv::Component {
     void OpenCreditsScreen();
     void CloseCreditsScreen();
 
+    // --- Presentation (bound by the scene) ------------------------------------------------------
+    // For a projector: entered from the settled regular view, the regular interface grows out of
+    // view as HideGUI makes it, the camera moves in until the eyes look presentationMagnification
+    // times as large, and the presentation bar (presentationBar) takes the back button's place.
+    // Leaving contracts the interface and brings back the zoom that was chosen before. The gaze
+    // still follows a finger. Each request is taken only from the state it leaves and never while
+    // a view change runs, as the other views' requests.
+    bool presenting = false;
+    lv::GameObject* presentationBar = nullptr; // set by the scene
+    float presentationMagnification = 2.2f;
+    void EnterPresentation();
+    void LeavePresentation();
+    // The simulated gaze target (the finger's stand-in) moved to a screen point, clamped to the
+    // screen: what the presentation's keys aim the eyes with.
+    void LookAtScreenPoint(lv::Vec2 point);
+    // The screen point that puts the leading eye's line of sight at `yaw` degrees towards the
+    // patient's right and `up` degrees upwards (through the gaze plane); the centre when the scene
+    // lacks the camera, the plane or the eyes.
+    lv::Vec2 ScreenPointForGaze(float yaw, float up) const;
+
     // --- Examination tools and joystick (bound by the scene) -----------------------------------
     void ToggleFlashlight();
     void SpawnFlashlight();
@@ -284,6 +304,7 @@ class GameManager : public lv::Component {
     lv::Routine ZoomBack();
     lv::Routine SlideOut(bool goingRight);
     lv::Routine SlideIn();
+    std::optional<float> zoomBeforePresentation_; // set while presenting or leaving it
     lv::Routine ExpandGUI(gameMode mode);
     lv::Routine ContractGUI();
     lv::Routine TransitionToMuscleView();

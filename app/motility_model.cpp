@@ -312,8 +312,10 @@ std::string partOf(float value, const char* unit, const char* positive, const ch
 } // namespace
 
 void MotilityModel::UpdateReadout() {
-    // An examination view covers the regular view: the readout waits for it to close.
-    const bool regular = !manager_ || (manager_->currentMode == GameManager::gameMode::Regular && !manager_->examining);
+    // An examination view covers the regular view, and a presentation shows its own, larger
+    // caption: the readout waits for either to close.
+    const bool regular = !manager_ || (manager_->currentMode == GameManager::gameMode::Regular &&
+                                       !manager_->examining && !manager_->presenting);
     const bool visible = readoutShown_ && regular;
     if (readout && readout->activeSelf() != visible) readout->setActive(visible);
     if (!visible || !readoutText || !rightEye || !leftEye) return;
@@ -339,6 +341,12 @@ void MotilityModel::UpdateReadout() {
             }
         }
     }
+    const std::string text = DeviationSummary();
+    if (readoutText->text != text) readoutText->text = text;
+}
+
+std::string MotilityModel::DeviationSummary() const {
+    if (!rightEye || !leftEye) return {};
     const bool rightFixes = fixingEye() == FixingEye::Right;
     const Eye& other = rightFixes ? *leftEye : *rightEye;
     const Deviation d = currentDeviation(other);
@@ -347,9 +355,8 @@ void MotilityModel::UpdateReadout() {
                                     partOf(d.verticalPD, " PD", "hyper", "hypo"),
                                     partOf(d.torsion, "\xC2\xB0", "excyclo", "incyclo")})
         if (!part.empty()) parts += (parts.empty() ? "" : ", ") + part;
-    std::string text = std::string(rightFixes ? "Right eye fixing" : "Left eye fixing") + "\n" +
-                       (other.isRightEye ? "right eye " : "left eye ") + (parts.empty() ? "aligned" : parts);
-    if (readoutText->text != text) readoutText->text = text;
+    return std::string(rightFixes ? "Right eye fixing" : "Left eye fixing") + "\n" +
+           (other.isRightEye ? "right eye " : "left eye ") + (parts.empty() ? "aligned" : parts);
 }
 
 } // namespace app

@@ -49,6 +49,7 @@
 #include "engine/object.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -141,6 +142,9 @@ class MotilityModel : public lv::Component {
     void currentGaze(float& yaw, float& up) const;
     // The eye's deviation from where a healthy eye would be for the current gaze and head roll.
     Deviation currentDeviation(const Eye& eye) const;
+    // The readout's two lines: the fixing eye, and the other eye's deviation now in prism
+    // dioptres ("Right eye fixing\nleft eye 18 PD eso, 3 PD hyper"); empty without both eyes.
+    std::string DeviationSummary() const;
 
     static std::string_view modelName(models m);
     static std::optional<models> parseModel(std::string_view name);

@@ -15,6 +15,44 @@ std::string percent(float v) {
 }
 } // namespace
 
+const char* muscleLabel(eyeMuscles m) {
+    switch (m) {
+    case eyeMuscles::MedialRectus:
+        return "Medial rectus";
+    case eyeMuscles::LateralRectus:
+        return "Lateral rectus";
+    case eyeMuscles::SuperiorRectus:
+        return "Superior rectus";
+    case eyeMuscles::InferiorRectus:
+        return "Inferior rectus";
+    case eyeMuscles::SuperiorOblique:
+        return "Superior oblique";
+    case eyeMuscles::InferiorOblique:
+        return "Inferior oblique";
+    default:
+        return "Levator";
+    }
+}
+
+const char* palsyLabel(cranialNerves n) {
+    switch (n) {
+    case cranialNerves::CNIIIFullNoPup:
+        return "CN III: complete, pupil spared";
+    case cranialNerves::CNIIIFullPup:
+        return "CN III: complete, pupil involved";
+    case cranialNerves::CNIIIPartialNoPup:
+        return "CN III: partial, pupil spared";
+    case cranialNerves::CNIIIPartialPup:
+        return "CN III: partial, pupil involved";
+    case cranialNerves::CNIV:
+        return "CN IV: trochlear palsy";
+    case cranialNerves::CNVI:
+        return "CN VI: abducens palsy";
+    default:
+        return "CN II";
+    }
+}
+
 std::string palsyShortName(cranialNerves n) {
     switch (n) {
     case cranialNerves::CNIIIFullNoPup:

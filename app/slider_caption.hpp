@@ -38,6 +38,11 @@ class SliderCaption : public lv::Component {
     std::string holdingPalsy() const;
 };
 
+// The panels' names of a muscle ("Medial rectus") and of a palsy toggle ("CN VI: abducens
+// palsy"); catalogue keys.
+const char* muscleLabel(eyeMuscles m);
+const char* palsyLabel(cranialNerves n);
+
 // The short name of a palsy ("CN VI", "CN III, partial").
 std::string palsyShortName(cranialNerves n);
 

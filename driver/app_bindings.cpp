@@ -9,8 +9,10 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/presentation_mode.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
+#include "engine/ui/graphics.hpp"
 #include "engine/world.hpp"
 
 namespace lv::driver {
@@ -196,6 +198,7 @@ void registerAppBindings(Bindings& b) {
                            {"moveJoystick", g.moveJoystick},
                            {"changingView", g.changingView()},
                            {"guiExpanded", g.guiExpanded},
+                           {"presenting", g.presenting},
                            {"regularZoom", num(g.regularZoom)},
                            {"version", num(g.version)},
                            {"distributionServer", g.distributionServer}});
@@ -216,6 +219,8 @@ void registerAppBindings(Bindings& b) {
              {"RecenterCamera", &GameManager::RecenterCamera},
              {"HideGUI", &GameManager::HideGUI},
              {"ShowGUI", &GameManager::ShowGUI},
+             {"EnterPresentation", &GameManager::EnterPresentation},
+             {"LeavePresentation", &GameManager::LeavePresentation},
              {"ChangeToMuscleView", &GameManager::ChangeToMuscleView},
              {"ChangeToFlashlightMode", &GameManager::ChangeToFlashlightMode},
              {"OpenCreditsScreen", &GameManager::OpenCreditsScreen},
@@ -272,6 +277,14 @@ void registerAppBindings(Bindings& b) {
                     {{"name", gm->tool->name}, {"localPosition", toJson(gm->tool->localPosition)}});
             else
                 state["tool"] = nullptr;
+            state["presentation"] = nullptr;
+            if (gm->presenting)
+                if (auto* p = ctx.world.findObjectOfType<app::PresentationMode>()) {
+                    const bool captionShown = p->caption && p->caption->activeInHierarchy() && p->captionText;
+                    state["presentation"] = jsonObject(
+                        {{"caption", captionShown ? json(p->captionText->text) : json(nullptr)},
+                         {"keys", p->helpCard && p->helpCard->activeInHierarchy()}});
+                }
         }
         json eyes = json::object();
         if (Eye* r = findEye(ctx.world, true)) eyes["right"] = describeEye(*r, ctx);

@@ -23,6 +23,8 @@ void registerExaminationBindings(Bindings& bindings);
 // The case library: the ops `cases`, `case`, `link`, `open` and `shared`, and the `cases` part
 // of `state` (case_bindings.cpp).
 void registerCaseBindings(Bindings& bindings);
+// The quiz: the op `quiz` and its part of `state` (quiz_bindings.cpp); after registerCaseBindings.
+void registerQuizBindings(Bindings& bindings);
 // The EYE object of `state` (and the "Eye" entry of `get`).
 json describeEye(const app::Eye& eye, const Context& ctx);
 

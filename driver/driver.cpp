@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
+#include <optional>
 
 namespace lv::driver {
 
@@ -46,6 +47,7 @@ void registerStandardBindings(Bindings& bindings) {
     registerMotilityBindings(bindings);
     registerExaminationBindings(bindings);
     registerCaseBindings(bindings);
+    registerQuizBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
@@ -439,15 +441,20 @@ json Driver::opKey(const json& cmd) {
         {"PageDown", Key::PageDown}, {"Home", Key::Home},          {"End", Key::End},
     };
     std::string name = requiredString(cmd, "key");
-    auto it = keys.find(name);
-    if (it == keys.end()) {
+    std::optional<Key> key;
+    if (auto it = keys.find(name); it != keys.end())
+        key = it->second;
+    else if (name.size() == 1)
+        key = keyOfCharacter(name[0]);
+    if (!key) {
         std::string known;
         for (auto& [k, v] : keys) known += (known.empty() ? "" : ", ") + k;
-        throw CommandError(fieldLabel(cmd, "key") + " must be one of " + known + " (got \"" + name + "\")");
+        throw CommandError(fieldLabel(cmd, "key") + " must be one of " + known +
+                           ", a digit or a letter (got \"" + name + "\")");
     }
     bool shift = cmd.contains("shift") ? requiredBool(cmd, "shift") : false;
     float dt = frameDt(cmd);
-    bool used = handleKey(world_, it->second, shift);
+    bool used = handleKey(world_, *key, shift);
     // A tap's press and its release.
     runFrame(dt);
     runFrame(dt);

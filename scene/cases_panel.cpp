@@ -83,7 +83,9 @@ app::CaseLibrary* buildCasesPanel(lv::GameObject& canvas, lv::GameObject& topBar
               true);
     shareButton->onClick.add([library] { library->Share(); });
 
-    lv::GameObject* scroll = ui::rect(*sheet, "Scroll View", {0, 0}, {1, 1}, {8, 20 + ui::kMinTouch}, {-8, -60});
+    // Above the share button a row is left for the quiz's entry (scene/quiz_panel.cpp).
+    lv::GameObject* scroll =
+        ui::rect(*sheet, "Scroll View", {0, 0}, {1, 1}, {8, 28 + 2 * ui::kMinTouch}, {-8, -60});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
     ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags

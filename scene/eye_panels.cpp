@@ -43,43 +43,8 @@ constexpr float kNameHeight = 22;
 constexpr float kToggleHeight = 68; // four lines of body text on the narrowest panel
 constexpr float kGap = 10;
 
-const char* muscleLabel(eyeMuscles m) {
-    switch (m) {
-    case eyeMuscles::MedialRectus:
-        return "Medial rectus";
-    case eyeMuscles::LateralRectus:
-        return "Lateral rectus";
-    case eyeMuscles::SuperiorRectus:
-        return "Superior rectus";
-    case eyeMuscles::InferiorRectus:
-        return "Inferior rectus";
-    case eyeMuscles::SuperiorOblique:
-        return "Superior oblique";
-    case eyeMuscles::InferiorOblique:
-        return "Inferior oblique";
-    default:
-        return "Levator";
-    }
-}
-
-const char* palsyLabel(cranialNerves n) {
-    switch (n) {
-    case cranialNerves::CNIIIFullNoPup:
-        return "CN III: complete, pupil spared";
-    case cranialNerves::CNIIIFullPup:
-        return "CN III: complete, pupil involved";
-    case cranialNerves::CNIIIPartialNoPup:
-        return "CN III: partial, pupil spared";
-    case cranialNerves::CNIIIPartialPup:
-        return "CN III: partial, pupil involved";
-    case cranialNerves::CNIV:
-        return "CN IV: trochlear palsy";
-    case cranialNerves::CNVI:
-        return "CN VI: abducens palsy";
-    default:
-        return "CN II";
-    }
-}
+using app::muscleLabel;
+using app::palsyLabel;
 
 const char* reflexLabel(cranialNerves n) {
     return n == cranialNerves::CNII ? "CN II: eye senses no light" : "CN III: pupil does not react";

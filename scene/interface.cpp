@@ -1,6 +1,6 @@
 // Sections: the canvas root and its systems; the backdrop; the regular interface (bars, eye
 // buttons, arrows, back button, eye panels); the mode panels; the credits; the update notice; the
-// bindings.
+// presentation; the bindings.
 #include "scene/interface.hpp"
 
 #include "app/eye.hpp"
@@ -10,6 +10,7 @@
 #include "app/muscle_card.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
+#include "app/presentation_mode.hpp"
 #include "app/zoom_glide.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -19,6 +20,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fade_when_disabled.hpp"
 #include "engine/ui/fading_group.hpp"
+#include "engine/ui/keyboard.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/semantics.hpp"
@@ -27,6 +29,7 @@
 #include "scene/cases_panel.hpp"
 #include "scene/eye_panels.hpp"
 #include "scene/examination.hpp"
+#include "scene/quiz_panel.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
@@ -77,6 +80,7 @@ struct Regular {
     lv::Button* rightBack = nullptr;
     lv::Button* leftBack = nullptr;
     lv::Button* reset = nullptr;
+    lv::Button* present = nullptr;
 };
 
 void buildBottomBar(lv::GameObject& panel, Regular& r) {
@@ -150,7 +154,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-196, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-256, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;
@@ -161,6 +165,9 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
         ui::rect(*bar, "Feedback Button", {1, 1}, {1, 1}, {-124, top - 48}, {-76, top});
     ui::iconButton(*feedback, "feedback", "");
     ui::describe(*feedback, "Feedback");
+    lv::GameObject* present = ui::rect(*bar, "Present Button", {1, 1}, {1, 1}, {-304, top - 48}, {-256, top});
+    r.present = ui::iconButton(*present, "play", "");
+    ui::describe(*present, "Present");
 }
 
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
@@ -300,6 +307,80 @@ lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     return button;
 }
 
+// ---- Presentation -----------------------------------------------------------------------------
+
+// For a projector: a bar of three buttons in the top right corner (the caption, the keys' card
+// where a keyboard is likely, and leaving), the caption in large type along the bottom, and the
+// card of the keyboard's shortcuts. The controller shows the bar while it presents.
+void buildPresentation(lv::GameObject& canvas, GameManager& manager, app::Eye& rightEye, app::Eye& leftEye,
+                       lv::GameObject& entry) {
+    lv::GameObject* root = ui::rect(canvas, "Presentation", {0, 0}, {1, 1});
+    auto* mode = root->addComponent<app::PresentationMode>();
+    mode->manager = &manager;
+    mode->motility = canvas.getComponent<app::MotilityModel>();
+    mode->rightEye = &rightEye;
+    mode->leftEye = &leftEye;
+    root->addComponent<lv::KeyShortcuts>()->handler = [mode](lv::Key k) { return mode->OnKey(k); };
+
+    lv::GameObject* caption = ui::rect(*root, "Caption", {0, 0}, {1, 0}, {16, 12}, {-16, 212});
+    lv::GameObject* captionBox = ui::rect(*caption, "Box", {0, 0}, {1, 1});
+    ui::image(*captionBox, {0.06f, 0.09f, 0.14f, 0.78f}, lv::Image::Shape::RoundedRect, ui::kRadius, false);
+    lv::GameObject* captionText = ui::rect(*caption, "Text", {0, 0}, {1, 1}, {16, 10}, {-16, -10});
+    mode->captionText = ui::text(*captionText, "", 28, {1, 1, 1, 1}, lv::Text::HAlign::Center,
+                                 lv::Text::VAlign::Bottom, true);
+    mode->captionText->localized = false; // put together in the interface's language
+    ui::describe(*caption, "Case")->role = lv::Semantics::Role::Status;
+    mode->caption = caption;
+
+    lv::GameObject* bar = ui::rect(*root, "Presentation Bar", {1, 1}, {1, 1}, {-232, -80}, {-16, -16});
+    ui::describe(*bar, "Presentation")->role = lv::Semantics::Role::Panel;
+    struct Item {
+        const char* name;
+        const char* icon;
+        const char* caption;
+    };
+    const Item items[] = {{"Caption Button", "info", "Names"},
+                          {"Keys Button", "menu", "Keys"},
+                          {"Leave Button", "close", "Leave"}};
+    std::vector<lv::Button*> buttons;
+    float x = 0;
+    for (const Item& it : items) {
+        lv::GameObject* b = ui::rect(*bar, it.name, {0, 0}, {0, 1}, {x, 0}, {x + 64, 0});
+        buttons.push_back(ui::iconButton(*b, it.icon, it.caption));
+        x += 76;
+    }
+    ui::describe(buttons[0]->gameObject(), "Show the names and the deviation");
+    ui::describe(buttons[1]->gameObject(), "Keyboard shortcuts");
+    ui::describe(buttons[2]->gameObject(), "Leave the presentation", true);
+    mode->helpButton = &buttons[1]->gameObject();
+    mode->entry = &entry;
+    buttons[0]->onClick.add([mode] { mode->ToggleCaption(); });
+    buttons[1]->onClick.add([mode] { mode->ToggleHelp(); });
+    buttons[2]->onClick.add([mode, &manager] {
+        mode->CloseHelp();
+        manager.LeavePresentation();
+    });
+    manager.presentationBar = bar;
+    bar->setActive(false);
+
+    lv::GameObject* card = ui::rect(*root, "Keys Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-170, -150}, {170, 150});
+    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    card->tag = ui::kIgnoreTag;
+    ui::describe(*card, "Keyboard shortcuts")->role = lv::Semantics::Role::Panel;
+    lv::GameObject* title = ui::rect(*card, "Title", {0, 1}, {1, 1}, {16, -52}, {-60, -8});
+    ui::text(*title, "Keyboard shortcuts", ui::kHeading, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
+    lv::GameObject* body = ui::rect(*card, "Keys", {0, 0}, {1, 1}, {16, 12}, {-16, -56});
+    ui::text(*body,
+             "Arrow keys: move the gaze\n1 to 9: the nine positions, as on the number pad as you "
+             "see the patient (5 straight ahead)\nR: straight ahead again\nEsc: leave",
+             ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
+    lv::GameObject* close = ui::rect(*card, "Close Button", {1, 1}, {1, 1}, {-54, -54}, {-6, -6});
+    lv::Button* closeButton = ui::iconButton(*close, "close", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*close, "Close", true);
+    closeButton->onClick.add([mode] { mode->CloseHelp(); });
+    mode->helpCard = card;
+}
+
 // ---- Bindings ---------------------------------------------------------------------------------
 
 void bindSliderUse(lv::GameObject& root, GameManager& manager) {
@@ -368,6 +449,7 @@ void bindViews(const Regular& r, GameManager& m) {
     r.pupilView->onClick.add([&m] { m.ChangeToFlashlightMode(); });
     r.back->onClick.add([&m] { m.ShowGUI(); });
     r.credits->onClick.add([&m] { m.OpenCreditsScreen(); });
+    r.present->onClick.add([&m] { m.EnterPresentation(); });
 }
 
 void bindRegular(const Regular& r, GameManager& m, app::Eye& rightEye) {
@@ -433,12 +515,16 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
     if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements")) buildExamination(canvasObj, *topBar, *model);
+    buildPresentation(canvasObj, manager, rightEye, leftEye, regular.present->gameObject());
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
     if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
         if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
-            buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility);
+            if (app::CaseLibrary* library = buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility))
+                buildQuiz(canvasObj, manager, rightEye, leftEye, *motility, library, rightPanel, leftPanel,
+                          {regular.reset, regular.muscleView, regular.present,
+                           topBar->findChild("Cases Button") ? topBar->findChild("Cases Button")->getComponent<lv::Button>() : nullptr});
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);

@@ -112,6 +112,36 @@ done; done
 node scripts/compose_grid.mjs "$out/nine-positions.png" 3 885 600 480 225 "$nine"/{0..8}.png
 rm -r "$nine"
 
+# A quiz round on a phone (drawn at half its 3x pixels): the question, its answer chosen.
+q="Canvas/Quiz Sheet/Card/Scroll View/Viewport/Content/Question"
+"$cli" --render --screen 585x1266 --dpr 1.5 --seed 3 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cases Button"}
+{"op":"press","path":"Canvas/Cases Panel/Sheet/Quiz Button"}
+{"op":"step","frames":30}
+{"op":"screenshot","file":"$out/phone-quiz.png"}
+{"op":"press","path":"Canvas/Quiz Strip/Answer Button"}
+{"op":"press","path":"$q/Nerve/CN VI"}
+{"op":"press","path":"$q/Side/Left"}
+{"op":"press","path":"$q/Pupil/Pupil spared"}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-quiz-question.png"}
+JSON
+
+# The presentation mode on a tablet (1180x820 points at 1.5x): a left abducens palsy, the
+# caption on, the eyes sent to the patient's left with the number pad's 6.
+"$cli" --render --screen 1770x1230 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"case","name":"left-abducens"}
+{"op":"step","frames":100}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Present Button"}
+{"op":"step","frames":30}
+{"op":"press","path":"Canvas/Presentation/Presentation Bar/Caption Button"}
+{"op":"key","key":"6"}
+{"op":"step","frames":10}
+{"op":"screenshot","file":"$out/tablet-presentation.png"}
+JSON
+
 # The Cases sheet, and a shared case opened from its link (a right abducens palsy, the finger held
 # to the patient's right: the left eye follows, the right eye cannot abduct), on a phone drawn at
 # half its 3x pixels.

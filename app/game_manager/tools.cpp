@@ -5,12 +5,15 @@
 // starting position. The joystick is a miniature of the screen: the knob's fractional place in
 // the joystick area is the simulated gaze target's fractional place on the screen.
 #include "app/game_manager.hpp"
+#include "app/eye.hpp"
 #include "app/pointer_query_module.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
+
+#include <cmath>
 
 namespace app {
 
@@ -103,6 +106,30 @@ void GameManager::StopJoystickTracking(const lv::Finger& finger) {
     if (!moveJoystick) return;
     moveJoystick = false;
     spoofEyeLooking = false;
+}
+
+} // namespace app
+
+namespace app {
+
+// ---- Gaze by screen point -----------------------------------------------------------------------
+
+// The leading eye aims its tracker at the gaze plane's hit shifted by its parent's sideways
+// place (Eye::FollowMouse); this walks that back from the line of sight wanted.
+lv::Vec2 GameManager::ScreenPointForGaze(float yaw, float up) const {
+    const lv::Vec2 centre = screenCentre();
+    Eye* leading = rightEye && !rightEye->useSyncedRotation ? rightEye : leftEye;
+    const lv::GameObject* plane = world().find("Gaze Plane");
+    if (!leading || !leading->mouseTracker || !leading->raycastCamera || !plane) return centre;
+    const lv::Vec3 from = leading->mouseTracker->position();
+    const float dz = plane->position().z - from.z;
+    const float y = yaw * lv::kDeg2Rad, p = up * lv::kDeg2Rad;
+    const lv::Vec3 dir{std::cos(p) * std::sin(y), std::sin(p), std::cos(p) * std::cos(y)};
+    if (!(dz > 0) || !(dir.z > 0)) return centre;
+    lv::Vec3 hit = from + dir * (dz / dir.z);
+    if (const lv::GameObject* parent = leading->gameObject().parent()) hit.x -= parent->position().x;
+    const lv::Vec3 s = leading->raycastCamera->worldToScreenPoint(hit);
+    return {s.x, s.y};
 }
 
 } // namespace app

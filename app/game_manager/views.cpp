@@ -88,7 +88,27 @@ void GameManager::HideGUI() {
 void GameManager::ShowGUI() {
     if (changingView()) return;
     guiExpanded = false;
+    presenting = false;
     viewInterfaceCRT = startRoutine(ContractGUI());
+}
+
+void GameManager::EnterPresentation() {
+    if (!regularViewSettled() || slideCRT || notCentered) return;
+    guiExpanded = true;
+    presenting = true;
+    if (lv::PinchZoom* zoom = pinchZoom()) zoomBeforePresentation_ = zoom->zoom();
+    viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::Regular));
+}
+
+void GameManager::LeavePresentation() {
+    if (!presenting || changingView()) return;
+    ShowGUI();
+}
+
+void GameManager::LookAtScreenPoint(lv::Vec2 point) {
+    const lv::Clock& c = world().clock;
+    spoofEyeLooking = true;
+    eyeSpoofPosition = {lv::clamp(point.x, 0.f, float(c.screenWidth)), lv::clamp(point.y, 0.f, float(c.screenHeight))};
 }
 
 void GameManager::ChangeToMuscleView() {
@@ -152,17 +172,23 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
 
     // Phase 1: the regular interface grows out of view. Its panel fades as it grows: at 1.7 the
     // corners of its larger controls would still reach into a tall screen.
+    // A presentation moves the camera in meanwhile.
+    lv::PinchZoom* zoom = presenting ? pinchZoom() : nullptr;
+    const float zoomFrom = zoom ? zoom->zoom() : 0;
+    const float zoomTo = regularZoom / std::max(1.f, presentationMagnification);
     while (w.clock.time <= end) {
         const float a = slideFraction(start);
         setScale(targets, flatScale(lv::lerp(1.f, kExpandedScale, a)));
         if (regularPanel) regularPanel->alpha = 1 - a;
+        if (zoom) zoom->setZoom(lv::lerp(zoomFrom, zoomTo, a));
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {kExpandedScale, kExpandedScale, 1});
     if (regularPanel) regularPanel->alpha = 0;
+    if (zoom) zoom->setZoom(zoomTo);
 
     if (mode == gameMode::Regular) {
-        setActive(backButton, true);
+        setActive(presenting ? presentationBar : backButton, true);
         co_return;
     }
 
@@ -183,6 +209,7 @@ lv::Routine GameManager::ExpandGUI(gameMode mode) {
 lv::Routine GameManager::ContractGUI() {
     lv::World& w = world();
     setActive(backButton, false);
+    setActive(presentationBar, false);
     const gameMode mode = currentMode;
     if (mode == gameMode::Pupils) {
         lerpLights("Pupils", "Default");
@@ -211,15 +238,22 @@ lv::Routine GameManager::ContractGUI() {
         end = start + slideSeconds();
     }
 
-    // Phase B: the regular interface shrinks back.
+    // Phase B: the regular interface shrinks back (and the camera, after a presentation, to the
+    // zoom chosen before it).
     lv::GameObject* targets = objectOf(lerpTargets);
+    lv::PinchZoom* zoom = zoomBeforePresentation_ ? pinchZoom() : nullptr;
+    const float zoomFrom = zoom ? zoom->zoom() : 0;
+    const float zoomTo = zoomBeforePresentation_.value_or(0);
+    zoomBeforePresentation_.reset();
     while (w.clock.time <= end) {
         const float a = slideFraction(start);
         setScale(targets, flatScale(lv::lerp(kExpandedScale, 1.f, a)));
         if (regularPanel) regularPanel->alpha = a;
+        if (zoom) zoom->setZoom(lv::lerp(zoomFrom, zoomTo, a));
         co_await lv::EndOfFrame{};
     }
     setScale(targets, {1, 1, 1});
+    if (zoom) zoom->setZoom(zoomTo);
     if (regularPanel) regularPanel->alpha = 1;
     setGroupInteractable(bottomBar, true);
     spoofEyeLooking = true;

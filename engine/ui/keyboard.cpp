@@ -27,7 +27,20 @@ Selectable* controlOn(GameObject& o) {
     return nullptr;
 }
 
+bool offerShortcut(World& world, Key key) {
+    for (KeyShortcuts* k : world.findObjectsOfType<KeyShortcuts>())
+        if (k->enabled && k->handler && k->handler(key)) return true;
+    return false;
+}
+
 } // namespace
+
+std::optional<Key> keyOfCharacter(char c) {
+    if (c >= '0' && c <= '9') return Key(int(Key::Digit0) + (c - '0'));
+    if (c >= 'a' && c <= 'z') return Key(int(Key::A) + (c - 'a'));
+    if (c >= 'A' && c <= 'Z') return Key(int(Key::A) + (c - 'A'));
+    return std::nullopt;
+}
 
 bool focusControl(World& world, GameObject& o, bool visible) {
     EventSystem* events = EventSystem::current(world);
@@ -98,7 +111,7 @@ bool handleKey(World& world, Key key, bool shift) {
         return focusControl(world, *order[next]->object, true);
     }
 
-    if (!current) return false;
+    if (!current) return offerShortcut(world, key);
     events->focusVisible = true;
     if (key == Key::Enter || key == Key::Space) {
         // A slider has nothing to activate.
@@ -106,7 +119,7 @@ bool handleKey(World& world, Key key, bool shift) {
         return activateControl(world, *current->object);
     }
     auto* slider = dynamic_cast<Slider*>(selected);
-    if (!slider) return false;
+    if (!slider) return offerShortcut(world, key);
     const float step = current->step, range = slider->maxValue - slider->minValue;
     float v = slider->value();
     switch (key) {
@@ -118,7 +131,7 @@ bool handleKey(World& world, Key key, bool shift) {
     case Key::PageUp: v += range / 4; break;
     case Key::Home: v = slider->minValue; break;
     case Key::End: v = slider->maxValue; break;
-    default: return false;
+    default: return offerShortcut(world, key);
     }
     return adjustSlider(*slider, v);
 }

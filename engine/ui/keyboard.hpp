@@ -8,6 +8,9 @@
 //   arrows            a focused slider moves by one step (Left/Down less, Right/Up more),
 //   Page Up / Down    by a quarter of its range, Home / End to its ends
 //   Escape            taps the top-most listed control that cancels (a close or back button)
+//   any other key     (a digit, a letter, an arrow that no focused slider takes, Enter or Space
+//                     with nothing focused) goes to the active KeyShortcuts components in scene
+//                     order until one uses it
 // A key that means nothing in the current state is not used (handleKey returns false), so a
 // shell may pass it on. Typing into a focused text field is the shell's own business and does not
 // come here. Nothing here knows the application; it runs between frames, on the frame thread.
@@ -15,11 +18,29 @@
 
 #include "engine/ui/semantics.hpp"
 
+#include <functional>
+#include <optional>
+
 namespace lv {
 
 class Slider;
 
-enum class Key { Tab, Enter, Space, Escape, Left, Right, Up, Down, PageUp, PageDown, Home, End };
+enum class Key {
+    Tab, Enter, Space, Escape, Left, Right, Up, Down, PageUp, PageDown, Home, End,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+};
+
+// The key of a digit '0'..'9' or a letter (either case); none for anything else.
+std::optional<Key> keyOfCharacter(char c);
+
+// Shortcuts of a part of the application: offered the keys that the interface itself does not
+// use while its object is active. `handler` returns whether it used the key.
+class KeyShortcuts : public Component {
+  public:
+    LV_COMPONENT(KeyShortcuts)
+    std::function<bool(Key)> handler;
+};
 
 bool handleKey(World& world, Key key, bool shift = false);
 

@@ -6,7 +6,8 @@
 // Input: the left mouse button is pointer 0 (framebuffer pixels, origin at the lower left), the
 // wheel is the scroll axis, typed characters go to the focused text field. The keyboard operates
 // the interface (engine/ui/keyboard.hpp): Tab moves the focus, Enter or Space activates, the
-// arrows move a slider, Escape closes a panel or leaves a view. The World's screen
+// arrows move a slider, Escape closes a panel or leaves a view; digits, letters and the arrows
+// that no slider takes go to the app's shortcuts. The World's screen
 // size follows the framebuffer. Services: HTTP through libcurl, the key-value store in the
 // user's configuration folder, links opened with xdg-open, the system's local time.
 // --automation reads one JSON command per line from standard input, answers each on one line of
@@ -148,7 +149,16 @@ void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     case GLFW_KEY_PAGE_DOWN: k = lv::Key::PageDown; break;
     case GLFW_KEY_HOME: k = lv::Key::Home; break;
     case GLFW_KEY_END: k = lv::Key::End; break;
-    default: return;
+    default:
+        // Digits and letters: the application's shortcuts (GLFW's key codes are their ASCII).
+        if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
+            k = *lv::keyOfCharacter(char('0' + (key - GLFW_KEY_0)));
+        else if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
+            k = *lv::keyOfCharacter(char('a' + (key - GLFW_KEY_A)));
+        else if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9)
+            k = *lv::keyOfCharacter(char('0' + (key - GLFW_KEY_KP_0)));
+        else
+            return;
     }
     lv::handleKey(s.world, k, (mods & GLFW_MOD_SHIFT) != 0);
 }

@@ -6,7 +6,8 @@
 //   lv_set_reduced_motion(b) the browser's prefers-reduced-motion changed
 //   lv_text_typed(text), lv_text_submitted(), lv_text_left()
 //                   the HTML text field over the focused interface field
-//   lv_a11y_focus(i), lv_a11y_activate(i), lv_a11y_set(i, value), lv_a11y_escape()
+//   lv_a11y_focus(i), lv_a11y_activate(i), lv_a11y_set(i, value), lv_a11y_escape(),
+//                   lv_a11y_shortcut(code)
 //                   the mirror of the interface for assistive technology and the keyboard
 //   lv_open_link(text) the address' fragment changed (a case link)
 //   lv_share_done(id, outcome) (web_services.cpp) the browser's answer to a share
@@ -69,6 +70,10 @@ EMSCRIPTEN_KEEPALIVE void lv_a11y_set(int index, double value) {
 
 EMSCRIPTEN_KEEPALIVE void lv_a11y_escape() {
     if (app) app->mirrorEscape();
+}
+
+EMSCRIPTEN_KEEPALIVE int lv_a11y_shortcut(int code) {
+    return app && app->mirrorShortcut(code) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void lv_open_link(const char* link) {

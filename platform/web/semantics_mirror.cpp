@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 // The DOM side. Nodes arrive as JSON: [{k: key, r: role, n: name, ...}]. Elements are kept by key
 // and moved only when their place in the order changes, so that focus survives updates. Names
@@ -51,8 +52,20 @@ EM_JS(void, lv_mirror_update, (const char* json), {
         });
         document.addEventListener("keydown", function(e) {
             const t = e.target;
-            if (e.key === "Escape" && !(t && t.classList && t.classList.contains("lv-text-overlay")))
-                Module["_lv_a11y_escape"]();
+            const typing = t && t.classList && t.classList.contains("lv-text-overlay");
+            if (e.key === "Escape" && !typing) Module["_lv_a11y_escape"]();
+            // Digits, letters and the arrows that no slider of the mirror takes are the app's
+            // shortcuts; a key it uses does nothing else in the page.
+            if (typing || e.ctrlKey || e.altKey || e.metaKey) return;
+            const arrows = {"ArrowLeft": -1, "ArrowRight": -2, "ArrowUp": -3, "ArrowDown": -4};
+            let code = 0;
+            if (e.key in arrows) {
+                if (t && t.type === "range") return;
+                code = arrows[e.key];
+            } else if (e.key.length === 1 && /[0-9a-zA-Z]/.test(e.key)) {
+                code = e.key.charCodeAt(0);
+            }
+            if (code !== 0 && Module["_lv_a11y_shortcut"](code)) e.preventDefault();
         });
     }
     const els = Module["lvMirrorEls"];
@@ -266,6 +279,22 @@ void SemanticsMirror::setValue(World& world, int index, double value) {
     // A refused value springs back on the next update.
     sent_.clear();
     framesSinceSync_ = kFramesBetweenSyncs;
+}
+
+bool SemanticsMirror::shortcut(World& world, int code) {
+    std::optional<Key> key;
+    switch (code) {
+    case -1: key = Key::Left; break;
+    case -2: key = Key::Right; break;
+    case -3: key = Key::Up; break;
+    case -4: key = Key::Down; break;
+    default:
+        if (code > 0 && code < 128) key = keyOfCharacter(char(code));
+    }
+    if (!key) return false;
+    const bool used = handleKey(world, *key);
+    framesSinceSync_ = kFramesBetweenSyncs;
+    return used;
 }
 
 void SemanticsMirror::escape(World& world) {

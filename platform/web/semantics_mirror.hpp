@@ -34,6 +34,9 @@ public:
     void activate(World& world, int index);
     void setValue(World& world, int index, double value);
     void escape(World& world);
+    // A key of the page's keyboard that is no control's (see engine/ui/keyboard.hpp): an arrow
+    // (-1 left, -2 right, -3 up, -4 down) or the character code of a digit or a letter.
+    bool shortcut(World& world, int code);
 
 private:
     GameObject* objectAt(World& world, int index) const;

@@ -76,6 +76,7 @@ public:
     void mirrorActivate(int index) { mirror_.activate(world_, index); }
     void mirrorSet(int index, double value) { mirror_.setValue(world_, index, value); }
     void mirrorEscape() { mirror_.escape(world_); }
+    bool mirrorShortcut(int code) { return mirror_.shortcut(world_, code); }
     // A case link from the page's address (CaseLibrary::OpenLink).
     void openLink(const std::string& link);
 

@@ -404,7 +404,7 @@ TEST_F(CasesDriverTest, ABadLinkOpensTheAppAsItIsWithANotice) {
         {"#v=1&m=x", "must be one of"},
         {"#v=1&f=both", "must be one of"},
         {"#v=1&w=", "is empty"},
-        {"#v=1&q=1", "quiz"},
+        {"#v=1&q=2", "\"q\" must be one of"}, // a quiz link ("q=1") opens a quiz round
         {"#v=1&x=1", "field no case link has"},
         {"#v=1&&r=6", "not a case link"},
         {"#v=1&r=" + huge, "too long"},

@@ -133,7 +133,13 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
         EXPECT_TRUE(expanded);
     }
     EXPECT_NEAR(t.scaleX("Canvas/Lerp Targets"), expanded ? 1.7f : 1, 1e-4f);
-    EXPECT_EQ(t.active(kBack), expanded);
+    // A presentation is the expanded regular view with its own bar in place of the back button.
+    const bool presenting = gm["presenting"];
+    if (presenting) {
+        EXPECT_TRUE(regular && expanded);
+    }
+    EXPECT_EQ(t.active(kBack), expanded && !presenting);
+    EXPECT_EQ(t.active("Canvas/Presentation/Presentation Bar"), presenting);
     EXPECT_NEAR(t.get("Canvas/Gradient")["localScale"][1].get<float>(), regular ? 1 : 2.4f, 1e-4f);
     const float skin = t.get("Head Root/Head")["components"]["renderer"]["materials"][0]["color"][3];
     EXPECT_NEAR(skin, muscles ? 0 : 1, 1e-4f);
@@ -145,7 +151,7 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
 
     const json cam = s["camera"];
     if (!muscles) {
-        EXPECT_NEAR(cam["zoom"].get<float>(), gm["regularZoom"].get<float>(), 1e-4f);
+        EXPECT_NEAR(cam["zoom"].get<float>(), gm["regularZoom"].get<float>() / (presenting ? 2.2f : 1), 1e-4f);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(ViewChangesTest::signedDeg(cam["pivotEuler"][i]), 0, 1e-3f);
     } else {
         EXPECT_NEAR(cam["zoomMin"].get<float>(), 3, 1e-4f);
@@ -175,7 +181,8 @@ TEST_F(ViewChangesTest, EveryPairOfRequestsEndsInOneView) {
     const std::vector<std::string> requests = {"ChangeToMuscleView",    "ChangeToFlashlightMode",
                                                "ShowGUI",               "HideGUI",
                                                "ToggleFlashlight",      "ToggleRightEyeSettings",
-                                               "ToggleLeftEyeSettings", "RecenterCamera"};
+                                               "ToggleLeftEyeSettings", "RecenterCamera",
+                                               "EnterPresentation",     "LeavePresentation"};
     int cases = 0;
     for (const char* from : {"", "ChangeToMuscleView", "ChangeToFlashlightMode"})
         for (const std::string& first : requests)
@@ -196,7 +203,7 @@ TEST_F(ViewChangesTest, EveryPairOfRequestsEndsInOneView) {
                     ++cases;
                     if (HasFailure()) return;
                 }
-    EXPECT_EQ(cases, 3 * 8 * 8 * 4);
+    EXPECT_EQ(cases, 3 * 10 * 10 * 4);
 }
 
 // The light's control, tapped just after Back, leaves no light behind.

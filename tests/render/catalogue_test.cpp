@@ -55,6 +55,11 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      // the examination views' runtime texts
                                      "Left eye fixing", "H %1 · V %2 PD\nT %3°", "Left eye, right eye fixing",
                                      "Right eye, left eye fixing",
+                                     // the presentation's caption
+                                     "No palsy", "weakened %1",
+                                     // the quiz's verdict and strip
+                                     "Correct.", "Not quite.", "Expected: %1", "Score: %1 of %2",
+                                     "Quiz: answered", "Quiz: examine, then answer", app::CaseLibrary::kQuizTitle,
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed,
