@@ -128,6 +128,12 @@ class GameManager : public lv::Component {
     float orbitDegreesPerPixel = 0.18f;
     float orbitCoastTime = 0.08f;
     float orbitStopSpeed = 2;
+    // A muscle drag changes the contraction by this much per CSS pixel that the finger travels
+    // along the muscle's line on the screen (towards its origin pulls, away stretches): 40 pixels
+    // change it by 0.3, a full pull after about 130. A muscle seen nearly end-on
+    // (its line shorter on the screen than muscleDragShortestLine of its length) answers less.
+    float muscleDragPerPixel = 0.0075f;
+    float muscleDragShortestLine = 0.3f;
     float version = 1;
     bool enterprise = true; // read by no operation
     // Scheme and host of the web server that holds the published builds; must be https.
@@ -195,6 +201,7 @@ class GameManager : public lv::Component {
     std::optional<int> dragFinger, orbitFinger, joystickFinger;
     lv::Vec2 orbitVelocity;   // degrees per second: (pitch, yaw)
     lv::Vec2 orbitFingerStep; // pixels the orbit finger moved in this frame, not yet turned
+    lv::Vec2 dragFingerStep;  // pixels the muscle's finger moved since the last drag step
 
     // --- Lifecycle ------------------------------------------------------------------------------
     void awake() override;      // creation

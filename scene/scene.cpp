@@ -158,6 +158,7 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
         eye->detailedModel = dressing->detailedModel;
         eye->detailedModelLightening = dressing->highlight;
         eye->detailedModelDarkening = dressing->darkening;
+        eye->muscleViewGlobe = dressing->globe;
     }
     // The views swap these models and show the dots only in the regular view.
     manager.regularEyeParent = world.find("Head Root/Regular Eyes");

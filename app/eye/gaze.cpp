@@ -39,6 +39,7 @@ void Eye::update() {
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
         UpdateBlendShapes();
         FlashHighlighting();
+        TurnMuscleViewGlobe();
     }
     BlinkClock();
     UpdateLidPose();
@@ -63,7 +64,7 @@ void Eye::applyMuscleDrags() {
         bool* dragging = muscleDraggingLerp.find(m);
         if (!dragging || !*dragging) continue;
         float& change = muscleDragChanges.at(m);
-        if (change != 0) {
+        if (change != 0 || heldMuscle == m) {
             SetMuscleContraction(m, GetMuscleContraction(m) + change);
             change = 0;
             continue;

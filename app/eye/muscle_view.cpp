@@ -112,6 +112,21 @@ void Eye::UpdateBlendShapes() {
                  lv::clamp01(GetMuscleContraction(m)));
 }
 
+// The regular view's turn for the stored contractions (RotateEye's composition, overreaction
+// offsets and mechanical range included), given to the muscle model's globe.
+void Eye::TurnMuscleViewGlobe() {
+    if (!muscleViewGlobe) return;
+    Axes axes;
+    if (!readAxes(axes)) return;
+    using M = eyeMuscles;
+    float c[6];
+    for (M m : {M::MedialRectus, M::LateralRectus, M::SuperiorRectus, M::InferiorRectus, M::SuperiorOblique,
+                M::InferiorOblique})
+        c[int(m)] = GetMuscleContraction(m);
+    DummyTurns turns; // no scratch object is moved for the picture
+    muscleViewGlobe->setRotation(composeSeedRotation(c, axes, turns));
+}
+
 void Eye::FlashHighlighting() {
     if (!muscleModelsReady()) return;
     const double now = world().clock.time;
