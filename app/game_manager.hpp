@@ -133,7 +133,7 @@ class GameManager : public lv::Component {
     // change it by 0.3, a full pull after about 130. A muscle seen nearly end-on
     // (its line shorter on the screen than muscleDragShortestLine of its length) answers less.
     float muscleDragPerPixel = 0.0075f;
-    float muscleDragShortestLine = 0.3f;
+    float muscleDragShortestLine = 0.15f;
     float version = 1;
     bool enterprise = true; // read by no operation
     // Scheme and host of the web server that holds the published builds; must be https.
