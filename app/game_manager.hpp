@@ -67,6 +67,7 @@ struct Finger;
 namespace app {
 
 class MuscleCard;
+class MuscleLabels;
 
 class Eye;
 
@@ -171,6 +172,7 @@ class GameManager : public lv::Component {
     lv::GameObject* pupilPanel = nullptr;
     lv::GameObject* musclePanel = nullptr;
     MuscleCard* muscleCard = nullptr; // on the muscle panel: names a tapped muscle
+    MuscleLabels* muscleLabels = nullptr; // on the muscle panel: labels every muscle at once
     lv::RectTransform* joystick = nullptr;
     lv::Vec2 topBarStartingMin, topBarStartingMax; // anchors, fractions of the parent
     lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;
