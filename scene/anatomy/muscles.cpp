@@ -5,6 +5,7 @@
 #include "scene/anatomy/eye.hpp"
 #include "scene/anatomy/geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -63,9 +64,9 @@ struct Curve {
     }
     float length() const { return s.back(); }
     Vec3 at(float u) const {
+        if (p.size() < 2) return p.empty() ? Vec3{} : p[0];
         float t = lv::clamp01(u) * length();
-        size_t i = 1;
-        while (i + 1 < s.size() && s[i] < t) ++i;
+        size_t i = size_t(std::lower_bound(s.begin() + 1, s.end() - 1, t) - s.begin());
         float seg = s[i] - s[i - 1];
         return lv::lerp(p[i - 1], p[i], seg > 0 ? (t - s[i - 1]) / seg : 0.f);
     }
@@ -258,12 +259,23 @@ void ringAt(const MuscleSpec& m, float u, float bellyStart, float scaleW, float 
     const float onGlobe = 1 - smoothstep(kWrap, kWrap + 0.02f, r);
     // The inner face rests on the globe where the muscle wraps it.
     const Vec3 centre = c + N * (t * 0.5f - 0.003f);
+    // A flattened, slightly squarish section: the same shape for every ring.
+    struct Around {
+        float cw[kTubeAround], sw[kTubeAround], ex[kTubeAround], ey[kTubeAround];
+    };
+    static const Around around = [] {
+        Around o;
+        for (int k = 0; k < kTubeAround; ++k) {
+            const float a = 2 * kPi * k / kTubeAround;
+            o.cw[k] = std::cos(a);
+            o.sw[k] = std::sin(a);
+            o.ex[k] = std::copysign(std::pow(std::abs(o.cw[k]), 0.8f), o.cw[k]);
+            o.ey[k] = std::copysign(std::pow(std::abs(o.sw[k]), 0.8f), o.sw[k]);
+        }
+        return o;
+    }();
     for (int k = 0; k < kTubeAround; ++k) {
-        const float a = 2 * kPi * k / kTubeAround;
-        const float cw = std::cos(a), sw = std::sin(a);
-        // A flattened, slightly squarish section.
-        const float ex = std::copysign(std::pow(std::abs(cw), 0.8f), cw),
-                    ey = std::copysign(std::pow(std::abs(sw), 0.8f), sw);
+        const float cw = around.cw[k], sw = around.sw[k], ex = around.ex[k], ey = around.ey[k];
         const Vec3 flat = centre + B * (ex * w * 0.5f) + N * (ey * t * 0.5f);
         const Vec3 flatNormal = (B * (cw / std::max(w, 1e-4f)) + N * (sw / std::max(t, 1e-4f))).normalized();
         if (onGlobe <= 0) {
@@ -288,7 +300,8 @@ struct TubeVertices {
     std::vector<bool> belly; // per ring
 };
 
-void tubeVertices(const MuscleSpec& m, uint32_t seed, TubeVertices& out) {
+// Colours only when asked for: a posed model keeps the colours it was made with.
+void tubeVertices(const MuscleSpec& m, uint32_t seed, TubeVertices& out, bool withColours = true) {
     out = {};
     const float contractedStart = m.bellyStart + kRetreat * (m.bellyEnd - m.bellyStart);
     Vec3 pts[kTubeAround], nrm[kTubeAround], pts2[kTubeAround], nrm2[kTubeAround];
@@ -303,13 +316,14 @@ void tubeVertices(const MuscleSpec& m, uint32_t seed, TubeVertices& out) {
         Section sec2;
         ringAt(m, u2, contractedStart, kWiden, kThicken, pts2, nrm2, sec2);
         for (int k = 0; k < kTubeAround; ++k) {
-            const float fibre = periodicNoise(float(k) * 2.f, u * 30.f, kTubeAround * 2, seed);
-            const Color flesh = scaled(Color{0.70f, 0.17f, 0.15f, 1}, 0.9f + 0.12f * fibre);
-            const Color tendon{0.93f, 0.88f, 0.80f, 1};
             out.positions.push_back(pts[k]);
             out.normals.push_back(nrm[k]);
             out.deltaPositions.push_back(pts2[k] - pts[k]);
             out.deltaNormals.push_back(nrm2[k] - nrm[k]);
+            if (!withColours) continue;
+            const float fibre = periodicNoise(float(k) * 2.f, u * 30.f, kTubeAround * 2, seed);
+            const Color flesh = scaled(Color{0.70f, 0.17f, 0.15f, 1}, 0.9f + 0.12f * fibre);
+            const Color tendon{0.93f, 0.88f, 0.80f, 1};
             out.colors.push_back(mix(flesh, tendon, smoothstep(0.2f, 0.9f, sec.tendon)));
         }
         out.belly.push_back(sec.tendon < 0.5f && u >= m.bellyStart && u <= m.bellyEnd);
@@ -327,7 +341,7 @@ void tubeVertices(const MuscleSpec& m, uint32_t seed, TubeVertices& out) {
         out.normals.push_back(m.curve.tangent(end == 0 ? 0.f : 1.f) * (end == 0 ? -1.f : 1.f));
         out.deltaPositions.push_back(c2 - c);
         out.deltaNormals.push_back(Vec3{});
-        out.colors.push_back(out.colors[size_t(end * kTubeAround)]);
+        if (withColours) out.colors.push_back(out.colors[size_t(end * kTubeAround)]);
     }
 }
 
@@ -619,7 +633,7 @@ void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
     TubeVertices tv;
     for (const MuscleLayout::Plan& p : layout.muscles) {
         const MuscleSpec m = specFor(p, lv::rotate(q, p.insertion));
-        tubeVertices(m, p.seed, tv);
+        tubeVertices(m, p.seed, tv, false);
         if (p.firstVertex + tv.positions.size() > mesh.positions.size() || p.shape >= mesh.blendShapes.size())
             continue;
         lv::Mesh::BlendShape& shape = mesh.blendShapes[p.shape];
@@ -627,7 +641,6 @@ void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
             const size_t v = p.firstVertex + k;
             mesh.positions[v] = out(tv.positions[k]);
             mesh.normals[v] = out(tv.normals[k]);
-            if (v < mesh.colors.size()) mesh.colors[v] = tv.colors[k];
             if (v < shape.deltaPositions.size()) shape.deltaPositions[v] = out(tv.deltaPositions[k]);
             if (v < shape.deltaNormals.size()) shape.deltaNormals[v] = out(tv.deltaNormals[k]);
         }

@@ -75,7 +75,7 @@ MuscleModel makeMuscleModel(bool leftEye);
 // The left eye's model from the right one's (the same as makeMuscleModel(true), cheaper).
 MuscleModel mirroredMuscleModel(const MuscleModel& right);
 
-// Rewrites the positions, normals, colours and blend shapes of a model's mesh (made with `layout`)
+// Rewrites the positions, normals and blend shapes of a model's mesh (made with `layout`)
 // for the globe turned by `globe` (in the model's frame; identity gives the model as made), and
 // gives the colliders where the muscles then lie. Bumps the mesh's version.
 void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
