@@ -651,7 +651,7 @@ void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
             colliders->push_back(c);
         }
     }
-    ++mesh.version;
+    ++mesh.vertexVersion; // the triangles stay
 }
 
 void placeMuscleCollider(lv::GameObject& o, const MuscleCollider& c) {

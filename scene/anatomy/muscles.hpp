@@ -77,7 +77,7 @@ MuscleModel mirroredMuscleModel(const MuscleModel& right);
 
 // Rewrites the positions, normals and blend shapes of a model's mesh (made with `layout`)
 // for the globe turned by `globe` (in the model's frame; identity gives the model as made), and
-// gives the colliders where the muscles then lie. Bumps the mesh's version.
+// gives the colliders where the muscles then lie. Bumps the mesh's vertexVersion.
 void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
                      std::vector<MuscleCollider>* colliders = nullptr);
 
