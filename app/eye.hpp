@@ -404,6 +404,12 @@ class Eye : public lv::Component {
     bool missingLidLogged_ = false;
     bool missingPupilPartsLogged_ = false;
     bool missingMuscleModelsLogged_ = false;
+    // The clinical model's last pose of this eye (world rotation) and the seed composition of the
+    // contractions it stored with it: in the muscle view the globe takes that pose, turned further
+    // by what drags have changed since.
+    std::optional<lv::Quat> clinicalPose_;
+    lv::Quat clinicalPoseSeed_ = lv::Quat::identity();
+    lv::Quat seedRotationOfContractions();
 };
 
 } // namespace app

@@ -197,8 +197,9 @@ void Eye::ApplyClinicalPose(const BinocularResult& r) {
     show(M::MedialRectus, M::LateralRectus);
     show(M::SuperiorRectus, M::InferiorRectus);
     show(M::SuperiorOblique, M::InferiorOblique);
-    if (menuScript->currentMode == GameManager::gameMode::Regular)
-        gameObject().setRotation(poseRotation(pose, isRightEye));
+    clinicalPose_ = poseRotation(pose, isRightEye);
+    clinicalPoseSeed_ = seedRotationOfContractions();
+    if (menuScript->currentMode == GameManager::gameMode::Regular) gameObject().setRotation(*clinicalPose_);
 }
 
 } // namespace app

@@ -75,8 +75,8 @@ class MuscleView {
 } // namespace
 
 // A 40 CSS px drag along a muscle's line on the screen, towards its origin, pulls it by 0.3
-// (0.0075 per pixel) and turns the right eye's globe by that muscle's primary action; the finger
-// holds it there, and lifted, the muscle and the globe go back.
+// (0.0075 per pixel) and turns the right eye's globe by that muscle's primary action, in either
+// model of the eyes; the finger holds it there, and lifted, the muscle and the globe go back.
 TEST(MuscleViewDriver, ADragPullsAMuscleAndTurnsTheGlobeItsWay) {
     struct Case {
         const char* muscle;
@@ -86,10 +86,13 @@ TEST(MuscleViewDriver, ADragPullsAMuscleAndTurnsTheGlobeItsWay) {
         {"LateralRectus", {1, 0, 0}},  {"MedialRectus", {-1, 0, 0}},   {"SuperiorRectus", {0, 1, 0}},
         {"InferiorRectus", {0, -1, 0}}, {"SuperiorOblique", {0, -1, 0}}, {"InferiorOblique", {0, 1, 0}},
     };
+    for (const char* model : {"seed", "clinical"})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.muscle);
+        SCOPED_TRACE(std::string(model) + " " + c.muscle);
         MuscleView v(1170, 2532, 3);
+        v.ok({{"op", "model"}, {"name", model}});
         v.enter();
+        const json rest = v.get(std::string(kRightEye) + "Globe")["rotation"];
         const json collider = v.get(std::string(kRightColliders) + c.muscle);
         const json ends = collider["components"]["collider"]["screenEnds"];
         // The capsule's first end lies towards the origin, its second towards the insertion.
@@ -103,8 +106,8 @@ TEST(MuscleViewDriver, ADragPullsAMuscleAndTurnsTheGlobeItsWay) {
         const json held = v.rightEye();
         EXPECT_NEAR(held["contractions"][c.muscle].get<float>() - before, -0.3f, 0.03f);
         const json globe = v.get(std::string(kRightEye) + "Globe")["rotation"];
-        const Vec sight = rotate(globe, {0, 0, 1});
-        EXPECT_GT(sight.x * c.towards.x + sight.y * c.towards.y, 0.2f)
+        const Vec sight = rotate(globe, {0, 0, 1}), start = rotate(rest, {0, 0, 1});
+        EXPECT_GT((sight.x - start.x) * c.towards.x + (sight.y - start.y) * c.towards.y, 0.2f)
             << "the line of sight (" << sight.x << ", " << sight.y << ") turns by the muscle's primary action";
         v.step(10);
         EXPECT_NEAR(v.rightEye()["contractions"][c.muscle].get<float>(), held["contractions"][c.muscle].get<float>(),
@@ -114,15 +117,19 @@ TEST(MuscleViewDriver, ADragPullsAMuscleAndTurnsTheGlobeItsWay) {
         v.pointer("up", centre.x + dx / len * px, centre.y + dy / len * px);
         v.step(60);
         EXPECT_NEAR(v.rightEye()["contractions"][c.muscle].get<float>(), before, 1e-4f);
-        EXPECT_LT(angleBetween(v.get(std::string(kRightEye) + "Globe")["rotation"], json::array({0, 0, 0, 1})), 1.f);
+        EXPECT_LT(angleBetween(v.get(std::string(kRightEye) + "Globe")["rotation"], rest), 0.5f);
     }
 }
 
 // On a wide screen the joystick is a miniature of the regular view's screen: the knob at a point
 // aims the eyes where a finger at the same place of the regular view does, and the globe takes the
-// very rotation that the regular eyeball takes there. The muscles' touch targets move with it.
+// very rotation that the regular eyeball takes there, in either model of the eyes. The muscles'
+// touch targets move with it.
 TEST(MuscleViewDriver, TheJoystickTurnsTheGlobeAsTheRegularEyeTurns) {
+  for (const char* model : {"seed", "clinical"}) {
+    SCOPED_TRACE(model);
     MuscleView v(1920, 1080, 1);
+    v.ok({{"op", "model"}, {"name", model}});
     const float fx = 0.2f, fy = 0.8f; // up and to the screen's left: the patient's right
     v.pointer("down", 1920 * fx, 1080 * fy);
     v.step(5);
@@ -161,4 +168,5 @@ TEST(MuscleViewDriver, TheJoystickTurnsTheGlobeAsTheRegularEyeTurns) {
     const float offTurned = std::hypot(nowInsertion.x - centre.x - turnedRest.x, nowInsertion.y - centre.y - turnedRest.y,
                                        nowInsertion.z - centre.z - turnedRest.z);
     EXPECT_LT(offTurned, moved) << "towards where the turn takes the insertion";
+  }
 }
