@@ -200,7 +200,8 @@ std::string partOf(float value, const char* unit, const char* positive, const ch
 } // namespace
 
 void MotilityModel::UpdateReadout() {
-    const bool regular = !manager_ || manager_->currentMode == GameManager::gameMode::Regular;
+    // An examination view covers the regular view: the readout waits for it to close.
+    const bool regular = !manager_ || (manager_->currentMode == GameManager::gameMode::Regular && !manager_->examining);
     const bool visible = readoutShown_ && regular;
     if (readout && readout->activeSelf() != visible) readout->setActive(visible);
     if (!visible || !readoutText || !rightEye || !leftEye) return;

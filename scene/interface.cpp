@@ -25,7 +25,9 @@
 #include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
+#include "scene/cases_panel.hpp"
 #include "scene/eye_panels.hpp"
+#include "scene/examination.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
@@ -149,7 +151,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-196, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;
@@ -366,7 +368,7 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
 // The motility model on the canvas, its panel switches, and the deviation readout: a small
 // two-line label just below the top bar, over the part of the screen that an open eye panel
 // leaves free, hidden until it is switched on.
-void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
+app::MotilityModel* buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
                         app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
     auto* model = canvas.addComponent<app::MotilityModel>();
     model->rightEye = &rightEye;
@@ -384,6 +386,7 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app
     model->readout = readout;
     model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
     readout->setActive(false);
+    return model;
 }
 
 void bindGestures(lv::Gestures& g, GameManager& m) {
@@ -473,13 +476,18 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
-    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
+    app::MotilityModel* model =
+        buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
+    if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements")) buildExamination(canvasObj, *topBar, *model);
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
+    if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
+        if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
+            buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility);
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);

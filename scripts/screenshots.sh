@@ -49,6 +49,25 @@ muscles="Head Root/Muscle View Models/Right Eye Muscles/Screen Left Muscle Colli
 {"op":"screenshot","file":"$out/phone-muscle-labels.png"}
 JSON
 
+# The examination views on a phone (drawn at half its 3x pixels), opened by taps as a user does:
+# the nine positions with a right abducens palsy, and the Hess chart of a right trochlear palsy,
+# both in the clinical model.
+examine() { # file palsy entry
+  "$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/$2","value":true}
+{"op":"step","frames":2}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/$3 Button"}
+{"op":"step","frames":20}
+{"op":"screenshot","file":"$out/$1"}
+JSON
+}
+examine phone-nine-positions.png CNVI "Nine positions"
+examine phone-hess-chart.png CNIV "Hess chart"
+
 # The nine positions of gaze on a tablet (1180x820 points at 1.5x), the finger held where the
 # target lies on the gaze plane 3 units (30 cm) in front of the eyes: 25 degrees to either side,
 # 20 up and down. Laid out as the examiner sees them, the patient's right on the left; the eyes'
@@ -72,6 +91,24 @@ JSON
 done; done
 node scripts/compose_grid.mjs "$out/nine-positions.png" 3 885 600 480 225 "$nine"/{0..8}.png
 rm -r "$nine"
+
+# The Cases sheet, and a shared case opened from its link (a right abducens palsy, the finger held
+# to the patient's right: the left eye follows, the right eye cannot abduct), on a phone drawn at
+# half its 3x pixels.
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":15}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cases Button"}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-cases.png"}
+JSON
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"open","link":"https://lorvane.app/#v=1&r=6"}
+{"op":"step","frames":20}
+{"op":"pointer","phase":"down","x":110,"y":640}
+{"op":"step","frames":15}
+{"op":"screenshot","file":"$out/phone-shared-case.png"}
+JSON
 
 # Smaller copies for the README.
 if command -v convert >/dev/null 2>&1 && convert -version >/dev/null 2>&1; then
