@@ -40,7 +40,8 @@
 //   muscle's darkening overlay slot turns opaque with its stretch, and a pulling muscle's highlight
 //   slot flashes (a triangle wave of period 2 x muscleFlashTime, peak |goal|, not clamped). Outside
 //   that view the models, colours and goals keep their last values. The overlays' colours are
-//   read at set-up from their slot 3, which gives each overlay its own material instances.
+//   read at set-up from their slot 3, which gives each overlay its own material instances. The
+//   muscle model's globe (muscleViewGlobe) turns as the eyeball would for the same contractions.
 // - The pupil size is blend shape 0 of eyeRenderer: 0 smallest, 40 regular, 80 wide. In the pupil
 //   view each eye sets both pupils from the tool's distance to its own pupil (direct and
 //   consensual reflex), within flashlightRadius, unless its pupil-reflex switches say otherwise.
@@ -174,6 +175,9 @@ class Eye : public lv::Component {
     lv::KeyedMap<eyeMuscles, float> previousMuscleValues;
     lv::KeyedMap<eyeMuscles, bool> muscleDraggingLerp;
     float muscleSnapbackSpeed = 5;
+    // The muscle a finger holds in a drag: it keeps the contraction the drag gave it, and snaps
+    // back only once the finger lifts (the controller clears it).
+    std::optional<eyeMuscles> heldMuscle;
 
     // --- Panel and presentation links used by the palsies -------------------------------------
     lv::GameObject* cranialNerveParent = nullptr;   // container of the palsy toggles
@@ -219,6 +223,10 @@ class Eye : public lv::Component {
     lv::SkinnedMeshRenderer* detailedModel = nullptr;
     lv::SkinnedMeshRenderer* detailedModelLightening = nullptr; // highlight overlay
     lv::SkinnedMeshRenderer* detailedModelDarkening = nullptr;  // darkening overlay
+    // The muscle model's globe: in the muscle view the eye turns it every frame as RotateEye
+    // would turn the eyeball for the contractions it holds (world rotation), and the scene keeps
+    // the muscles attached to it. Optional.
+    lv::GameObject* muscleViewGlobe = nullptr;
     float verticalMuscleExaggeration = 1.3f;  // k: deformation of the vertical recti and obliques
     float verticalHighlightingMultiplier = 2; // V: flash strength of the vertical recti
     float obliqueHighlightingMultiplier = 2;  // Q: flash strength of the obliques
@@ -362,6 +370,7 @@ class Eye : public lv::Component {
     bool muscleModelsReady();
     void UpdateBlendShapes();
     void FlashHighlighting();
+    void TurnMuscleViewGlobe();
 
     // Eyelid, blinking and breathing.
     void setUpBlinking();
@@ -404,6 +413,12 @@ class Eye : public lv::Component {
     bool missingLidLogged_ = false;
     bool missingPupilPartsLogged_ = false;
     bool missingMuscleModelsLogged_ = false;
+    // The clinical model's last pose of this eye (world rotation) and the seed composition of the
+    // contractions it stored with it: in the muscle view the globe takes that pose, turned further
+    // by what drags have changed since.
+    std::optional<lv::Quat> clinicalPose_;
+    lv::Quat clinicalPoseSeed_ = lv::Quat::identity();
+    lv::Quat seedRotationOfContractions();
 };
 
 } // namespace app

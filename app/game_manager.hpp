@@ -68,6 +68,7 @@ struct Finger;
 namespace app {
 
 class MuscleCard;
+class MuscleLabels;
 
 class Eye;
 
@@ -132,6 +133,12 @@ class GameManager : public lv::Component {
     float orbitDegreesPerPixel = 0.18f;
     float orbitCoastTime = 0.08f;
     float orbitStopSpeed = 2;
+    // A muscle drag changes the contraction by this much per CSS pixel that the finger travels
+    // along the muscle's line on the screen (towards its origin pulls, away stretches): 40 pixels
+    // change it by 0.3, a full pull after about 130. A muscle seen nearly end-on
+    // (its line shorter on the screen than muscleDragShortestLine of its length) answers less.
+    float muscleDragPerPixel = 0.0075f;
+    float muscleDragShortestLine = 0.15f;
     float version = 1;
     bool enterprise = true; // read by no operation
     // Scheme and host of the web server that holds the published builds; must be https.
@@ -175,6 +182,7 @@ class GameManager : public lv::Component {
     lv::GameObject* pupilPanel = nullptr;
     lv::GameObject* musclePanel = nullptr;
     MuscleCard* muscleCard = nullptr; // on the muscle panel: names a tapped muscle
+    MuscleLabels* muscleLabels = nullptr; // on the muscle panel: labels every muscle at once
     lv::RectTransform* joystick = nullptr;
     lv::Vec2 topBarStartingMin, topBarStartingMax; // anchors, fractions of the parent
     lv::Vec2 bottomBarStartingMin, bottomBarStartingMax;
@@ -205,6 +213,7 @@ class GameManager : public lv::Component {
     std::optional<int> dragFinger, orbitFinger, joystickFinger;
     lv::Vec2 orbitVelocity;   // degrees per second: (pitch, yaw)
     lv::Vec2 orbitFingerStep; // pixels the orbit finger moved in this frame, not yet turned
+    lv::Vec2 dragFingerStep;  // pixels the muscle's finger moved since the last drag step
 
     // --- Lifecycle ------------------------------------------------------------------------------
     void awake() override;      // creation

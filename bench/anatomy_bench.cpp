@@ -85,3 +85,18 @@ static void BM_Dress(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Dress)->Unit(benchmark::kMillisecond);
+
+// One eye's muscle model posed for a new turn of its globe: what the muscle view pays in each
+// frame in which the eye turns (the mesh then goes to the GPU again).
+static void BM_PoseMuscleModel(benchmark::State& state) {
+    MuscleModel model = makeMuscleModel(false);
+    std::vector<MuscleCollider> colliders;
+    float yaw = 0;
+    for (auto _ : state) {
+        yaw = yaw > 30 ? -30 : yaw + 1;
+        poseMuscleModel(*model.layout, lv::angleAxis(yaw, {0, 1, 0}) * lv::angleAxis(yaw * 0.5f, {1, 0, 0}), *model.mesh,
+                        &colliders);
+        benchmark::DoNotOptimize(model.mesh->positions.data());
+    }
+}
+BENCHMARK(BM_PoseMuscleModel)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "driver/driver.hpp"
 
 #include "engine/camera.hpp"
+#include "engine/physics.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 
@@ -66,7 +67,22 @@ void registerEngineBindings(Bindings& b) {
         return jsonObject({{"bools", bools}});
     });
     b.describe<Collider>("collider", [](const Collider& c, const Context&) {
-        return jsonObject({{"kind", c.kindName()}, {"enabled", c.enabled}});
+        json out = jsonObject({{"kind", c.kindName()}, {"enabled", c.enabled}});
+        // A capsule's two end points (world) and where the main camera shows them.
+        if (const auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+            const GameObject& o = c.gameObject();
+            json ends = json::array(), screen = json::array();
+            const Camera* cam = Camera::main(o.world());
+            for (Vec3 p : {cap->pointA, cap->pointB}) {
+                const Vec3 w = o.position() + o.rotation() * p;
+                ends.push_back(toJson(w));
+                if (cam) screen.push_back(toJson(cam->worldToScreenPoint(w)));
+            }
+            out["ends"] = ends;
+            if (cam) out["screenEnds"] = screen;
+            out["radius"] = num(cap->radius);
+        }
+        return out;
     });
 
     b.settable<Slider>("slider: a number", [](Slider& s, const json& v, const Context&) {

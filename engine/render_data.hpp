@@ -40,7 +40,10 @@ struct Mesh {
         std::vector<Vec3> deltaNormals;
     };
     std::vector<BlendShape> blendShapes;
-    uint64_t version = 1;
+    uint64_t version = 1; // bumped by any change
+    // Bumped instead of version when only the vertices' positions, normals or blend shapes
+    // change and the triangles stay: the renderer then rewrites the vertices alone.
+    uint64_t vertexVersion = 1;
     size_t triangleCount() const {
         size_t n = 0;
         for (auto& s : submeshes) n += s.indices.size() / 3;

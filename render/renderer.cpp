@@ -374,7 +374,8 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     GpuMesh& g = meshes[key];
     g.lastUsedFrame = frame;
     const bool sameSource = g.source.lock() == mesh && g.morphed == morphed;
-    if (sameSource && g.version == mesh->version && g.weights == weights) return &g;
+    if (sameSource && g.version == mesh->version && g.vertexVersion == mesh->vertexVersion && g.weights == weights)
+        return &g;
 
     // Vertices, with the blend shapes applied on the CPU.
     const size_t n = mesh->positions.size();
@@ -473,6 +474,7 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     g.source = mesh;
     g.morphed = morphed;
     g.version = mesh->version;
+    g.vertexVersion = mesh->vertexVersion;
     g.weights = std::move(weights);
     ++stats.meshUploads;
     return &g;

@@ -98,7 +98,7 @@ struct Renderer::Impl {
     struct GpuMesh {
         std::weak_ptr<lv::Mesh> source;
         bool morphed = false;
-        uint64_t version = 0;
+        uint64_t version = 0, vertexVersion = 0;
         std::vector<float> weights;
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         struct Range {

@@ -8,6 +8,8 @@
 #include "app/language_setting.hpp"
 #include "app/motility_model.hpp"
 #include "app/muscle_card.hpp"
+#include "app/muscle_labels.hpp"
+#include "app/synced_toggle.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/presentation_mode.hpp"
@@ -197,6 +199,12 @@ lv::Button* buildPupilPanel(lv::GameObject& canvas) {
     return flashlight;
 }
 
+// The muscles that "Label all muscles" names, in the order their labels claim their places.
+constexpr const char* kLabelledMuscles[] = {"SuperiorRectus", "InferiorRectus", "LateralRectus",
+                                            "MedialRectus",   "SuperiorOblique", "InferiorOblique"};
+constexpr float kLabelType = 13; // the labels' names, layout units: legible on a phone
+constexpr int kTrailDots = 5;
+
 void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     lv::GameObject* panel = ui::rect(canvas, "Muscle View Panel", {0, 0}, {1, 1});
     ui::describe(*panel, "Muscle view")->role = lv::Semantics::Role::Panel;
@@ -241,6 +249,51 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     namer->title = ui::text(*title, "", ui::kHeading, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
     namer->body = ui::text(*body, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
     closeButton->onClick.add([namer] { namer->Hide(); });
+
+    // "Label all muscles": bottom left, across from the joystick. The labels themselves are laid
+    // out every frame beside their muscles (app::MuscleLabels); the scene links them to the
+    // muscles once the muscle models exist.
+    lv::GameObject* labelAll = ui::rect(*panel, "Label Muscles", {0, 0}, {0, 0}, {16, 24}, {236, 76});
+    ui::image(*labelAll, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, false);
+    lv::GameObject* toggleObj = ui::rect(*labelAll, "Label Muscles Toggle", {0, 0}, {1, 1}, {14, 2}, {-8, -2});
+    auto* toggle = toggleObj->addComponent<lv::Toggle>();
+    lv::Text* caption = nullptr;
+    lv::Image* box = ui::dressToggle(*toggle, "Label all muscles", &caption);
+    auto* synced = toggleObj->addComponent<app::SyncedToggle>();
+    synced->activatedColor = ui::kAccent;
+    synced->deactivatedColor = ui::kMuted;
+    synced->syncedText = caption;
+    synced->toggleBG = box;
+    auto* labels = panel->addComponent<app::MuscleLabels>();
+    labels->toggle = toggle;
+    labels->labels = ui::rect(*panel, "Muscle Labels", {0, 0}, {1, 1});
+    for (lv::GameObject* o : {hint, card, labelAll, area})
+        labels->keepClear.push_back(o->getComponent<lv::RectTransform>());
+    for (const char* side : {"Right", "Left"})
+        for (const char* m : kLabelledMuscles) {
+            const app::MuscleFacts* facts = app::muscleFacts(*app::parseEyeMuscle(m));
+            lv::GameObject* l = ui::rect(*labels->labels, std::string(side) + " " + m + " Label", {0.5f, 0.5f},
+                                         {0.5f, 0.5f}, labels->labelSize * -0.5f, labels->labelSize * 0.5f);
+            ui::image(*l, {1, 1, 1, 0.88f}, lv::Image::Shape::RoundedRect, 8, false);
+            lv::Text* t = ui::label(*l, "Name", facts->name, kLabelType, ui::kInk, lv::Text::HAlign::Center, 4, true);
+            t->vAlign = lv::Text::VAlign::Middle;
+            app::MuscleLabels::Label entry;
+            entry.box = l->getComponent<lv::RectTransform>();
+            // Drawn under the labels: the marker on the muscle and the trail leading to it.
+            lv::GameObject* marker = ui::rect(*labels->labels, std::string(side) + " " + m + " Marker", {0.5f, 0.5f},
+                                              {0.5f, 0.5f});
+            ui::image(*marker, ui::kAccent, lv::Image::Shape::Circle);
+            entry.marker = marker->getComponent<lv::RectTransform>();
+            for (int k = 0; k < kTrailDots; ++k) {
+                lv::GameObject* dot = ui::rect(*labels->labels, std::string(side) + " " + m + " Trail " + std::to_string(k),
+                                               {0.5f, 0.5f}, {0.5f, 0.5f});
+                ui::image(*dot, ui::kAccent, lv::Image::Shape::Circle);
+                dot->setSiblingIndex(0);
+                entry.trail.push_back(dot->getComponent<lv::RectTransform>());
+            }
+            marker->setSiblingIndex(0);
+            labels->entries.push_back(entry);
+        }
     panel->setActive(true); // the controller hides it at start-up
 }
 

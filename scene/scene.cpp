@@ -5,6 +5,7 @@
 #include "scene/scene.hpp"
 
 #include "scene/anatomy/dress.hpp"
+#include "scene/anatomy/eye.hpp"
 #include "scene/anatomy/lids.hpp"
 
 #include "app/eye.hpp"
@@ -12,11 +13,13 @@
 #include "app/game_manager.hpp"
 #include "app/light_lerper.hpp"
 #include "app/motility_model.hpp"
+#include "app/muscle_labels.hpp"
 #include "app/ocular_motility.hpp"
 #include "app/plane_movement.hpp"
 #include "app/pointer_query_module.hpp"
 #include "engine/camera.hpp"
 #include "engine/physics.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/touch_drag.hpp"
 #include "engine/world.hpp"
 #include "scene/credits.hpp"
@@ -158,11 +161,31 @@ void dressAnatomy(lv::World& world, app::GameManager& manager, const Eyes& eyes)
         eye->detailedModel = dressing->detailedModel;
         eye->detailedModelLightening = dressing->highlight;
         eye->detailedModelDarkening = dressing->darkening;
+        eye->muscleViewGlobe = dressing->globe;
     }
     // The views swap these models and show the dots only in the regular view.
     manager.regularEyeParent = world.find("Head Root/Regular Eyes");
     manager.muscleViewParent = world.find("Head Root/Muscle View Models");
     manager.reflectionDots = buildReflectionDots(world);
+
+    // "Label all muscles" names each muscle of the models just made: a label "<Side> <Muscle>
+    // Label" follows that muscle's collider about that eye's globe.
+    if (lv::GameObject* panel = world.find("Canvas/Muscle View Panel"))
+        if (auto* labels = panel->getComponent<app::MuscleLabels>()) {
+            labels->globeRadius = anatomy::kEyeRadius;
+            if (lv::GameObject* back = world.find("Canvas/Lerp Targets/Back Button"))
+                labels->keepClear.push_back(back->getComponent<lv::RectTransform>());
+            for (app::MuscleLabels::Label& l : labels->entries) {
+                const std::string& name = l.box->gameObject().name; // "Right SuperiorRectus Label"
+                const bool right = name.rfind("Right ", 0) == 0;
+                const std::string muscle = name.substr(name.find(' ') + 1, name.rfind(' ') - name.find(' ') - 1);
+                const std::string eye = right ? "Head Root/Muscle View Models/Right Eye Muscles/"
+                                              : "Head Root/Muscle View Models/Left Eye Muscles/";
+                l.globe = world.find(eye + "Globe");
+                l.muscle = world.find(eye + (right ? "Screen Left Muscle Colliders/" : "Screen Right Muscle Colliders/") +
+                                      muscle);
+            }
+        }
 }
 } // namespace
 

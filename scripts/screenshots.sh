@@ -33,6 +33,22 @@ shoot tablet 2360x1640 2
 {"op":"screenshot","file":"$out/phone-pupils.png"}
 JSON
 
+# The muscle view on a phone, drawn at half its 3x pixels: a tapped lateral rectus named in its
+# card, and every muscle labelled.
+muscles="Head Root/Muscle View Models/Right Eye Muscles/Screen Left Muscle Colliders"
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"press","path":"Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Muscle View Button"}
+{"op":"step","frames":120}
+{"op":"press","path":"$muscles/LateralRectus"}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-muscle-card.png"}
+{"op":"press","path":"Canvas/Muscle View Panel/Muscle Card/Close Button"}
+{"op":"press","path":"Canvas/Muscle View Panel/Label Muscles/Label Muscles Toggle"}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-muscle-labels.png"}
+JSON
+
 # The examination views on a phone (drawn at half its 3x pixels), opened by taps as a user does:
 # the nine positions with a right abducens palsy, and the Hess chart of a right trochlear palsy,
 # both in the clinical model.

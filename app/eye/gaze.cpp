@@ -40,6 +40,7 @@ void Eye::update() {
     if (menuScript->currentMode == GameManager::gameMode::MuscleView) {
         UpdateBlendShapes();
         FlashHighlighting();
+        TurnMuscleViewGlobe();
     }
     BlinkClock();
     UpdateLidPose();
@@ -64,7 +65,7 @@ void Eye::applyMuscleDrags() {
         bool* dragging = muscleDraggingLerp.find(m);
         if (!dragging || !*dragging) continue;
         float& change = muscleDragChanges.at(m);
-        if (change != 0) {
+        if (change != 0 || heldMuscle == m) {
             SetMuscleContraction(m, GetMuscleContraction(m) + change);
             change = 0;
             continue;
@@ -198,8 +199,9 @@ void Eye::ApplyClinicalPose(const BinocularResult& r) {
     show(M::MedialRectus, M::LateralRectus);
     show(M::SuperiorRectus, M::InferiorRectus);
     show(M::SuperiorOblique, M::InferiorOblique);
-    if (menuScript->currentMode == GameManager::gameMode::Regular)
-        gameObject().setRotation(poseRotation(pose, isRightEye));
+    clinicalPose_ = poseRotation(pose, isRightEye);
+    clinicalPoseSeed_ = seedRotationOfContractions();
+    if (menuScript->currentMode == GameManager::gameMode::Regular) gameObject().setRotation(*clinicalPose_);
 }
 
 } // namespace app

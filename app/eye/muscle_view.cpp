@@ -6,6 +6,8 @@
 // muscle per material slot 3-8 through "_Color", whose alpha is the overlay's opacity.
 #include "app/eye.hpp"
 
+#include "app/motility_model.hpp"
+
 #include "engine/render_data.hpp"
 #include "engine/world.hpp"
 
@@ -110,6 +112,31 @@ void Eye::UpdateBlendShapes() {
     for (M m : kSlotOrder)
         setAlpha(*detailedModelDarkening, rowOf(m).slot, defaultDarkening,
                  lv::clamp01(GetMuscleContraction(m)));
+}
+
+// RotateEye's composition for the stored contractions (overreaction offsets and mechanical range
+// included), turning nothing.
+lv::Quat Eye::seedRotationOfContractions() {
+    Axes axes;
+    if (!readAxes(axes)) return lv::Quat::identity();
+    using M = eyeMuscles;
+    float c[6];
+    for (M m : {M::MedialRectus, M::LateralRectus, M::SuperiorRectus, M::InferiorRectus, M::SuperiorOblique,
+                M::InferiorOblique})
+        c[int(m)] = GetMuscleContraction(m);
+    DummyTurns turns; // no scratch object is moved for the picture
+    return composeSeedRotation(c, axes, turns);
+}
+
+// The muscle model's globe takes the turn the regular eyeball would take: in the seed model
+// RotateEye's for the stored contractions; in the clinical model the pose it last gave this eye,
+// turned on by the seed model's turn for what drags changed since.
+void Eye::TurnMuscleViewGlobe() {
+    if (!muscleViewGlobe) return;
+    lv::Quat q = seedRotationOfContractions();
+    if (motility && motility->model() == MotilityModel::models::Clinical && clinicalPose_)
+        q = (q * clinicalPoseSeed_.conjugate() * *clinicalPose_).normalized();
+    muscleViewGlobe->setRotation(q);
 }
 
 void Eye::FlashHighlighting() {

@@ -6,13 +6,13 @@
 #include "engine/gestures.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
 
 namespace {
 constexpr float kToolSidewaysLimit = 0.145f; // camera-local units
-constexpr float kDragScale = 0.001f;
 } // namespace
 
 void GameManager::update() {
@@ -54,9 +54,17 @@ void GameManager::dragMuscle() {
     Eye* eye = parent && parent->name.find("Left") != std::string::npos ? rightEye : leftEye;
     if (!eye) return;
 
+    // The muscle's line on the screen, from its origin towards its insertion; the finger's travel
+    // along it this frame, in CSS pixels, moves the contraction.
     const lv::GameObject& c = cam->gameObject();
-    const lv::Vec3 moved = c.right() * xVelocity + c.up() * yVelocity;
-    const float d = kDragScale * lv::dot(moved, colliderObj.forward());
+    const lv::Vec3 f = colliderObj.forward();
+    const lv::Vec2 line{lv::dot(f, c.right()), lv::dot(f, c.up())};
+    const lv::Vec2 along = line * (1.f / std::max(line.length(), muscleDragShortestLine));
+    const float ratio = world().clock.pixelRatio > 0 ? world().clock.pixelRatio : 1.f;
+    const lv::Vec2 moved = dragFingerStep * (1.f / ratio);
+    const float d = muscleDragPerPixel * (moved.x * along.x + moved.y * along.y);
+    dragFingerStep = {};
+    eye->heldMuscle = *muscle;
 
     bool* dragging = eye->muscleDraggingLerp.find(*muscle);
     if (!dragging) return;

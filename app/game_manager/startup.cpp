@@ -1,6 +1,7 @@
 // Creation and start-up of the controller.
 #include "app/game_manager.hpp"
 #include "app/muscle_card.hpp"
+#include "app/muscle_labels.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -85,6 +86,7 @@ void GameManager::start() {
         musclePanel->localScale = {2.5f, 2.5f, 1};
         musclePanel->setActive(false);
         muscleCard = musclePanel->getComponent<MuscleCard>();
+        muscleLabels = musclePanel->getComponent<MuscleLabels>();
     }
     joystick = requireComponent<lv::RectTransform>(musclePanel, "Joystick/Joystick Control", "rectangle");
 

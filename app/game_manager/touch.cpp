@@ -1,18 +1,55 @@
 // Touch handlers: what a touch began on, the swipe accumulation, holds and slider use.
+#include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/muscle_card.hpp"
 #include "app/pointer_query_module.hpp"
 
 #include "engine/camera.hpp"
+#include "engine/physics.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
 constexpr float kTapRayLength = 100.f;
+// Muscles cross one another (the inferior oblique runs under the inferior rectus): of the muscle
+// colliders that a touch ray enters within this depth of the first, the finger is on the one whose
+// centre line passes nearest the ray.
+constexpr float kMuscleDepthWindow = 0.04f;
+constexpr const char* kMuscleTag = "Eye Muscle Collider";
+
+// The shortest distance between a ray and a segment.
+float rayToSegment(const lv::Ray& ray, lv::Vec3 a, lv::Vec3 b) {
+    const lv::Vec3 u = ray.direction, v = b - a, w = ray.origin - a;
+    const float uu = lv::dot(u, u), uv = lv::dot(u, v), vv = lv::dot(v, v), uw = lv::dot(u, w), vw = lv::dot(v, w);
+    const float den = uu * vv - uv * uv;
+    float s = den > 1e-12f ? lv::clamp01((uu * vw - uv * uw) / den) : 0.f;
+    float t = std::max(0.f, (uv * s - uw) / uu);
+    s = vv > 1e-12f ? lv::clamp01((lv::dot(ray.at(t) - a, v)) / vv) : 0.f;
+    const lv::Vec3 p = a + v * s;
+    t = std::max(0.f, lv::dot(p - ray.origin, u) / uu);
+    return (ray.at(t) - p).length();
+}
+
+void preferNearestMuscle(const lv::World& w, const lv::Ray& ray, lv::RaycastHit& hit) {
+    float best = 1e30f;
+    for (lv::CapsuleCollider* c : w.objectsOfType<lv::CapsuleCollider>()) {
+        const lv::GameObject& o = c->gameObject();
+        if (!c->enabled || !o.activeInHierarchy() || o.tag != kMuscleTag) continue;
+        const std::optional<float> t = c->intersect(ray);
+        if (!t || *t > hit.distance + kMuscleDepthWindow) continue;
+        const float d = rayToSegment(ray, o.position() + o.rotation() * c->pointA, o.position() + o.rotation() * c->pointB);
+        if (d < best) {
+            best = d;
+            hit = lv::RaycastHit{ray.at(*t), *t, c};
+        }
+    }
+}
 constexpr float kSliderReleaseDelay = 0.1f; // seconds
 } // namespace
 
@@ -35,9 +72,11 @@ void GameManager::OnTapStart(const lv::Finger& finger) {
         if (lv::Camera* cam = mainCamera()) {
             uint32_t mask = lv::kAllLayers;
             if (int gaze = w.layerIndex("GazeFocus"); gaze >= 0) mask &= ~(1u << unsigned(gaze));
-            hit = lv::raycast(w, cam->screenPointToRay(lastFingerPos), kTapRayLength, mask);
+            const lv::Ray ray = cam->screenPointToRay(lastFingerPos);
+            hit = lv::raycast(w, ray, kTapRayLength, mask);
+            if (hit && hit->collider && hit->collider->gameObject().tag == kMuscleTag) preferNearestMuscle(w, ray, *hit);
         }
-        if (hit && hit->collider && hit->collider->gameObject().tag == "Eye Muscle Collider") {
+        if (hit && hit->collider && hit->collider->gameObject().tag == kMuscleTag) {
             overDraggableMuscle = true;
             dragFinger = finger.id;
             orbitFinger.reset();
@@ -85,8 +124,11 @@ void GameManager::OnTapStop(const lv::Finger& finger) {
     if (dragFinger && *dragFinger == finger.id) {
         xVelocity = 0;
         yVelocity = 0;
+        dragFingerStep = {};
         overDraggableMuscle = false;
         dragFinger.reset();
+        for (Eye* e : {rightEye, leftEye})
+            if (e) e->heldMuscle.reset();
     } else if (!dragFinger) {
         overDraggableMuscle = false;
     }
@@ -100,6 +142,7 @@ void GameManager::OnFingerSwipe(const lv::Finger& finger) {
     if (dragFinger && *dragFinger == finger.id) {
         xVelocity += finger.screenDelta.x;
         yVelocity += finger.screenDelta.y;
+        dragFingerStep = dragFingerStep + finger.screenDelta;
     } else if (orbitFinger && *orbitFinger == finger.id && otherFingersDown(finger.id) == 0) {
         orbitFingerStep = orbitFingerStep + finger.screenDelta;
     }
@@ -117,7 +160,7 @@ void GameManager::OnTap(const lv::Finger& finger) {
     if (currentMode == gameMode::MuscleView && !animating && !multiTouch_ && muscleCard) {
         // A tap on a muscle names it; one on empty space puts the card away.
         std::optional<eyeMuscles> muscle;
-        if (hit && hit->collider && hit->collider->gameObject().tag == "Eye Muscle Collider")
+        if (hit && hit->collider && hit->collider->gameObject().tag == kMuscleTag)
             muscle = parseEyeMuscle(hit->collider->gameObject().name);
         if (muscle)
             muscleCard->Show(*muscle);

@@ -14,6 +14,7 @@
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/muscle_card.hpp"
+#include "app/muscle_labels.hpp"
 #include "app/light_lerper.hpp"
 
 #include "engine/camera.hpp"
@@ -115,6 +116,7 @@ void GameManager::ChangeToMuscleView() {
     if (!regularViewSettled() || slideCRT || notCentered) return;
     guiExpanded = true;
     if (muscleCard) muscleCard->Hide();
+    if (muscleLabels) muscleLabels->Hide();
     viewTransitionCRT = startRoutine(TransitionToMuscleView());
     viewInterfaceCRT = startRoutine(ExpandGUI(gameMode::MuscleView));
 }

@@ -72,7 +72,7 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         out.pupilCentre = pupil;
     }
     if (muscleView) {
-        const MuscleModel& model = parts.muscles[s];
+        const MuscleModel& model = parts.muscles[s]; // each eye's own mesh: it is posed by that eye
         MuscleMaterials mats = makeMuscleMaterials(parts.globe);
         lv::GameObject* root = findOrCreate(*muscleView, side + " Eye Muscles");
         root->localPosition = centre;
@@ -88,17 +88,16 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         out.darkening = add(findOrCreate(*root, "Darkening"), mats.darkening);
         lv::GameObject* colliders =
             findOrCreate(*root, right ? "Screen Left Muscle Colliders" : "Screen Right Muscle Colliders");
+        auto* paths = root->addComponent<MusclePaths>();
+        paths->globe = findOrCreate(*root, "Globe");
+        paths->mesh = model.mesh;
+        paths->layout = model.layout;
+        out.globe = paths->globe;
         for (const MuscleCollider& c : model.colliders) {
             lv::GameObject* o = findOrCreate(*colliders, c.name);
             o->tag = "Eye Muscle Collider";
-            lv::Vec3 along = c.pointA - c.pointB; // from the origin towards the insertion
-            float half = along.length() * 0.5f;
-            o->localPosition = (c.pointA + c.pointB) * 0.5f;
-            o->localRotation = lv::lookRotation(along);
-            auto* cap = o->addComponent<lv::CapsuleCollider>();
-            cap->pointA = {0, 0, -half};
-            cap->pointB = {0, 0, half};
-            cap->radius = c.radius;
+            placeMuscleCollider(*o, c);
+            paths->colliders.push_back(o);
         }
         for (size_t i = 3; i < kMuscleSlotCount; ++i) {
             all.muscleHighlightingMaterials.push_back(mats.highlight[i]);

@@ -13,7 +13,9 @@
 //   parent is "Screen Left Muscle Colliders" for the right eye and "Screen Right Muscle
 //   Colliders" for the left eye: the controller picks the right eye for a parent whose name
 //   contains "Left" (the patient's right eye is on the screen's left). Each collider object's
-//   forward axis runs along the muscle from its origin towards its insertion.
+//   forward axis runs along the muscle from its origin towards its insertion. A child "Globe"
+//   carries the globe's turn: the model's MusclePaths poses the muscles and their colliders for
+//   it.
 // It registers "Materials/Opaque Skin", "Materials/Transparent Skin" and the templates
 // "Flashlight" and "Paddle" in world.resources, builds the light groups under a root "Lights"
 // and gives "Gradient" (found by name, or made under "Canvas") its backdrop material.
@@ -45,6 +47,7 @@ struct EyeDressing {
     lv::SkinnedMeshRenderer* detailedModel = nullptr;
     lv::SkinnedMeshRenderer* highlight = nullptr; // detailedModelLightening
     lv::SkinnedMeshRenderer* darkening = nullptr; // detailedModelDarkening
+    lv::GameObject* globe = nullptr; // muscleViewGlobe: the muscle model follows its turns
 };
 
 struct Dressing {

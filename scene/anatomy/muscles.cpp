@@ -1,8 +1,11 @@
 #include "scene/anatomy/muscles.hpp"
 
+#include "engine/physics.hpp"
+
 #include "scene/anatomy/eye.hpp"
 #include "scene/anatomy/geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -61,9 +64,9 @@ struct Curve {
     }
     float length() const { return s.back(); }
     Vec3 at(float u) const {
+        if (p.size() < 2) return p.empty() ? Vec3{} : p[0];
         float t = lv::clamp01(u) * length();
-        size_t i = 1;
-        while (i + 1 < s.size() && s[i] < t) ++i;
+        size_t i = size_t(std::lower_bound(s.begin() + 1, s.end() - 1, t) - s.begin());
         float seg = s[i] - s[i - 1];
         return lv::lerp(p[i - 1], p[i], seg > 0 ? (t - s[i - 1]) / seg : 0.f);
     }
@@ -89,13 +92,16 @@ struct MuscleSpec {
     float pulley = -1;  // u of the trochlea, if the muscle runs through one
 };
 
+constexpr float kWrap = kEyeRadius + 0.003f; // the muscles' centre lines where they lie on the globe
+
 Section sectionAt(const MuscleSpec& m, float u, float bellyStart) {
     float bellyEnd = m.bellyEnd;
     Section s;
     if (u < bellyStart) {
         float t = u / bellyStart;
         s.width = lv::lerp(m.tendonWidth + m.fanWidth, m.tendonWidth, std::sqrt(t));
-        s.thickness = 0.0045f;
+        // The tendon thins out over its last 1.5 mm and runs into the sclera.
+        s.thickness = 0.0045f * lv::lerp(0.3f, 1.f, smoothstep(0.f, 0.015f, u * m.curve.length()));
         if (m.pulley >= 0) {
             // A round cord through the trochlea.
             float nearPulley = std::exp(-std::pow((u - m.pulley) / 0.08f, 2.f));
@@ -125,17 +131,73 @@ Section sectionAt(const MuscleSpec& m, float u, float bellyStart) {
     return s;
 }
 
-std::vector<MuscleSpec> rightEyeMuscles() {
-    const float wrap = kEyeRadius + 0.003f;
-    std::vector<MuscleSpec> out;
+} // namespace
+
+// How one muscle is laid out, independent of where the globe has turned: its insertion on the
+// resting globe, the points its straight part runs through (the trochlea, then the origin), and
+// the lengths of its tendon and of its origin's end, which stay as the belly shortens or stretches.
+struct MuscleLayout {
+    struct Plan {
+        const char* name;
+        Vec3 insertion;         // on the globe at rest
+        std::vector<Vec3> via;  // after the wrap, straight on through these; the last is the origin
+        float viaStep = 0.01f;  // polyline step to the first of them
+        float tendonLength = 0; // from the insertion to the belly
+        float originLength = 0; // from the belly to the origin
+        float tendonWidth = 0, bellyWidth = 0, originWidth = 0, bellyThickness = 0, fanWidth = 0;
+        bool pulley = false; // via[0] is the trochlea
+        float colliderRadius = 0;
+        uint32_t seed = 0;
+        size_t slot = 0, shape = 0;
+        uint32_t firstVertex = 0; // the tube's vertices in the mesh: rings, then the two cap centres
+    };
+    std::vector<Plan> muscles;
+    // The globe and the cornea turn with the eye (vertices [0, globeEnd) at rest).
+    std::vector<Vec3> globePositions, globeNormals;
+    // The optic nerve leaves the back of the globe and keeps its end at the apex.
+    uint32_t nerveFirst = 0;
+    Vec3 nerveStart;
+    bool mirrored = false; // the left eye: everything is built as for the right eye, then mirrored
+};
+
+namespace {
+
+constexpr int kTubeRings = 44, kTubeAround = 14;
+constexpr int kNerveRings = 16, kNerveAround = 14;
+constexpr float kNerveRadius = 0.018f;
+
+// The path of a muscle for its insertion where the globe has put it.
+MuscleSpec specFor(const MuscleLayout::Plan& p, Vec3 insertion) {
+    std::vector<Vec3> path;
+    wrapToward(path, insertion, p.via.front(), kWrap);
+    float toPulley = 0;
+    for (size_t i = 0; i < p.via.size(); ++i) {
+        straightTo(path, p.via[i], i == 0 ? p.viaStep : 0.01f);
+        if (i == 0 && p.pulley) toPulley = Curve(path).length();
+    }
+    Curve c(path);
+    const float length = c.length();
+    MuscleSpec m{p.name, c, p.tendonLength / length, 1 - p.originLength / length,
+                 p.tendonWidth, p.bellyWidth, p.originWidth, p.bellyThickness};
+    m.fanWidth = p.fanWidth;
+    if (p.pulley) m.pulley = toPulley / length;
+    return m;
+}
+
+std::vector<MuscleLayout::Plan> rightEyeMuscles() {
+    std::vector<MuscleLayout::Plan> out;
     auto rectus = [&](const char* name, float mm, float dx, float dy, Vec3 origin, float tendonMm,
                       float width) {
-        std::vector<Vec3> path;
-        wrapToward(path, rectusInsertion(mm, dx, dy), origin, wrap);
-        straightTo(path, origin);
-        Curve c(path);
-        float bellyStart = std::min(0.45f, tendonMm * 0.01f / c.length());
-        out.push_back({name, c, bellyStart, 0.86f, width, width * 1.05f, 0.035f, 0.038f});
+        MuscleLayout::Plan p{name, rectusInsertion(mm, dx, dy), {origin}};
+        MuscleSpec rest = specFor(p, p.insertion);
+        const float length = rest.curve.length();
+        p.tendonLength = std::min(0.45f * length, tendonMm * 0.01f);
+        p.originLength = 0.14f * length;
+        p.tendonWidth = width;
+        p.bellyWidth = width * 1.05f;
+        p.originWidth = 0.035f;
+        p.bellyThickness = 0.038f;
+        out.push_back(p);
     };
     rectus("LateralRectus", 6.9f, 1, 0, kApex + Vec3{0.035f, 0, 0.01f}, 8.8f, 0.092f);
     rectus("MedialRectus", 5.5f, -1, 0, kApex + Vec3{-0.03f, 0, 0}, 3.7f, 0.103f);
@@ -145,32 +207,35 @@ std::vector<MuscleSpec> rightEyeMuscles() {
     // Superior oblique: insertion behind the equator on the upper outer globe, over the globe to
     // the trochlea, then back along the upper inner orbit to its origin above the annulus.
     {
-        Vec3 insertion = Vec3{0.45f, 0.6f, -0.66f}.normalized() * kEyeRadius;
-        std::vector<Vec3> path;
-        wrapToward(path, insertion, kTrochlea, wrap);
-        straightTo(path, kTrochlea, 0.008f);
-        float toPulley = 0;
-        {
-            Curve c(path);
-            toPulley = c.length();
-        }
-        straightTo(path, kApex + Vec3{-0.02f, 0.05f, 0.01f});
-        Curve c(path);
-        float pulley = toPulley / c.length();
-        MuscleSpec m{"SuperiorOblique", c, pulley + 0.1f / c.length(), 0.93f, 0.02f, 0.05f, 0.02f, 0.034f};
-        m.fanWidth = 0.07f;
-        m.pulley = pulley;
-        out.push_back(m);
+        MuscleLayout::Plan p{"SuperiorOblique", Vec3{0.45f, 0.6f, -0.66f}.normalized() * kEyeRadius,
+                             {kTrochlea, kApex + Vec3{-0.02f, 0.05f, 0.01f}}};
+        p.viaStep = 0.008f;
+        p.pulley = true;
+        MuscleSpec rest = specFor(p, p.insertion);
+        const float length = rest.curve.length();
+        p.tendonLength = rest.pulley * length + 0.1f;
+        p.originLength = 0.07f * length;
+        p.tendonWidth = 0.02f;
+        p.bellyWidth = 0.05f;
+        p.originWidth = 0.02f;
+        p.bellyThickness = 0.034f;
+        p.fanWidth = 0.07f;
+        out.push_back(p);
     }
     // Inferior oblique: from the lower outer back of the globe, under it, to the front of the
     // orbital floor near the nose.
     {
-        Vec3 insertion = Vec3{0.62f, -0.12f, -0.77f}.normalized() * kEyeRadius;
-        std::vector<Vec3> path;
-        wrapToward(path, insertion, kInferiorObliqueOrigin, wrap);
-        straightTo(path, kInferiorObliqueOrigin);
-        Curve c(path);
-        out.push_back({"InferiorOblique", c, 0.06f, 0.95f, 0.06f, 0.065f, 0.03f, 0.03f});
+        MuscleLayout::Plan p{"InferiorOblique", Vec3{0.62f, -0.12f, -0.77f}.normalized() * kEyeRadius,
+                             {kInferiorObliqueOrigin}};
+        MuscleSpec rest = specFor(p, p.insertion);
+        const float length = rest.curve.length();
+        p.tendonLength = 0.06f * length;
+        p.originLength = 0.05f * length;
+        p.tendonWidth = 0.06f;
+        p.bellyWidth = 0.065f;
+        p.originWidth = 0.03f;
+        p.bellyThickness = 0.03f;
+        out.push_back(p);
     }
     return out;
 }
@@ -179,80 +244,170 @@ std::vector<MuscleSpec> rightEyeMuscles() {
 // tendon in front of it stretches to keep the insertion in place.
 constexpr float kRetreat = 0.2f, kThicken = 1.55f, kWiden = 1.12f;
 
+// One ring of a muscle's tube at length u. Where the muscle lies on the globe its section follows
+// the sphere across its width (the tendon wraps the globe); away from it the section is flat.
+void ringAt(const MuscleSpec& m, float u, float bellyStart, float scaleW, float scaleT, Vec3* pts, Vec3* nrm,
+            Section& sec) {
+    sec = sectionAt(m, u, bellyStart);
+    const float fleshy = 1 - sec.tendon;
+    const float w = sec.width * lv::lerp(1.f, scaleW, fleshy), t = sec.thickness * lv::lerp(1.f, scaleT, fleshy);
+    const Vec3 c = m.curve.at(u), T = m.curve.tangent(u);
+    const Vec3 radial = c.normalized();
+    const Vec3 N = (radial - T * lv::dot(radial, T)).normalized();
+    const Vec3 B = lv::cross(T, N).normalized();
+    const float r = c.length();
+    const float onGlobe = 1 - smoothstep(kWrap, kWrap + 0.02f, r);
+    // The inner face rests on the globe where the muscle wraps it.
+    const Vec3 centre = c + N * (t * 0.5f - 0.003f);
+    // A flattened, slightly squarish section: the same shape for every ring.
+    struct Around {
+        float cw[kTubeAround], sw[kTubeAround], ex[kTubeAround], ey[kTubeAround];
+    };
+    static const Around around = [] {
+        Around o;
+        for (int k = 0; k < kTubeAround; ++k) {
+            const float a = 2 * kPi * k / kTubeAround;
+            o.cw[k] = std::cos(a);
+            o.sw[k] = std::sin(a);
+            o.ex[k] = std::copysign(std::pow(std::abs(o.cw[k]), 0.8f), o.cw[k]);
+            o.ey[k] = std::copysign(std::pow(std::abs(o.sw[k]), 0.8f), o.sw[k]);
+        }
+        return o;
+    }();
+    for (int k = 0; k < kTubeAround; ++k) {
+        const float cw = around.cw[k], sw = around.sw[k], ex = around.ex[k], ey = around.ey[k];
+        const Vec3 flat = centre + B * (ex * w * 0.5f) + N * (ey * t * 0.5f);
+        const Vec3 flatNormal = (B * (cw / std::max(w, 1e-4f)) + N * (sw / std::max(t, 1e-4f))).normalized();
+        if (onGlobe <= 0) {
+            pts[k] = flat;
+            nrm[k] = flatNormal;
+            continue;
+        }
+        const Vec3 dir = (c + B * (ex * w * 0.5f)).normalized();
+        const Vec3 curved = dir * (r + t * 0.5f - 0.003f + ey * t * 0.5f);
+        const Vec3 across = (B - dir * lv::dot(B, dir)).normalized();
+        const Vec3 curvedNormal =
+            (across * (cw / std::max(w, 1e-4f)) + dir * (sw / std::max(t, 1e-4f))).normalized();
+        pts[k] = lv::lerp(flat, curved, onGlobe);
+        nrm[k] = lv::lerp(flatNormal, curvedNormal, onGlobe).normalized();
+    }
+}
+
+// A tube's vertices: kTubeRings + 1 rings of kTubeAround, then the centres of its two end caps.
+struct TubeVertices {
+    std::vector<Vec3> positions, normals, deltaPositions, deltaNormals;
+    std::vector<Color> colors;
+    std::vector<bool> belly; // per ring
+};
+
+// Colours only when asked for: a posed model keeps the colours it was made with.
+void tubeVertices(const MuscleSpec& m, uint32_t seed, TubeVertices& out, bool withColours = true) {
+    out = {};
+    const float contractedStart = m.bellyStart + kRetreat * (m.bellyEnd - m.bellyStart);
+    Vec3 pts[kTubeAround], nrm[kTubeAround], pts2[kTubeAround], nrm2[kTubeAround];
+    for (int i = 0; i <= kTubeRings; ++i) {
+        const float u = float(i) / kTubeRings;
+        Section sec;
+        ringAt(m, u, m.bellyStart, 1, 1, pts, nrm, sec);
+        // Where the ring goes when the muscle pulls.
+        const float u2 = u < m.bellyStart
+                             ? u * contractedStart / m.bellyStart
+                             : contractedStart + (u - m.bellyStart) * (1 - contractedStart) / (1 - m.bellyStart);
+        Section sec2;
+        ringAt(m, u2, contractedStart, kWiden, kThicken, pts2, nrm2, sec2);
+        for (int k = 0; k < kTubeAround; ++k) {
+            out.positions.push_back(pts[k]);
+            out.normals.push_back(nrm[k]);
+            out.deltaPositions.push_back(pts2[k] - pts[k]);
+            out.deltaNormals.push_back(nrm2[k] - nrm[k]);
+            if (!withColours) continue;
+            const float fibre = periodicNoise(float(k) * 2.f, u * 30.f, kTubeAround * 2, seed);
+            const Color flesh = scaled(Color{0.70f, 0.17f, 0.15f, 1}, 0.9f + 0.12f * fibre);
+            const Color tendon{0.93f, 0.88f, 0.80f, 1};
+            out.colors.push_back(mix(flesh, tendon, smoothstep(0.2f, 0.9f, sec.tendon)));
+        }
+        out.belly.push_back(sec.tendon < 0.5f && u >= m.bellyStart && u <= m.bellyEnd);
+    }
+    // End caps: their centres, at rest and pulled.
+    for (int end : {0, kTubeRings}) {
+        Vec3 c{}, c2{};
+        for (int k = 0; k < kTubeAround; ++k) {
+            c += out.positions[size_t(end * kTubeAround + k)];
+            c2 += out.positions[size_t(end * kTubeAround + k)] + out.deltaPositions[size_t(end * kTubeAround + k)];
+        }
+        c = c / float(kTubeAround);
+        c2 = c2 / float(kTubeAround);
+        out.positions.push_back(c);
+        out.normals.push_back(m.curve.tangent(end == 0 ? 0.f : 1.f) * (end == 0 ? -1.f : 1.f));
+        out.deltaPositions.push_back(c2 - c);
+        out.deltaNormals.push_back(Vec3{});
+        if (withColours) out.colors.push_back(out.colors[size_t(end * kTubeAround)]);
+    }
+}
+
 void addTube(MeshBuilder& b, size_t slot, const MuscleSpec& m, MusclePart& part, lv::Mesh::BlendShape& shape,
              uint32_t seed) {
-    const int rings = 44, around = 14;
-    const float contractedStart = m.bellyStart + kRetreat * (m.bellyEnd - m.bellyStart);
-    auto ringPoints = [&](float u, float bellyStart, float scaleW, float scaleT, std::vector<Vec3>& pts,
-                          std::vector<Vec3>& nrm, Section& sec) {
-        sec = sectionAt(m, u, bellyStart);
-        float fleshy = 1 - sec.tendon;
-        float w = sec.width * lv::lerp(1.f, scaleW, fleshy),
-              t = sec.thickness * lv::lerp(1.f, scaleT, fleshy);
-        Vec3 c = m.curve.at(u), T = m.curve.tangent(u);
-        Vec3 radial = c.normalized();
-        Vec3 N = (radial - T * lv::dot(radial, T)).normalized();
-        Vec3 B = lv::cross(T, N).normalized();
-        // The inner face rests on the globe where the muscle wraps it.
-        Vec3 centre = c + N * (t * 0.5f - 0.003f);
-        pts.clear();
-        nrm.clear();
-        for (int k = 0; k < around; ++k) {
-            float a = 2 * kPi * k / around;
-            float cw = std::cos(a), sw = std::sin(a);
-            // A flattened, slightly squarish section.
-            float ex = std::copysign(std::pow(std::abs(cw), 0.8f), cw),
-                  ey = std::copysign(std::pow(std::abs(sw), 0.8f), sw);
-            pts.push_back(centre + B * (ex * w * 0.5f) + N * (ey * t * 0.5f));
-            nrm.push_back((B * (cw / std::max(w, 1e-4f)) + N * (sw / std::max(t, 1e-4f))).normalized());
-        }
-    };
+    TubeVertices tv;
+    tubeVertices(m, seed, tv);
     std::vector<std::vector<uint32_t>> grid;
-    std::vector<Vec3> pts, nrm, pts2, nrm2;
-    for (int i = 0; i <= rings; ++i) {
-        float u = float(i) / rings;
-        Section sec;
-        ringPoints(u, m.bellyStart, 1, 1, pts, nrm, sec);
-        // Where the ring goes when the muscle pulls.
-        float u2;
-        if (u < m.bellyStart)
-            u2 = u * contractedStart / m.bellyStart;
-        else
-            u2 = contractedStart + (u - m.bellyStart) * (1 - contractedStart) / (1 - m.bellyStart);
-        Section sec2;
-        ringPoints(u2, contractedStart, kWiden, kThicken, pts2, nrm2, sec2);
+    for (int i = 0; i <= kTubeRings; ++i) {
         std::vector<uint32_t> row;
-        for (int k = 0; k < around; ++k) {
-            float fibre = periodicNoise(float(k) * 2.f, u * 30.f, around * 2, seed);
-            Color flesh = scaled(Color{0.70f, 0.17f, 0.15f, 1}, 0.9f + 0.12f * fibre);
-            Color tendon{0.93f, 0.88f, 0.80f, 1};
-            Color col = mix(flesh, tendon, smoothstep(0.2f, 0.9f, sec.tendon));
-            uint32_t v = b.vertex(pts[k], nrm[k], {float(k) / around, u}, col);
-            row.push_back(v);
+        for (int k = 0; k < kTubeAround; ++k) {
+            const size_t j = size_t(i * kTubeAround + k);
+            row.push_back(b.vertex(tv.positions[j], tv.normals[j], {float(k) / kTubeAround, float(i) / kTubeRings},
+                                   tv.colors[j]));
         }
         grid.push_back(row);
         part.rings.push_back(row);
-        part.belly.push_back(sec.tendon < 0.5f && u >= m.bellyStart && u <= m.bellyEnd);
-        // Deltas are filled once the mesh has its final vertex count (below, via the caller).
-        for (int k = 0; k < around; ++k) shape.deltaPositions.push_back(pts2[k] - pts[k]);
+        part.belly.push_back(tv.belly[size_t(i)]);
     }
-    for (int i = 0; i < rings; ++i)
-        for (int k = 0; k < around; ++k) {
-            int k2 = (k + 1) % around;
+    for (int i = 0; i < kTubeRings; ++i)
+        for (int k = 0; k < kTubeAround; ++k) {
+            int k2 = (k + 1) % kTubeAround;
             b.quadFacing(slot, grid[i][k], grid[i][k2], grid[i + 1][k2], grid[i + 1][k],
                          b.mesh().normals[grid[i][k]] + b.mesh().normals[grid[i + 1][k2]]);
         }
-    // End caps.
-    for (int end : {0, rings}) {
-        Vec3 c{};
-        for (uint32_t v : grid[end]) c += b.mesh().positions[v];
-        c = c / float(around);
-        Vec3 out = m.curve.tangent(end == 0 ? 0.f : 1.f) * (end == 0 ? -1.f : 1.f);
-        uint32_t centre = b.vertex(c, out, {0.5f, float(end) / rings}, b.mesh().colors[grid[end][0]]);
-        for (int k = 0; k < around; ++k)
-            b.triangleFacing(slot, centre, grid[end][k], grid[end][(k + 1) % around], out);
-        shape.deltaPositions.push_back(Vec3{});
+    const size_t caps = size_t((kTubeRings + 1) * kTubeAround);
+    for (int e = 0; e < 2; ++e) {
+        const int end = e == 0 ? 0 : kTubeRings;
+        const Vec3 out = tv.normals[caps + size_t(e)];
+        uint32_t centre = b.vertex(tv.positions[caps + size_t(e)], out, {0.5f, float(end) / kTubeRings},
+                                   tv.colors[caps + size_t(e)]);
+        for (int k = 0; k < kTubeAround; ++k)
+            b.triangleFacing(slot, centre, grid[end][k], grid[end][(k + 1) % kTubeAround], out);
     }
+    shape.deltaPositions = tv.deltaPositions;
+    shape.deltaNormals = tv.deltaNormals;
+}
+
+// The optic nerve's rings from `start` on the back of the globe to the apex: a gentle S, as the
+// nerve has slack for the eye's turns.
+void nerveRings(Vec3 start, std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
+    std::vector<Vec3> path{start};
+    for (int i = 1; i <= 16; ++i) {
+        float t = float(i) / 16;
+        path.push_back(lv::lerp(start, kApex, t) + Vec3{0.012f * std::sin(t * 2 * kPi), 0.006f * std::sin(t * kPi), 0});
+    }
+    Curve c(path);
+    positions.clear();
+    normals.clear();
+    for (int i = 0; i <= kNerveRings; ++i) {
+        float u = float(i) / kNerveRings;
+        Vec3 p = c.at(u), T = c.tangent(u);
+        Vec3 B = lv::cross(T, Vec3::up()).normalized(), N = lv::cross(B, T);
+        for (int k = 0; k < kNerveAround; ++k) {
+            float a = 2 * kPi * k / kNerveAround;
+            Vec3 n = B * std::cos(a) + N * std::sin(a);
+            positions.push_back(p + n * kNerveRadius);
+            normals.push_back(n);
+        }
+    }
+}
+
+// The capsule along a muscle's belly.
+MuscleCollider colliderFor(const MuscleSpec& m, float radius) {
+    const float a = m.bellyStart, z = m.bellyEnd;
+    return {m.name, m.curve.at(a + 0.1f * (z - a)), m.curve.at(z - 0.05f * (z - a)), radius};
 }
 
 // A torus around `axis` through `centre`, for the annulus and the trochlea.
@@ -304,12 +459,18 @@ MuscleModel mirroredMuscleModel(const MuscleModel& right) {
         c.pointA.x = -c.pointA.x;
         c.pointB.x = -c.pointB.x;
     }
+    if (right.layout) {
+        auto layout = std::make_shared<MuscleLayout>(*right.layout);
+        layout->mirrored = !right.layout->mirrored;
+        left.layout = layout;
+    }
     return left;
 }
 
 MuscleModel makeMuscleModel(bool leftEye) {
     if (leftEye) return mirroredMuscleModel(makeMuscleModel(false));
     MuscleModel model;
+    auto layout = std::make_shared<MuscleLayout>();
     model.mesh = std::make_shared<lv::Mesh>();
     lv::Mesh& mesh = *model.mesh;
     mesh.name = "Right Eye Muscles";
@@ -368,81 +529,152 @@ MuscleModel makeMuscleModel(bool leftEye) {
             prev = row;
         }
     }
+    // The globe and the cornea turn with the eye.
+    layout->globePositions = mesh.positions;
+    layout->globeNormals = mesh.normals;
+
     // Connective parts: the optic nerve from the back of the globe to the apex, the annulus
     // around it there, and the trochlea.
     {
         const Color sheath{0.95f, 0.9f, 0.78f, 1};
-        std::vector<Vec3> path{Vec3{-0.03f, -0.005f, -0.116f}};
-        // A gentle S, as the nerve has slack for the eye's turns.
-        for (int i = 1; i <= 16; ++i) {
-            float t = float(i) / 16;
-            Vec3 p = lv::lerp(path[0], kApex, t) +
-                     Vec3{0.012f * std::sin(t * 2 * kPi), 0.006f * std::sin(t * kPi), 0};
-            path.push_back(p);
-        }
-        Curve c(path);
-        const int rings = 16, around = 14;
+        layout->nerveStart = Vec3{-0.03f, -0.005f, -0.116f};
+        layout->nerveFirst = b.vertexCount();
+        std::vector<Vec3> positions, normals;
+        nerveRings(layout->nerveStart, positions, normals);
         std::vector<std::vector<uint32_t>> grid;
-        for (int i = 0; i <= rings; ++i) {
-            float u = float(i) / rings;
-            Vec3 p = c.at(u), T = c.tangent(u);
-            Vec3 B = lv::cross(T, Vec3::up()).normalized(), N = lv::cross(B, T);
+        for (int i = 0; i <= kNerveRings; ++i) {
             std::vector<uint32_t> row;
-            for (int k = 0; k < around; ++k) {
-                float a = 2 * kPi * k / around;
-                Vec3 n = B * std::cos(a) + N * std::sin(a);
-                row.push_back(b.vertex(p + n * 0.018f, n, {float(k) / around, u}, sheath));
+            for (int k = 0; k < kNerveAround; ++k) {
+                const size_t j = size_t(i * kNerveAround + k);
+                row.push_back(b.vertex(positions[j], normals[j],
+                                       {float(k) / kNerveAround, float(i) / kNerveRings}, sheath));
             }
             grid.push_back(row);
         }
-        for (int i = 0; i < rings; ++i)
-            for (int k = 0; k < around; ++k) {
-                int k2 = (k + 1) % around;
+        for (int i = 0; i < kNerveRings; ++i)
+            for (int k = 0; k < kNerveAround; ++k) {
+                int k2 = (k + 1) % kNerveAround;
                 b.quadFacing(2, grid[i][k], grid[i][k2], grid[i + 1][k2], grid[i + 1][k],
                              mesh.normals[grid[i][k]] + mesh.normals[grid[i + 1][k2]]);
             }
-        addTorus(b, 2, kApex, c.tangent(1.f), 0.036f, 0.009f, Color{0.9f, 0.84f, 0.74f, 1});
+        addTorus(b, 2, kApex, (kApex - positions[size_t((kNerveRings - 1) * kNerveAround)]).normalized(), 0.036f,
+                 0.009f, Color{0.9f, 0.84f, 0.74f, 1});
     }
 
-    // Muscles. Blend shapes are created now (sized later) so that each muscle's deltas can be
-    // gathered while its tube is built.
-    auto specs = rightEyeMuscles();
+    // Muscles, each with its own blend shape.
     std::vector<lv::Mesh::BlendShape> shapes(6);
     for (size_t i = 0; i < 6; ++i) shapes[i].name = kMuscleBlendShapeOrder[i];
-    for (const MuscleSpec& m : specs) {
-        size_t slot = muscleSlot(m.name), shapeIndex = muscleBlendShape(m.name);
+    struct Placed {
+        size_t shape;
+        uint32_t first;
+        lv::Mesh::BlendShape deltas;
+    };
+    std::vector<Placed> placed;
+    for (MuscleLayout::Plan p : rightEyeMuscles()) {
+        const MuscleSpec m = specFor(p, p.insertion);
+        p.slot = muscleSlot(p.name);
+        p.shape = muscleBlendShape(p.name);
+        p.seed = uint32_t(p.slot) * 31u;
+        p.firstVertex = b.vertexCount();
         MusclePart part;
         part.name = m.name;
-        lv::Mesh::BlendShape local;
-        uint32_t first = b.vertexCount();
-        addTube(b, slot, m, part, local, uint32_t(slot) * 31u);
-        // Place this muscle's deltas at its vertices in its own blend shape.
-        auto& s = shapes[shapeIndex];
-        s.deltaPositions.resize(b.vertexCount(), Vec3{});
-        for (size_t k = 0; k < local.deltaPositions.size(); ++k)
-            s.deltaPositions[first + k] = local.deltaPositions[k];
+        Placed d{p.shape, p.firstVertex, {}};
+        addTube(b, p.slot, m, part, d.deltas, p.seed);
+        placed.push_back(std::move(d));
         model.parts.push_back(std::move(part));
 
         // The touch target: a capsule along the belly.
-        float a = m.bellyStart, z = m.bellyEnd;
         float radius = 0;
-        for (float u = a; u <= z; u += 0.05f) {
+        for (float u = m.bellyStart; u <= m.bellyEnd; u += 0.05f) {
             Section sec = sectionAt(m, u, m.bellyStart);
             radius = std::max(radius, 0.5f * std::max(sec.width, sec.thickness));
         }
-        Vec3 pa = m.curve.at(a + 0.1f * (z - a)), pb = m.curve.at(z - 0.05f * (z - a));
-        model.colliders.push_back({m.name, pa, pb, radius * 0.8f + 0.01f});
+        p.colliderRadius = radius * 0.8f + 0.01f;
+        model.colliders.push_back(colliderFor(m, p.colliderRadius));
         if (m.pulley >= 0)
             addTorus(b, 2, kTrochlea, m.curve.tangent(m.pulley), 0.016f, 0.0055f,
                      Color{0.9f, 0.86f, 0.78f, 1});
+        layout->muscles.push_back(p);
     }
     for (auto& s : shapes) {
-        s.deltaPositions.resize(mesh.positions.size(), Vec3{});
+        s.deltaPositions.assign(mesh.positions.size(), Vec3{});
         s.deltaNormals.assign(mesh.positions.size(), Vec3{});
-        mesh.blendShapes.push_back(std::move(s));
     }
-    for (size_t i = 0; i < mesh.blendShapes.size(); ++i) computeBlendShapeNormals(mesh, i);
+    for (const Placed& d : placed)
+        for (size_t k = 0; k < d.deltas.deltaPositions.size(); ++k) {
+            shapes[d.shape].deltaPositions[d.first + k] = d.deltas.deltaPositions[k];
+            shapes[d.shape].deltaNormals[d.first + k] = d.deltas.deltaNormals[k];
+        }
+    for (auto& s : shapes) mesh.blendShapes.push_back(std::move(s));
+    model.layout = layout;
     return model;
+}
+
+void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
+                     std::vector<MuscleCollider>* colliders) {
+    // Everything is worked out in the right eye's frame; a mirrored model turns the mirrored way
+    // and mirrors what comes out.
+    const lv::Quat q = layout.mirrored ? lv::Quat{globe.x, -globe.y, -globe.z, globe.w} : globe;
+    const float side = layout.mirrored ? -1.f : 1.f;
+    auto out = [side](Vec3 v) { return Vec3{v.x * side, v.y, v.z}; };
+    for (size_t i = 0; i < layout.globePositions.size() && i < mesh.positions.size(); ++i) {
+        mesh.positions[i] = out(lv::rotate(q, layout.globePositions[i]));
+        mesh.normals[i] = out(lv::rotate(q, layout.globeNormals[i]));
+    }
+    {
+        std::vector<Vec3> positions, normals;
+        nerveRings(lv::rotate(q, layout.nerveStart), positions, normals);
+        for (size_t k = 0; k < positions.size() && layout.nerveFirst + k < mesh.positions.size(); ++k) {
+            mesh.positions[layout.nerveFirst + k] = out(positions[k]);
+            mesh.normals[layout.nerveFirst + k] = out(normals[k]);
+        }
+    }
+    if (colliders) colliders->clear();
+    TubeVertices tv;
+    for (const MuscleLayout::Plan& p : layout.muscles) {
+        const MuscleSpec m = specFor(p, lv::rotate(q, p.insertion));
+        tubeVertices(m, p.seed, tv, false);
+        if (p.firstVertex + tv.positions.size() > mesh.positions.size() || p.shape >= mesh.blendShapes.size())
+            continue;
+        lv::Mesh::BlendShape& shape = mesh.blendShapes[p.shape];
+        for (size_t k = 0; k < tv.positions.size(); ++k) {
+            const size_t v = p.firstVertex + k;
+            mesh.positions[v] = out(tv.positions[k]);
+            mesh.normals[v] = out(tv.normals[k]);
+            if (v < shape.deltaPositions.size()) shape.deltaPositions[v] = out(tv.deltaPositions[k]);
+            if (v < shape.deltaNormals.size()) shape.deltaNormals[v] = out(tv.deltaNormals[k]);
+        }
+        if (colliders) {
+            MuscleCollider c = colliderFor(m, p.colliderRadius);
+            c.pointA = out(c.pointA);
+            c.pointB = out(c.pointB);
+            colliders->push_back(c);
+        }
+    }
+    ++mesh.vertexVersion; // the triangles stay
+}
+
+void placeMuscleCollider(lv::GameObject& o, const MuscleCollider& c) {
+    const Vec3 along = c.pointA - c.pointB; // from the origin towards the insertion
+    const float half = along.length() * 0.5f;
+    o.localPosition = (c.pointA + c.pointB) * 0.5f;
+    o.localRotation = lv::lookRotation(along);
+    auto* cap = o.getComponent<lv::CapsuleCollider>();
+    if (!cap) cap = o.addComponent<lv::CapsuleCollider>();
+    cap->pointA = {0, 0, -half};
+    cap->pointB = {0, 0, half};
+    cap->radius = c.radius;
+}
+
+void MusclePaths::lateUpdate() {
+    if (!globe || !mesh || !layout) return;
+    const lv::Quat q = globe->localRotation;
+    if (posed_ && std::abs(lv::dot(q, *posed_)) > 1 - 1e-7f) return;
+    posed_ = q;
+    std::vector<MuscleCollider> placedColliders;
+    poseMuscleModel(*layout, q, *mesh, &placedColliders);
+    for (size_t i = 0; i < placedColliders.size() && i < colliders.size(); ++i)
+        if (colliders[i]) placeMuscleCollider(*colliders[i], placedColliders[i]);
 }
 
 MuscleMaterials makeMuscleMaterials(std::shared_ptr<lv::Texture> globeTexture) {

@@ -13,10 +13,20 @@
 // trochlea), then 3 SuperiorOblique, 4 SuperiorRectus, 5 LateralRectus, 6 InferiorRectus,
 // 7 InferiorOblique, 8 MedialRectus. Blend shapes 0 to 5 (LateralRectus, MedialRectus,
 // SuperiorOblique, InferiorOblique, SuperiorRectus, InferiorRectus): at weight 100 that muscle's
-// belly is shortened and thickened (pulling); the insertion and the origin stay.
+// belly is shortened and thickened (pulling); the insertion and the origin stay. Where a tendon
+// lies on the globe its section follows the sphere across its width.
+//
+// The globe turns: poseMuscleModel rewrites the mesh for a turned globe (the globe, the cornea
+// and the optic nerve's end turn with it; each muscle runs from its fixed origin to its insertion
+// on the turned globe, wrapping it as far as it must), blend shapes included, so that a muscle
+// pulls in the same way from any pose. MusclePaths does so in the scene whenever the object it
+// follows has turned.
 #pragma once
 
+#include "engine/object.hpp"
 #include "engine/render_data.hpp"
+
+#include <optional>
 
 #include <array>
 #include <memory>
@@ -51,15 +61,44 @@ struct MusclePart {
     std::vector<bool> belly;                  // per ring: part of the fleshy belly
 };
 
+// How the model is put together, for posing it again (defined in muscles.cpp).
+struct MuscleLayout;
+
 struct MuscleModel {
     std::shared_ptr<lv::Mesh> mesh;
-    std::vector<MuscleCollider> colliders;
+    std::vector<MuscleCollider> colliders; // in the order of parts
     std::vector<MusclePart> parts;
+    std::shared_ptr<const MuscleLayout> layout;
 };
 
 MuscleModel makeMuscleModel(bool leftEye);
 // The left eye's model from the right one's (the same as makeMuscleModel(true), cheaper).
 MuscleModel mirroredMuscleModel(const MuscleModel& right);
+
+// Rewrites the positions, normals and blend shapes of a model's mesh (made with `layout`)
+// for the globe turned by `globe` (in the model's frame; identity gives the model as made), and
+// gives the colliders where the muscles then lie. Bumps the mesh's vertexVersion.
+void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
+                     std::vector<MuscleCollider>* colliders = nullptr);
+
+// Places a collider object (a capsule along its forward axis) for a collider of the model.
+void placeMuscleCollider(lv::GameObject& o, const MuscleCollider& c);
+
+// Keeps one eye's muscle model on its globe: in its late step, when `globe` (a child of the
+// model's object, turned by the eye) has a new local rotation, the mesh is posed for it and the
+// collider objects moved along. Nothing else changes.
+class MusclePaths : public lv::Component {
+  public:
+    LV_COMPONENT(MusclePaths)
+    lv::GameObject* globe = nullptr;
+    std::shared_ptr<lv::Mesh> mesh;
+    std::shared_ptr<const MuscleLayout> layout;
+    std::vector<lv::GameObject*> colliders; // in the order of the model's colliders
+    void lateUpdate() override;
+
+  private:
+    std::optional<lv::Quat> posed_;
+};
 
 struct MuscleMaterials {
     std::vector<std::shared_ptr<lv::Material>> model;     // the muscle model's nine slots

@@ -140,3 +140,50 @@ TEST(Muscles, OverlayMaterialsStartInvisibleWithTheFlashColourInSlotThree) {
     EXPECT_TRUE(mats.eyeMaterial->isTransparent());
     EXPECT_GE(mats.eyeMaterial->renderQueue - 1, 2500); // overlays one below stay transparent
 }
+
+// Posed for a turned globe, each muscle keeps its origin, its insertion turns with the globe, the
+// tendon's section lies on the sphere across its whole width, and no muscle cuts into the globe.
+TEST(Muscles, TheMusclesStayOnTheTurnedGlobe) {
+    const lv::Quat turns[] = {
+        lv::Quat::identity(),
+        lv::angleAxis(30, {0, 1, 0}),
+        lv::angleAxis(-30, {0, 1, 0}),
+        lv::angleAxis(25, {1, 0, 0}),
+        lv::angleAxis(-25, {1, 0, 0}),
+        lv::angleAxis(15, {0, 0, 1}),
+        lv::angleAxis(20, {0, 1, 0}) * lv::angleAxis(-20, {1, 0, 0}),
+    };
+    for (bool left : {false, true}) {
+        const MuscleModel rest = makeMuscleModel(left);
+        ASSERT_TRUE(rest.layout);
+        auto ringCentre = [](const lv::Mesh& m, const std::vector<uint32_t>& ring) {
+            lv::Vec3 c{};
+            for (uint32_t v : ring) c += m.positions[v];
+            return c / float(ring.size());
+        };
+        for (const lv::Quat& q : turns) {
+            lv::Mesh m = *rest.mesh;
+            std::vector<MuscleCollider> colliders;
+            poseMuscleModel(*rest.layout, q, m, &colliders);
+            anatomy_test::expectWellFormed(m);
+            ASSERT_EQ(colliders.size(), rest.colliders.size());
+            for (const MusclePart& part : rest.parts) {
+                SCOPED_TRACE(std::string(left ? "left " : "right ") + part.name);
+                const lv::Vec3 insertion = ringCentre(m, part.rings.front());
+                const lv::Vec3 expected = q * ringCentre(*rest.mesh, part.rings.front());
+                EXPECT_LT((insertion - expected).length(), 0.003f);
+                EXPECT_LT((ringCentre(m, part.rings.back()) - ringCentre(*rest.mesh, part.rings.back())).length(),
+                          0.001f);
+                for (uint32_t v : part.rings.front()) {
+                    EXPECT_GT(m.positions[v].length(), kEyeRadius - 0.0005f);
+                    EXPECT_LT(m.positions[v].length(), kEyeRadius + 0.003f) << "the tendon lies on the sphere";
+                }
+                for (const auto& ring : part.rings)
+                    for (uint32_t v : ring) ASSERT_GT(m.positions[v].length(), kEyeRadius - 0.0015f);
+            }
+            if (q == lv::Quat::identity())
+                for (size_t i = 0; i < m.positions.size(); ++i)
+                    ASSERT_LT((m.positions[i] - rest.mesh->positions[i]).length(), 1e-5f) << i;
+        }
+    }
+}

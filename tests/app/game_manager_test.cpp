@@ -58,21 +58,22 @@ TEST(GameManagerFrame, DraggedMuscleMovesThenSnapsBack) {
     gm.OnTapStart(fingerAt({sp.x, sp.y}));
     ASSERT_TRUE(gm.overDraggableMuscle);
     EXPECT_FALSE(GameManager::overUISelectable);
-    // Screen-left movement runs along world +x, the collider's forward axis: d = 0.001 * 200.
-    gm.OnFingerSwipe(fingerAt({sp.x - 200, sp.y}, {-200, 0}));
+    // Screen-left movement runs along world +x, the collider's forward axis (towards the
+    // insertion): 40 pixels stretch the muscle by 40 x muscleDragPerPixel.
+    gm.OnFingerSwipe(fingerAt({sp.x - 40, sp.y}, {-40, 0}));
     s.step();
     EXPECT_TRUE(s.right->muscleDraggingLerp.at(M::LateralRectus));
     EXPECT_FLOAT_EQ(s.right->previousMuscleValues.at(M::LateralRectus), before);
-    // The eyes step before the controller: each frame applies the change written in the last one,
-    // and the accumulated movement keeps the change at 0.2 per frame.
+    // The eyes step before the controller: the change written in one frame is applied in the next.
     s.step();
-    EXPECT_NEAR(s.right->GetMuscleContraction(M::LateralRectus) - before, 0.2f, 1e-4f);
-    s.step();
+    EXPECT_NEAR(s.right->GetMuscleContraction(M::LateralRectus) - before, 40 * gm.muscleDragPerPixel, 1e-4f);
+    // A finger held still holds the muscle where the drag put it: no drift, no creep.
+    s.step(10);
     const float dragged = s.right->GetMuscleContraction(M::LateralRectus);
-    EXPECT_NEAR(dragged - before, 0.4f, 1e-4f);
+    EXPECT_NEAR(dragged - before, 0.3f, 1e-4f);
     EXPECT_NEAR(s.right->GetMuscleContraction(M::MedialRectus), -dragged, 1e-6f);
 
-    gm.OnTapStop(fingerAt({sp.x - 200, sp.y}));
+    gm.OnTapStop(fingerAt({sp.x - 40, sp.y}));
     EXPECT_EQ(gm.xVelocity, 0.f);
     EXPECT_FALSE(gm.overDraggableMuscle);
     s.step(60);

@@ -1,7 +1,8 @@
 // The interface on every screen it is made for, measured the way the page measures it: the driver's
 // `get` gives each element's screen rectangle in device pixels, and the screen's pixel ratio
 // turns them into CSS pixels. On each screen, in the regular view, with either eye's panel open
-// (opened by pressing its button) and with the feedback form open: every control is a touch target
+// (opened by pressing its button), with the feedback form open, and in the muscle view with a
+// muscle's card and all labels: every control is a touch target
 // of 44 CSS pixels or more, body text is 14 CSS pixels or more and captions 12, texts fit their
 // boxes, nothing on the screen is cut by its edge or lies over another control, and no control
 // covers a pupil.
@@ -158,6 +159,7 @@ class Layout {
                 const std::string name = path.substr(path.rfind('/') + 1);
                 const std::string parent = path.substr(0, path.rfind('/'));
                 const bool caption = name == "Contraction Label" || name == "Strength Label" || name == "Pupil Hint" ||
+                                     path.find("/Muscle Labels/") != std::string::npos ||
                                      (name == "Label" && objects_.count(parent) &&
                                       objects_.at(parent)["components"].contains("button"));
                 EXPECT_GE(size, caption ? 12.f : 14.f) << path << " \"" << t["text"].get<std::string>() << "\"";
@@ -207,6 +209,24 @@ TEST(LayoutDriver, EveryScreenShowsTouchTargetsReadableTextAndUncoveredEyes) {
         l.press("Canvas/Lerp Targets/Top Elements/Feedback Button");
         l.step(5);
         l.check("feedback form open", "Canvas/Feedback Panel");
+    }
+}
+
+// The muscle view as a student uses it: entered by its button, a muscle tapped (its card open) and
+// every muscle labelled.
+TEST(LayoutDriver, TheMuscleViewWithItsCardAndLabelsFitsEveryScreen) {
+    for (const Profile& p : kProfiles) {
+        SCOPED_TRACE(p.name);
+        Layout l(p);
+        l.press(std::string(kPanel) + "Bottom Elements/Buttons/Muscle View Button");
+        l.step(120);
+        l.check("muscle view");
+        l.press("Head Root/Muscle View Models/Right Eye Muscles/Screen Left Muscle Colliders/LateralRectus");
+        l.step(3);
+        l.press("Canvas/Muscle View Panel/Label Muscles/Label Muscles Toggle");
+        l.step(3);
+        EXPECT_TRUE(l.get("Canvas/Muscle View Panel/Muscle Card")["activeInHierarchy"].get<bool>());
+        l.check("muscle view with a card and every muscle labelled");
     }
 }
 

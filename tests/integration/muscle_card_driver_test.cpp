@@ -17,8 +17,9 @@ constexpr const char* kEyes[] = {"Head Root/Muscle View Models/Right Eye Muscles
 constexpr const char* kAllMuscles[] = {"MedialRectus",   "LateralRectus",   "SuperiorRectus",
                                        "InferiorRectus", "SuperiorOblique", "InferiorOblique"};
 
-// What the card must say, in the textbook's words. The inferior oblique lies behind the inferior
-// rectus where a finger would tap its centre, so it is not in the table.
+// What the card must say, in the textbook's words, for each muscle tapped at its centre from the
+// view's start angle (the inferior oblique's centre lies where it crosses under the inferior
+// rectus).
 struct Expected {
     const char* collider;
     const char* title;
@@ -37,6 +38,9 @@ constexpr Expected kMuscles[] = {
      "Tertiary action: adduction"},
     {"SuperiorOblique", "Superior oblique",
      "Nerve: CN IV, trochlear nerve\nPrimary action: intorsion\nSecondary action: depression\n"
+     "Tertiary action: abduction"},
+    {"InferiorOblique", "Inferior oblique",
+     "Nerve: CN III, oculomotor nerve\nPrimary action: extorsion\nSecondary action: elevation\n"
      "Tertiary action: abduction"},
 };
 

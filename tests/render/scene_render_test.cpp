@@ -172,6 +172,18 @@ TEST_F(RenderTest, BlendShapesMorphAndUploadOnlyOnChange) {
     mesh->version++;
     draw(s.world);
     EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
+
+    // Vertices moved in place (the triangles kept) show once vertexVersion says so.
+    r->setBlendShapeWeight(0, 0);
+    draw(s.world);
+    for (auto& p : mesh->positions) p.x += 1.5f;
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
+    mesh->vertexVersion++;
+    draw(s.world);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 1);
+    EXPECT_GT(at(rightX, 60).r, 200);
+    EXPECT_LT(at(80, 60).r, 200);
 }
 
 TEST_F(RenderTest, ARendererWithABoneDrawsAtTheBonePose) {
