@@ -9,7 +9,8 @@ const std::vector<std::string_view>& iconNames() {
         "arrow-left",   "arrow-up", "chevron-right", "chevron-down", "chevron-left", "chevron-up",
         "play",         "pause",    "menu",          "disc",         "ring",         "star",
         "star-outline", "heart",    "info",          "eye",          "sliders",      "muscle",
-        "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil"};
+        "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil",
+        "double"};
     return names;
 }
 

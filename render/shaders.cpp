@@ -556,6 +556,11 @@ float icon(int id, vec2 p) {
                          min(segment(p, vec2(-0.42, 0.44), vec2(-0.62, 0.74)), segment(p, vec2(0.42, 0.44), vec2(0.62, 0.74))));
         return min(min(outline, length(e) - 0.36), rays - 0.08);
     }
+    if (id == 31) {                                                                       // double: two rings, one a little off the other
+        float a = abs(length(p - vec2(-0.3, 0.12)) - 0.52) - 0.1;
+        float b = abs(length(p - vec2(0.3, -0.12)) - 0.52) - 0.1;
+        return min(a, b);
+    }
     return length(p) - 0.9;
 }
 #endif

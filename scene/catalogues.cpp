@@ -143,6 +143,19 @@ lv::TextCatalogue german() {
         {"This eye fixes", "Dieses Auge fixiert"},
         {"Show deviation in prism dioptres", "Abweichung in Prismendioptrien zeigen"},
         {"Show the Hirschberg reading", "Hirschberg-Wert zeigen"},
+        {"What the patient sees", "Was der Patient sieht"},
+        {"Close the patient's view", "Patientensicht schließen"},
+        {"Double vision", "Doppelbilder"},
+        {"R", "R"},
+        {"L", "L"},
+        {"Red: right eye. White: left eye.", "Rot: rechtes Auge. Weiß: linkes Auge."},
+        {"One image", "Ein Bild"},
+        {"uncrossed, %1 PD apart", "ungekreuzt, %1 PD auseinander"},
+        {"crossed, %1 PD apart", "gekreuzt, %1 PD auseinander"},
+        {"right image lower by %1 PD", "rechtes Bild %1 PD tiefer"},
+        {"left image lower by %1 PD", "linkes Bild %1 PD tiefer"},
+        {"right image tilted %1\xC2\xB0", "rechtes Bild %1\xC2\xB0 gekippt"},
+        {"left image tilted %1\xC2\xB0", "linkes Bild %1\xC2\xB0 gekippt"},
     });
 }
 
@@ -271,6 +284,19 @@ lv::TextCatalogue spanish() {
         {"This eye fixes", "Este ojo fija"},
         {"Show deviation in prism dioptres", "Mostrar la desviación en dioptrías prismáticas"},
         {"Show the Hirschberg reading", "Mostrar la lectura de Hirschberg"},
+        {"What the patient sees", "Lo que ve el paciente"},
+        {"Close the patient's view", "Cerrar la vista del paciente"},
+        {"Double vision", "Visión doble"},
+        {"R", "D"},
+        {"L", "I"},
+        {"Red: right eye. White: left eye.", "Rojo: ojo derecho. Blanco: ojo izquierdo."},
+        {"One image", "Una imagen"},
+        {"uncrossed, %1 PD apart", "no cruzada, %1 DP de separación"},
+        {"crossed, %1 PD apart", "cruzada, %1 DP de separación"},
+        {"right image lower by %1 PD", "imagen derecha %1 DP más baja"},
+        {"left image lower by %1 PD", "imagen izquierda %1 DP más baja"},
+        {"right image tilted %1\xC2\xB0", "imagen derecha inclinada %1\xC2\xB0"},
+        {"left image tilted %1\xC2\xB0", "imagen izquierda inclinada %1\xC2\xB0"},
     });
 }
 
@@ -399,6 +425,19 @@ lv::TextCatalogue french() {
         {"This eye fixes", "Cet œil fixe"},
         {"Show deviation in prism dioptres", "Afficher la déviation en dioptries prismatiques"},
         {"Show the Hirschberg reading", "Afficher la mesure de Hirschberg"},
+        {"What the patient sees", "Ce que voit le patient"},
+        {"Close the patient's view", "Fermer la vue du patient"},
+        {"Double vision", "Vision double"},
+        {"R", "D"},
+        {"L", "G"},
+        {"Red: right eye. White: left eye.", "Rouge : œil droit. Blanc : œil gauche."},
+        {"One image", "Une image"},
+        {"uncrossed, %1 PD apart", "homonyme, %1 D d'écart"},
+        {"crossed, %1 PD apart", "croisée, %1 D d'écart"},
+        {"right image lower by %1 PD", "image droite plus basse de %1 D"},
+        {"left image lower by %1 PD", "image gauche plus basse de %1 D"},
+        {"right image tilted %1\xC2\xB0", "image droite inclinée de %1\xC2\xB0"},
+        {"left image tilted %1\xC2\xB0", "image gauche inclinée de %1\xC2\xB0"},
     });
 }
 

@@ -147,7 +147,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-196, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;

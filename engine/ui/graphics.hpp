@@ -32,6 +32,9 @@ class Image : public Graphic {
     Shape shape = Shape::Rect;
     float cornerRadius = 0; // RoundedRect, layout units
     std::string icon;       // Icon: a name the renderer knows (tinted by the colour)
+    // Rect and RoundedRect: drawn turned counter-clockwise by this many degrees about the
+    // rectangle's centre. Layout and hit tests keep the upright rectangle.
+    float rotation = 0;
 };
 
 class Text : public Graphic {

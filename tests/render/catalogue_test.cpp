@@ -51,6 +51,11 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "adduction", "abduction", "elevation", "depression", "intorsion",
                                      "extorsion", "none", "CN III, oculomotor nerve", "CN IV, trochlear nerve",
                                      "CN VI, abducens nerve",
+                                     // the patient's view's caption
+                                     "Red: right eye. White: left eye.", "One image", "uncrossed, %1 PD apart",
+                                     "crossed, %1 PD apart", "right image lower by %1 PD",
+                                     "left image lower by %1 PD", "right image tilted %1\xC2\xB0",
+                                     "left image tilted %1\xC2\xB0",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed};
