@@ -33,6 +33,20 @@ shoot tablet 2360x1640 2
 {"op":"screenshot","file":"$out/phone-pupils.png"}
 JSON
 
+# What the patient sees on a phone: a right CN IV palsy in the clinical model, the gaze sent down
+# and to the patient's left by a tap on the view's field (30% of its width and height).
+"$cli" --render --screen 1170x2532 --dpr 3 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNIV","value":true}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Patient View Button"}
+{"op":"pointer","phase":"down","x":375,"y":1826}
+{"op":"step","frames":2}
+{"op":"pointer","phase":"up","x":375,"y":1826}
+{"op":"step","frames":20}
+{"op":"screenshot","file":"$out/phone-patient-view.png"}
+JSON
+
 # The nine positions of gaze on a tablet (1180x820 points at 1.5x), the finger held where the
 # target lies on the gaze plane 3 units (30 cm) in front of the eyes: 25 degrees to either side,
 # 20 up and down. Laid out as the examiner sees them, the patient's right on the left; the eyes'
@@ -59,6 +73,6 @@ rm -r "$nine"
 
 # Smaller copies for the README.
 if command -v convert >/dev/null 2>&1 && convert -version >/dev/null 2>&1; then
-  for f in "$out"/{phone,tablet}-{regular,panel}.png; do convert "$f" -resize 50% "$f"; done
+  for f in "$out"/{phone,tablet}-{regular,panel}.png "$out"/phone-patient-view.png; do convert "$f" -resize 50% "$f"; done
 fi
 ls -l "$out"
