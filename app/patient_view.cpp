@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -142,9 +143,39 @@ void PatientView::place(ImageParts& parts, const DiplopiaImage& image, bool show
     if (parts.label) parts.label->color = c;
 }
 
+void PatientView::layOut() {
+    auto* rect = panel ? panel->getComponent<lv::RectTransform>() : nullptr;
+    lv::GameObject* parent = panel ? panel->parent() : nullptr;
+    if (!rect || !parent || !camera || !motility || !motility->rightEye || !motility->leftEye) return;
+    const lv::Placement p = lv::RectTransform::placementOf(*parent);
+    const lv::Rect units = p.local, pixels = p.screenRect();
+    if (units.height() <= 0 || units.width() <= 0) return;
+    const float perUnit = pixels.height() / units.height();
+    // The eyes and the face's edge beside the right eye, in the parent's units from its lower left.
+    auto toUnits = [&](lv::Vec3 world) {
+        const lv::Vec3 s = camera->worldToScreenPoint(world);
+        return lv::Vec2{(s.x - pixels.min.x) / perUnit, (s.y - pixels.min.y) / perUnit};
+    };
+    const lv::Vec2 right = toUnits(motility->rightEye->gameObject().position());
+    const lv::Vec2 left = toUnits(motility->leftEye->gameObject().position());
+    const float eyesTop = std::max(right.y, left.y) + kBrows;
+    const float room = units.height() - kTopBar - eyesTop;
+    float width = std::min(kPanelWidth, units.width() - 2 * kMargin), height = std::min(kPanelHeight, room);
+    if (room < kLowPanelHeight) {
+        // Beside the face: the right eye (on the screen's left) is as far from the face's edge as
+        // the eyes are apart.
+        const float faceLeft = std::min(right.x, left.x) - std::abs(right.x - left.x);
+        width = std::clamp(faceLeft - 2 * kMargin, 200.f, width);
+        height = kLowPanelHeight;
+    }
+    rect->setAnchors({0, 1}, {0, 1});
+    rect->setOffsets({kMargin, -kTopBar - height}, {kMargin + width, -kTopBar});
+}
+
 void PatientView::lateUpdate() {
     showPanel();
     if (!isShown()) return;
+    layOut();
     const Diplopia d = current();
     place(rightImage, d.right, true, !d.single);
     place(leftImage, d.left, !d.single, false);

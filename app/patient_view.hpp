@@ -5,6 +5,11 @@
 // Contract
 // - The panel (`panel`) is shown while the view is open and the regular view is up; Open, Close
 //   and Toggle are what its button in the top bar and its close button do. It starts closed.
+// - Layout: the panel keeps to the top left corner below the top bar, kPanelWidth units wide (or
+//   the screen's width less the margins), and as tall as kPanelHeight or the room above the eyes
+//   (where the camera shows them now) allows. Where that room is less than kLowPanelHeight (a
+//   phone held sideways) it keeps kLowPanelHeight and lies beside the face instead, as wide as
+//   the room left of the face.
 // - The target is a bar of light with a spot at its middle, drawn in `field`, a map of the
 //   patient's field of view as the patient sees it (their right on the right), kFieldHalfWidth
 //   degrees from the middle to either side and as many degrees per unit upwards. As in the
@@ -30,6 +35,7 @@
 #include <vector>
 
 namespace lv {
+class Camera;
 class Image;
 class RectTransform;
 class Text;
@@ -46,6 +52,9 @@ class PatientView : public lv::Component {
     LV_COMPONENT(PatientView)
 
     static constexpr float kFieldHalfWidth = 40.f; // degrees from the field's middle to its side
+    // Layout units.
+    static constexpr float kPanelWidth = 366, kPanelHeight = 270, kLowPanelHeight = 150;
+    static constexpr float kMargin = 12, kTopBar = 64, kBrows = 40;
 
     struct ImageParts {
         lv::RectTransform* rect = nullptr; // placed in the field by its anchors
@@ -62,6 +71,7 @@ class PatientView : public lv::Component {
     ImageParts rightImage, leftImage;
     lv::Text* caption = nullptr;
     lv::GameObject* gazePlane = nullptr;
+    lv::Camera* camera = nullptr; // shows the eyes: the panel keeps clear of them
     // The field's lines of latitude, each with its elevation in degrees: placed by the field's
     // height, hidden where they fall outside it.
     std::vector<std::pair<lv::RectTransform*, float>> latitudes;
@@ -86,6 +96,7 @@ class PatientView : public lv::Component {
 
   private:
     void showPanel();
+    void layOut();
     void place(ImageParts& parts, const DiplopiaImage& image, bool shown, bool red);
     bool open_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/gaze_field.hpp"
 #include "app/motility_model.hpp"
 #include "app/patient_view.hpp"
+#include "engine/camera.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/semantics.hpp"
@@ -48,10 +49,10 @@ void buildPatientView(lv::World& world) {
         return;
     }
 
-    // 366 units wide: the whole width of the narrowest phone held upright; on a low screen it
-    // keeps to the space left of the face, above the right eye's button.
-    lv::GameObject* panel = ui::rect(*regular, "Patient View", {0, 1}, {0, 1}, {12, -64 - 270}, {12 + 366, -64});
-    ui::lowPlacement(*panel, {0, 1}, {0, 1}, {12, -64 - 150}, {12 + 330, -64});
+    // The view lays the panel out for the screen and the eyes' place on it (PatientView::layOut).
+    using V = app::PatientView;
+    lv::GameObject* panel = ui::rect(*regular, "Patient View", {0, 1}, {0, 1}, {V::kMargin, -V::kTopBar - V::kPanelHeight},
+                                     {V::kMargin + V::kPanelWidth, -V::kTopBar});
     ui::image(*panel, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     panel->tag = ui::kIgnoreTag; // a touch on the panel turns nothing
     ui::describe(*panel, "What the patient sees")->role = lv::Semantics::Role::Panel;
@@ -94,6 +95,7 @@ void buildPatientView(lv::World& world) {
     view->panel = panel;
     view->field = field;
     view->gazePlane = plane;
+    view->camera = lv::Camera::main(world);
     panel->setActive(false);
 
     // Left of the feedback button, as the top bar's other round buttons.
