@@ -19,6 +19,7 @@ namespace app {
 namespace {
 constexpr lv::Color kRedImage{0.96f, 0.27f, 0.22f, 1};
 constexpr lv::Color kWhiteImage{1, 1, 1, 1};
+constexpr lv::Color kFusedImage{1, 0.62f, 0.66f, 1}; // red and white seen as one: pink
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +127,7 @@ void PatientView::start() {
     showPanel();
 }
 
-void PatientView::place(ImageParts& parts, const DiplopiaImage& image, bool shown, bool red) {
+void PatientView::place(ImageParts& parts, const DiplopiaImage& image, bool shown, lv::Color c) {
     if (!parts.rect) return;
     lv::GameObject& o = parts.rect->gameObject();
     if (o.activeSelf() != shown) o.setActive(shown);
@@ -134,7 +135,6 @@ void PatientView::place(ImageParts& parts, const DiplopiaImage& image, bool show
     const float halfHeight = fieldHalfHeight();
     const lv::Vec2 at{0.5f + 0.5f * image.x / kFieldHalfWidth, 0.5f + 0.5f * image.y / halfHeight};
     parts.rect->setAnchors(at, at);
-    const lv::Color c = red ? kRedImage : kWhiteImage;
     if (parts.bar) {
         parts.bar->rotation = image.tilt;
         parts.bar->color = c;
@@ -177,8 +177,8 @@ void PatientView::lateUpdate() {
     if (!isShown()) return;
     layOut();
     const Diplopia d = current();
-    place(rightImage, d.right, true, !d.single);
-    place(leftImage, d.left, !d.single, false);
+    place(rightImage, d.right, true, d.single ? kFusedImage : kRedImage);
+    place(leftImage, d.left, !d.single, kWhiteImage);
     if (rightImage.label) rightImage.label->gameObject().setActive(!d.single);
     const float halfHeight = fieldHalfHeight();
     for (auto& [line, degrees] : latitudes) {

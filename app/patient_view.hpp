@@ -14,7 +14,7 @@
 //   patient's field of view as the patient sees it (their right on the right), kFieldHalfWidth
 //   degrees from the middle to either side and as many degrees per unit upwards. As in the
 //   red-glass test, the right eye's image is red and the left eye's white; each carries its
-//   eye's letter. Fused images show as one white bar.
+//   eye's letter. Fused images show as one pink bar, as red and white seen together.
 // - The gaze: a finger on the face moves it as in the regular view; a finger pressed or dragged
 //   on the field sends the gaze to that place of the field (LookAt: the eyes follow a spoofed
 //   screen point on the gaze plane until a finger lands elsewhere).
@@ -97,7 +97,7 @@ class PatientView : public lv::Component {
   private:
     void showPanel();
     void layOut();
-    void place(ImageParts& parts, const DiplopiaImage& image, bool shown, bool red);
+    void place(ImageParts& parts, const DiplopiaImage& image, bool shown, lv::Color colour);
     bool open_ = false;
 };
 
