@@ -159,7 +159,7 @@ void PatientView::layOut() {
     const lv::Vec2 right = toUnits(motility->rightEye->gameObject().position());
     const lv::Vec2 left = toUnits(motility->leftEye->gameObject().position());
     const float eyesTop = std::max(right.y, left.y) + kBrows;
-    const float room = units.height() - kTopBar - eyesTop;
+    const float room = units.height() - kTop - eyesTop;
     float width = std::min(kPanelWidth, units.width() - 2 * kMargin), height = std::min(kPanelHeight, room);
     if (room < kLowPanelHeight) {
         // Beside the face: the right eye (on the screen's left) is as far from the face's edge as
@@ -169,7 +169,7 @@ void PatientView::layOut() {
         height = kLowPanelHeight;
     }
     rect->setAnchors({0, 1}, {0, 1});
-    rect->setOffsets({kMargin, -kTopBar - height}, {kMargin + width, -kTopBar});
+    rect->setOffsets({kMargin, -kTop - height}, {kMargin + width, -kTop});
 }
 
 void PatientView::lateUpdate() {

@@ -3,9 +3,10 @@
 // sees the images part and join as the gaze moves through the field.
 //
 // Contract
-// - The panel (`panel`) is shown while the view is open and the regular view is up; Open, Close
-//   and Toggle are what its button in the top bar and its close button do. It starts closed.
-// - Layout: the panel keeps to the top left corner below the top bar, kPanelWidth units wide (or
+// - The panel (`panel`) is shown while the view is open and the regular view is up; the Examine
+//   chooser opens it (Open, as its fade begins) and closes it (Close, once faded out). It starts
+//   closed.
+// - Layout: the panel keeps to the top left corner, kPanelWidth units wide (or
 //   the screen's width less the margins), and as tall as kPanelHeight or the room above the eyes
 //   (where the camera shows them now) allows. Where that room is less than kLowPanelHeight (a
 //   phone held sideways) it keeps kLowPanelHeight and lies beside the face instead, as wide as
@@ -53,8 +54,8 @@ class PatientView : public lv::Component {
 
     static constexpr float kFieldHalfWidth = 40.f; // degrees from the field's middle to its side
     // Layout units.
-    static constexpr float kPanelWidth = 366, kPanelHeight = 270, kLowPanelHeight = 150;
-    static constexpr float kMargin = 12, kTopBar = 64, kBrows = 40;
+    static constexpr float kPanelWidth = 366, kPanelHeight = 330, kLowPanelHeight = 150;
+    static constexpr float kMargin = 12, kTop = 12, kBrows = 40;
 
     struct ImageParts {
         lv::RectTransform* rect = nullptr; // placed in the field by its anchors
@@ -81,7 +82,6 @@ class PatientView : public lv::Component {
     bool isShown() const;
     void Open();
     void Close();
-    void Toggle() { open_ ? Close() : Open(); }
 
     Diplopia current() const;
     // The field's extent in degrees: half its width and half its height.

@@ -1,9 +1,10 @@
 // What the driver knows of the motility model: the ops that choose the model, the fixing eye and
-// the head's roll, the nine-gaze measurement, the model's part of `state`, each EYE's deviation,
+// the head's roll, the nine-gaze and Hess measurements, the model's part of `state`, each EYE's deviation,
 // and the MotilityModel's `get` entry.
 #include "driver/app_bindings.hpp"
 
 #include "app/eye.hpp"
+#include "app/gaze_charts.hpp"
 #include "app/motility_model.hpp"
 #include "app/patient_view.hpp"
 #include "engine/world.hpp"
@@ -91,43 +92,22 @@ json modelState(const MotilityModel& m) {
                        {"readout", m.readoutShown()}});
 }
 
-struct NinePosition {
-    const char* name;
-    float yaw, up;
-};
-constexpr float kNineYaw = 25, kNineUp = 20;
-constexpr NinePosition kNine[] = {
-    {"primary", 0, 0},           {"right", kNineYaw, 0},          {"left", -kNineYaw, 0},
-    {"up", 0, kNineUp},          {"down", 0, -kNineUp},           {"upRight", kNineYaw, kNineUp},
-    {"upLeft", -kNineYaw, kNineUp}, {"downRight", kNineYaw, -kNineUp}, {"downLeft", -kNineYaw, -kNineUp},
-};
-
 // The non-fixing eye's deviation in each of the nine positions, by the model in use; the scene
 // is not touched.
 json nineGaze(MotilityModel& m) {
-    const FixingEye fixing = m.fixingEye();
-    const bool rightFixes = fixing == FixingEye::Right;
-    Eye* other = rightFixes ? m.leftEye : m.rightEye;
-    if (!other) throw CommandError("this scene has no " + std::string(rightFixes ? "left" : "right") + " eye");
+    const std::optional<app::NineGaze> g = app::measureNineGaze(m);
+    if (!g) throw CommandError("this scene lacks an eye");
     json positions = json::object();
-    for (const NinePosition& p : kNine) {
-        const app::EyePose target = app::targetPose(p.yaw, p.up, m.headRoll(), other->isRightEye, m.parameters);
-        app::EyePose pose;
-        if (m.model() == MotilityModel::models::Clinical) {
-            const app::BinocularResult r = app::solveBinocular(m.inputFor(p.yaw, p.up), m.parameters);
-            pose = other->isRightEye ? r.right : r.left;
-        } else {
-            // The tracker's Euler angles for this line of sight: a pitch (positive down), then a yaw.
-            pose = app::poseOf(other->SeedRotationFor({-p.up, p.yaw, 0}), other->isRightEye);
-        }
-        const Deviation d = app::deviationOf(pose, target);
+    for (size_t i = 0; i < app::kNinePositions.size(); ++i) {
+        const app::GazeTarget& p = app::kNinePositions[i];
+        const Deviation& d = g->deviations[i];
         positions[p.name] = jsonObject({{"target", json::array({num(p.yaw), num(p.up)})},
                                         {"horizontal", num(d.horizontalPD)},
                                         {"vertical", num(d.verticalPD)},
                                         {"torsion", num(d.torsion)}});
     }
     return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
-                       {"fixing", eyeName(fixing)},
+                       {"fixing", eyeName(g->fixing)},
                        {"positions", positions}});
 }
 
@@ -172,6 +152,35 @@ json diplopiaJson(const app::PatientView& v, const MotilityModel& m) {
                        {"caption", v.describe(d)}});
 }
 
+json pointJson(lv::Vec2 p) {
+    return json::array({num(p.x), num(p.y)});
+}
+
+template <size_t N> json pointsJson(const std::array<lv::Vec2, N>& points) {
+    json a = json::array();
+    for (lv::Vec2 p : points) a.push_back(pointJson(p));
+    return a;
+}
+
+json hessField(const app::HessField& f) {
+    return jsonObject({{"plotted", eyeName(f.fixing == FixingEye::Right ? FixingEye::Left : FixingEye::Right)},
+                       {"centre", pointJson(f.centre)},
+                       {"inner", pointsJson(f.inner)},
+                       {"outer", pointsJson(f.outer)},
+                       {"outerArea", num(f.outerArea)},
+                       {"smaller", f.smaller}});
+}
+
+json hess(MotilityModel& m) {
+    const std::optional<app::HessChart> c = app::measureHess(m);
+    if (!c) throw CommandError("this scene lacks an eye");
+    return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
+                       {"targets", jsonObject({{"inner", pointsJson(app::hessTargets(app::kHessInner))},
+                                               {"outer", pointsJson(app::hessTargets(app::kHessOuter))}})},
+                       {"right", hessField(c->rightFixing)},
+                       {"left", hessField(c->leftFixing)}});
+}
+
 } // namespace
 
 void registerMotilityBindings(Bindings& b) {
@@ -204,6 +213,10 @@ void registerMotilityBindings(Bindings& b) {
     b.addOp("ninegaze", [](const json& cmd, const Context& ctx) {
         onlyFields(cmd, {});
         return nineGaze(modelOf(ctx));
+    });
+    b.addOp("hess", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {});
+        return hess(modelOf(ctx));
     });
 
     b.addOp("diplopia", [](const json& cmd, const Context& ctx) {

@@ -11,6 +11,7 @@
 
 #include <ctime>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,6 +157,9 @@ struct Services {
     const TextCatalogue* catalogue = nullptr;
     // The languages the system prefers, best first, as codes with optional regions ("de-AT").
     std::vector<std::string> preferredLanguages;
+    // Writes what is drawn as a PNG named `file` (a download on the page); "" on success, else
+    // the reason. Set by the automation driver to its screenshot path; empty where nothing draws.
+    std::function<std::string(const std::string& file)> saveScreenshot;
 };
 
 // `english` in the services' current language.

@@ -24,6 +24,7 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
 #include "scene/eye_panels.hpp"
+#include "scene/examination.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
@@ -313,7 +314,7 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
 // The motility model on the canvas, its panel switches, and the deviation readout: a small
 // two-line label just below the top bar, over the part of the screen that an open eye panel
 // leaves free, hidden until it is switched on.
-void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
+app::MotilityModel* buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
                         app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
     auto* model = canvas.addComponent<app::MotilityModel>();
     model->rightEye = &rightEye;
@@ -331,6 +332,7 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app
     model->readout = readout;
     model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
     readout->setActive(false);
+    return model;
 }
 
 void bindGestures(lv::Gestures& g, GameManager& m) {
@@ -420,10 +422,12 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
-    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
+    app::MotilityModel* model =
+        buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
+    if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements")) buildExamination(canvasObj, *topBar, *model);
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);

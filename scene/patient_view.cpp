@@ -6,6 +6,7 @@
 #include "app/patient_view.hpp"
 #include "engine/camera.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/fading_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
@@ -38,30 +39,28 @@ app::PatientView::ImageParts buildImage(lv::GameObject& field, const char* name,
 
 } // namespace
 
-void buildPatientView(lv::World& world) {
-    lv::GameObject* regular = world.require("Canvas/Lerp Targets/Default Panel");
-    lv::GameObject* topBar = world.require("Canvas/Lerp Targets/Top Elements");
-    lv::GameObject* plane = world.require("Gaze Plane");
-    auto* motility = world.findObjectOfType<app::MotilityModel>(true);
-    auto* manager = world.findObjectOfType<app::GameManager>(true);
-    if (!regular || !topBar || !plane || !motility || !manager) {
-        world.log.error("Patient view: the regular interface, the gaze plane or the motility model is missing");
-        return;
-    }
+PatientViewParts buildPatientView(lv::GameObject& canvas, app::MotilityModel& model) {
+    lv::World& world = canvas.world();
+    PatientViewParts parts;
+    lv::GameObject* root = ui::rect(canvas, "Patient View", {0, 0}, {1, 1});
+    parts.panel = root->addComponent<lv::FadingGroup>();
+    parts.panel->alpha = 0;
+    parts.panel->interactable = false;
+    parts.panel->blocksRaycasts = false;
 
-    // The view lays the panel out for the screen and the eyes' place on it (PatientView::layOut).
+    // The view lays the card out for the screen and the eyes' place on it (PatientView::layOut).
     using V = app::PatientView;
-    lv::GameObject* panel = ui::rect(*regular, "Patient View", {0, 1}, {0, 1}, {V::kMargin, -V::kTopBar - V::kPanelHeight},
-                                     {V::kMargin + V::kPanelWidth, -V::kTopBar});
+    lv::GameObject* panel = ui::rect(*root, "Card", {0, 1}, {0, 1}, {V::kMargin, -V::kTop - V::kPanelHeight},
+                                     {V::kMargin + V::kPanelWidth, -V::kTop});
     ui::image(*panel, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    panel->tag = ui::kIgnoreTag; // a touch on the panel turns nothing
+    panel->tag = ui::kIgnoreTag; // a touch on the card turns nothing
     ui::describe(*panel, "What the patient sees")->role = lv::Semantics::Role::Panel;
 
     lv::GameObject* title = ui::rect(*panel, "Title", {0, 1}, {1, 1}, {12, -40}, {-52, -4});
     ui::text(*title, "What the patient sees", ui::kHeading, ui::kInk, lv::Text::HAlign::Left,
              lv::Text::VAlign::Middle, true);
     lv::GameObject* close = ui::rect(*panel, "Close Button", {1, 1}, {1, 1}, {-50, -46}, {-2, 2});
-    lv::Button* closeButton = ui::iconButton(*close, "close", "", {1, 1, 1, 0});
+    parts.close = ui::iconButton(*close, "close", "", {1, 1, 1, 0});
     ui::describe(*close, "Close the patient's view", true);
 
     // The field of view as the patient sees it, their right on the right.
@@ -73,8 +72,7 @@ void buildPatientView(lv::World& world) {
     // A place to press, with nothing to activate: the gaze also follows a finger on the face.
     ui::describe(*fieldObj, "")->role = lv::Semantics::Role::Hidden;
 
-    // The view's component stays active while its panel is hidden, to show it again.
-    auto* view = regular->createChild("Patient View Controller")->addComponent<app::PatientView>();
+    auto* view = root->createChild("Patient View Controller")->addComponent<app::PatientView>();
     for (int deg = -30; deg <= 30; deg += 10) {
         const float u = 0.5f + 0.5f * float(deg) / app::PatientView::kFieldHalfWidth;
         lv::GameObject* line = ui::rect(*fieldObj, "Meridian " + std::to_string(deg), {u, 0}, {u, 1}, {-0.5f, 0}, {0.5f, 0});
@@ -90,20 +88,16 @@ void buildPatientView(lv::World& world) {
     view->caption = ui::text(*caption, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle);
     ui::describe(*caption, "Double vision")->role = lv::Semantics::Role::Status;
 
-    view->manager = manager;
-    view->motility = motility;
+    view->manager = world.findObjectOfType<app::GameManager>(true);
+    view->motility = &model;
     view->panel = panel;
     view->field = field;
-    view->gazePlane = plane;
+    view->gazePlane = world.find("Gaze Plane");
     view->camera = lv::Camera::main(world);
+    if (!view->gazePlane || !view->camera) world.log.error("Patient view: no gaze plane or main camera");
     panel->setActive(false);
-
-    // Left of the feedback button, as the top bar's other round buttons.
-    lv::GameObject* open = ui::rect(*topBar, "Patient View Button", {1, 1}, {1, 1}, {-184, -52}, {-136, -4});
-    lv::Button* openButton = ui::iconButton(*open, "double", "");
-    ui::describe(*open, "What the patient sees");
-    openButton->onClick.add([view] { view->Toggle(); });
-    closeButton->onClick.add([view] { view->Close(); });
+    parts.view = view;
+    return parts;
 }
 
 } // namespace scene

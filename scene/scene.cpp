@@ -23,7 +23,6 @@
 #include "scene/feedback.hpp"
 #include "scene/interface.hpp"
 #include "scene/presentation.hpp"
-#include "scene/patient_view.hpp"
 #include "scene/reflection_dots.hpp"
 
 namespace scene {
@@ -179,7 +178,6 @@ void buildScene(lv::World& world) {
     lv::GameObject* canvas = world.find("Canvas");
     fillCredits(*canvas);
     buildFeedbackPanel(*canvas);
-    buildPatientView(world);
     dressAnatomy(world, *manager, eyes);
     buildPresentation(world);
 }

@@ -39,10 +39,13 @@ JSON
 {"op":"step","frames":5}
 {"op":"model","name":"clinical"}
 {"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNIV","value":true}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Patient View Button"}
-{"op":"pointer","phase":"down","x":375,"y":1826}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":30}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/What the patient sees Button"}
+{"op":"step","frames":30}
+{"op":"pointer","phase":"down","x":375,"y":1856}
 {"op":"step","frames":2}
-{"op":"pointer","phase":"up","x":375,"y":1826}
+{"op":"pointer","phase":"up","x":375,"y":1856}
 {"op":"step","frames":20}
 {"op":"screenshot","file":"$out/phone-patient-view.png"}
 JSON

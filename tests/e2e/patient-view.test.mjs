@@ -1,4 +1,4 @@
-// The patient's view on a phone, by real touches: the top bar's button opens it, a tap on its field
+// The patient's view on a phone, by real touches: the Examine chooser opens it, a tap on its field
 // sends the gaze there, and with a right CN VI palsy in the clinical model the picture shows the
 // two images apart, the right eye's red one to the right of the white one (uncrossed diplopia).
 import { test, before, after } from 'node:test';
@@ -12,7 +12,7 @@ let server, browser;
 before(async () => ({ server, browser } = await startServerAndBrowser()));
 after(() => stopServerAndBrowser({ server, browser }));
 
-const PANEL = 'Canvas/Lerp Targets/Default Panel/Patient View';
+const PANEL = 'Canvas/Patient View/Card';
 const PALSY = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNVI';
 
 async function tap(touch, at) {
@@ -30,7 +30,10 @@ test('the patient\'s view opens by touch and shows the uncrossed images of a CN 
     await must(page, { op: 'model', name: 'clinical' });
     await must(page, { op: 'set', path: PALSY, value: true });
     const touch = await touchScreen(page);
-    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Patient View Button'));
+    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Examine Button'));
+    await until(async () => (await must(page, { op: 'get', path: 'Canvas/Examine Chooser' }))
+      .object.components.fadingGroup.alpha > 0.99, 'the Examine chooser');
+    await tap(touch, await elementOnScreen(page, 'Canvas/Examine Chooser/Card/Entries/What the patient sees Button'));
     await until(async () => (await must(page, { op: 'state' })).patientView.shown, 'the patient\'s view open');
 
     // Towards the weak lateral rectus' field (the right of the field is the patient's right), not so

@@ -65,13 +65,14 @@ TEST_F(KeyboardDriverTest, ViewsListNamedControlsInReadingOrder) {
     std::vector<std::string> names;
     for (const json& n : regular) names.push_back(n["name"]);
     // The top bar first, then the eye buttons, then the bottom bar from the left.
-    const std::vector<std::string> want = {"What the patient sees", "Feedback", "About Lorvane", "Right eye",
-                                           "Left eye", "Muscles",  "Pupils",        "Blink",     "Reset"};
+    const std::vector<std::string> want = {"Examine", "Feedback", "About Lorvane", "Right eye", "Left eye",
+                                           "Muscles", "Pupils",   "Blink",         "Reset"};
     EXPECT_EQ(names, want);
     for (const json& n : regular) EXPECT_EQ(n["role"], "button") << n.dump();
 
     // The feedback form: a form holding its stars, the comment field and the close control.
-    tabTo("Feedback");
+    key("Tab"); // Examine
+    key("Tab"); // Feedback
     key("Enter");
     step(30);
     json form = nodes();

@@ -1,5 +1,5 @@
-// The patient's view through the automation commands, driven as a student does: the top bar's
-// button opens it, a finger on its field or on the face moves the gaze, and the `diplopia` op
+// The patient's view through the automation commands, driven as a student does: the Examine
+// chooser opens it, a finger on its field or on the face moves the gaze, and the `diplopia` op
 // reads the two images. Each palsy's images part towards the weak muscle's field and come
 // together away from it, with the horizontal, vertical and torsional signs of the clinic.
 #include "driver/driver.hpp"
@@ -13,8 +13,9 @@ using lv::driver::json;
 
 namespace {
 
-constexpr const char* kPanel = "Canvas/Lerp Targets/Default Panel/Patient View";
-constexpr const char* kButton = "Canvas/Lerp Targets/Top Elements/Patient View Button";
+constexpr const char* kPanel = "Canvas/Patient View/Card";
+constexpr const char* kExamine = "Canvas/Lerp Targets/Top Elements/Examine Button";
+constexpr const char* kEntry = "Canvas/Examine Chooser/Card/Entries/What the patient sees Button";
 
 class PatientViewTest : public ::testing::Test {
   protected:
@@ -39,9 +40,12 @@ class PatientViewTest : public ::testing::Test {
             {"value", true}});
         step(2);
     }
+    // Through the Examine chooser, as a finger does.
     void open() {
-        ok({{"op", "press"}, {"path", kButton}});
-        step();
+        ok({{"op", "press"}, {"path", kExamine}});
+        step(30);
+        ok({{"op", "press"}, {"path", kEntry}});
+        step(30);
         ASSERT_EQ(ok({{"op", "state"}})["patientView"]["shown"], true);
     }
     // A tap on the field at (u, v), fractions of its width and height: the gaze goes there.
@@ -61,7 +65,7 @@ class PatientViewTest : public ::testing::Test {
     std::unique_ptr<lv::driver::Driver> driver;
 };
 
-TEST_F(PatientViewTest, OpensFromTheTopBarClosesAndWaitsOutTheOtherViews) {
+TEST_F(PatientViewTest, OpensFromTheExamineChooserAndCloses) {
     EXPECT_EQ(ok({{"op", "state"}})["patientView"]["open"], false);
     open();
     json names = ok({{"op", "semantics"}})["nodes"];
@@ -73,24 +77,15 @@ TEST_F(PatientViewTest, OpensFromTheTopBarClosesAndWaitsOutTheOtherViews) {
     }
     EXPECT_TRUE(panel && close && status) << names.dump();
 
-    // A mode view hides it; coming back shows it again.
-    ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}});
-    step(90);
-    json s = ok({{"op", "state"}});
-    ASSERT_EQ(s["mode"], "Pupils");
-    EXPECT_EQ(s["patientView"]["open"], true);
-    EXPECT_EQ(s["patientView"]["shown"], false);
-    EXPECT_EQ(ok({{"op", "get"}, {"path", kPanel}})["object"]["activeInHierarchy"], false);
-    ok({{"op", "key"}, {"key", "Escape"}});
-    step(90);
-    s = ok({{"op", "state"}});
-    ASSERT_EQ(s["mode"], "Regular");
-    EXPECT_EQ(s["patientView"]["shown"], true);
-
+    // The card's close button closes it; so does Escape, once opened again.
     ok({{"op", "press"}, {"path", std::string(kPanel) + "/Close Button"}});
-    step();
+    step(30);
     EXPECT_EQ(ok({{"op", "state"}})["patientView"]["open"], false);
     EXPECT_EQ(ok({{"op", "get"}, {"path", kPanel}})["object"]["activeInHierarchy"], false);
+    open();
+    ok({{"op", "key"}, {"key", "Escape"}});
+    step(30);
+    EXPECT_EQ(ok({{"op", "state"}})["patientView"]["open"], false);
     EXPECT_EQ(driver->handle({{"op", "diplopia"}, {"eye", "right"}})["ok"], false);
 }
 

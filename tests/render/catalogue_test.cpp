@@ -56,6 +56,9 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "crossed, %1 PD apart", "right image lower by %1 PD",
                                      "left image lower by %1 PD", "right image tilted %1\xC2\xB0",
                                      "left image tilted %1\xC2\xB0",
+                                     // the examination views' runtime texts
+                                     "Left eye fixing", "H %1 · V %2 PD\nT %3°", "Left eye, right eye fixing",
+                                     "Right eye, left eye fixing",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
                                      app::FeedbackPanel::kSendFailed};
