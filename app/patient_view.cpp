@@ -166,7 +166,7 @@ void PatientView::layOut() {
         // the eyes are apart.
         const float faceLeft = std::min(right.x, left.x) - std::abs(right.x - left.x);
         width = std::clamp(faceLeft - 2 * kMargin, 200.f, width);
-        height = kLowPanelHeight;
+        height = std::clamp(units.height() - kTop - kMargin, kLowPanelHeight, kPanelHeight);
     }
     rect->setAnchors({0, 1}, {0, 1});
     rect->setOffsets({kMargin, -kTop - height}, {kMargin + width, -kTop});

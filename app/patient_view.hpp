@@ -9,8 +9,8 @@
 // - Layout: the panel keeps to the top left corner, kPanelWidth units wide (or
 //   the screen's width less the margins), and as tall as kPanelHeight or the room above the eyes
 //   (where the camera shows them now) allows. Where that room is less than kLowPanelHeight (a
-//   phone held sideways) it keeps kLowPanelHeight and lies beside the face instead, as wide as
-//   the room left of the face.
+//   phone held sideways) it lies beside the face instead, as wide as the room left of the face
+//   and as tall as the screen allows (the regular interface is faded out while the view is up).
 // - The target is a bar of light with a spot at its middle, drawn in `field`, a map of the
 //   patient's field of view as the patient sees it (their right on the right), kFieldHalfWidth
 //   degrees from the middle to either side and as many degrees per unit upwards. As in the
