@@ -34,7 +34,11 @@ test('the patient\'s view opens by touch and shows the uncrossed images of a CN 
     await until(async () => (await must(page, { op: 'get', path: 'Canvas/Examine Chooser' }))
       .object.components.fadingGroup.alpha > 0.99, 'the Examine chooser');
     await tap(touch, await elementOnScreen(page, 'Canvas/Examine Chooser/Card/Entries/What the patient sees Button'));
-    await until(async () => (await must(page, { op: 'state' })).patientView.shown, 'the patient\'s view open');
+    await until(async () => {
+      const g = (await must(page, { op: 'get', path: 'Canvas/Patient View' })).object.components.fadingGroup;
+      return g.alpha > 0.99 && g.interactable;
+    }, 'the patient\'s view faded in');
+    assert.equal((await must(page, { op: 'state' })).patientView.shown, true);
 
     // Towards the weak lateral rectus' field (the right of the field is the patient's right), not so
     // far that the false image leaves the field.
