@@ -60,6 +60,7 @@ class FadingGroup;
 class PinchZoom;
 class RectTransform;
 class SkinnedMeshRenderer;
+class TouchDrag;
 struct Material;
 struct Finger;
 } // namespace lv
@@ -80,6 +81,9 @@ class GameManager : public lv::Component {
     gameMode currentMode = gameMode::Regular;
     bool animating = false;                  // a view transition runs
     lv::GameObject* tool = nullptr;          // the examination tool that is present
+    // The regular view's occluder while the cover test shows it (CoverTest): while a finger
+    // holds it the eyes keep their gaze, as a patient keeps fixing while the examiner covers.
+    lv::TouchDrag* occluderDrag = nullptr;
     Eye* rightEye = nullptr;                 // set with the scene
     Eye* leftEye = nullptr;                  // set with the scene
     lv::SkinnedMeshRenderer* head = nullptr; // the head mesh; its parent is what breathing moves

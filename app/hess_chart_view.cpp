@@ -124,11 +124,18 @@ void HessChartView::lateUpdate() {
     };
     titled(left, "Left eye, right eye fixing", measured_->rightFixing.smaller);
     titled(right, "Right eye, left eye fixing", measured_->leftFixing.smaller);
-    draw(left, measured_->rightFixing, leftTexture_);
-    draw(right, measured_->leftFixing, rightTexture_);
+    // Both grids reach kGridReach, or further in steps of 5 degrees to take every point: one scale
+    // for both, so that the fields' sizes compare.
+    float reach = kGridReach;
+    for (const HessField* f : {&measured_->rightFixing, &measured_->leftFixing})
+        for (const auto* pts : {&f->inner, &f->outer})
+            for (lv::Vec2 p : *pts) reach = std::max({reach, std::abs(p.x) + 3, std::abs(p.y) + 3});
+    reach = std::min(90.f, 5 * std::ceil(reach / 5));
+    draw(left, measured_->rightFixing, reach, leftTexture_);
+    draw(right, measured_->leftFixing, reach, rightTexture_);
 }
 
-void HessChartView::draw(Chart& chart, const HessField& field, std::shared_ptr<lv::Texture>& texture) {
+void HessChartView::draw(Chart& chart, const HessField& field, float reach, std::shared_ptr<lv::Texture>& texture) {
     if (!chart.picture || built_->width <= 0 || built_->height <= 0) return;
     const int w = built_->width, h = built_->height;
     texture->width = w;
@@ -138,16 +145,17 @@ void HessChartView::draw(Chart& chart, const HessField& field, std::shared_ptr<l
     Canvas c{w, h, texture->rgba};
     c.clear(kPaper);
     const float side = float(std::min(w, h)) * 0.94f;
-    const float scale = side * 0.5f / kGridReach; // pixels per degree
+    const float scale = side * 0.5f / reach; // pixels per degree
     const lv::Vec2 mid{float(w) * 0.5f, float(h) * 0.5f};
     auto at = [&](lv::Vec2 deg) { return mid + deg * scale; };
     const float px = std::max(1.f, side / 360.f); // a line's unit width
     // The tangent grid.
-    for (int d = -35; d <= 35; d += 5) {
+    const int lines = int(reach);
+    for (int d = -lines; d <= lines; d += 5) {
         const Rgb col = d == 0 ? kAxis : d % 15 == 0 ? kMajor : kFine;
         const float r = (d == 0 ? 0.9f : 0.5f) * px;
-        c.segment(at({float(d), -kGridReach}), at({float(d), kGridReach}), r, col);
-        c.segment(at({-kGridReach, float(d)}), at({kGridReach, float(d)}), r, col);
+        c.segment(at({float(d), -reach}), at({float(d), reach}), r, col);
+        c.segment(at({-reach, float(d)}), at({reach, float(d)}), r, col);
     }
     // The normal fields, then the measured ones.
     for (float radius : {kHessInner, kHessOuter}) {

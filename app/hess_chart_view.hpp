@@ -2,15 +2,17 @@
 // right), the left eye's chart on the left.
 //
 // Contract
-// - Two charts, each the tangent grid (a line every 5 degrees to 35, the axes stronger), the
+// - Two charts, each the tangent grid (a line every 5 degrees to 35, or as far as a point of either chart lies, one scale for both;
+//   the axes stronger), the
 //   normal fields (the squares through the inner targets at 15 degrees and the outer ones at 30)
 //   and the plotted eye's measured fields joined in order, with a dot at each point: the numbers
 //   of measureHess (the driver's `hess`). Each chart's title names the plotted and the fixing eye;
 //   the clearly smaller field carries the note that marks it as the palsied eye's.
 // - The charts are drawn in software into one texture per chart, once per change: while the
 //   panel is active, the late step compares what they depend on (the model, the head roll, both
-//   eyes' strengths, the charts' size in pixels) with what they were drawn for. On an upright
-//   screen the charts stand one above the other, otherwise side by side.
+//   eyes' strengths, the charts' size in pixels) with what they were drawn for, and draws them
+//   again on a change and when the view opens. On an upright screen the charts stand one above
+//   the other, otherwise side by side.
 // - SavePicture writes the screen as a PNG through the platform's screenshot path
 //   (lv::Services::saveScreenshot: a download on the page), once the frame is drawn; a failure is
 //   logged.
@@ -41,7 +43,7 @@ class HessChartView : public lv::Component {
     LV_COMPONENT(HessChartView)
 
     static constexpr const char* kFileName = "hess-chart.png";
-    static constexpr float kGridReach = 35; // degrees from the centre to the grid's edge
+    static constexpr float kGridReach = 35; // degrees from the centre to the grid's edge, at least
 
     struct Chart {
         lv::RectTransform* holder = nullptr; // the chart's half of the area
@@ -57,6 +59,8 @@ class HessChartView : public lv::Component {
     // The last save's outcome: "" before any, "saved", or the reason it failed.
     const std::string& lastSave() const { return lastSave_; }
     void SavePicture();
+    // Draws again at the next late step whatever changed (the view opening).
+    void Invalidate() { built_.reset(); }
 
     void start() override;
     void lateUpdate() override;
@@ -72,7 +76,7 @@ class HessChartView : public lv::Component {
     };
     Inputs inputsNow() const;
     void layOut(bool upright);
-    void draw(Chart& chart, const HessField& field, std::shared_ptr<lv::Texture>& texture);
+    void draw(Chart& chart, const HessField& field, float reach, std::shared_ptr<lv::Texture>& texture);
     lv::Routine SaveAfterFrame();
     std::optional<Inputs> built_;
     std::optional<HessChart> measured_;

@@ -146,10 +146,12 @@ void NineGazeView::requestPictures(const Inputs& in) {
         c.target = texture_;
         c.x = column * tw, c.y = row * th, c.width = tw, c.height = th;
         c.camera = camera;
-        c.prepare = [this, i, p, fixing, tw, th] {
+        c.prepare = [this, p, fixing] {
             Eye& r = *model->rightEye;
             Eye& l = *model->leftEye;
-            if (i == 0) {
+            // The first picture drawn keeps the live pose and frames the camera.
+            if (!held_) {
+                held_ = true;
                 heldRight_ = r.gameObject().rotation();
                 heldLeft_ = l.gameObject().rotation();
                 // Framed on the eyes where they are now (the head breathes).
@@ -165,7 +167,6 @@ void NineGazeView::requestPictures(const Inputs& in) {
                 };
                 camera->fieldOfView = angle(frameHeight * iod);
                 camera->minHorizontalFov = angle(frameWidth * iod);
-                (void)tw, (void)th;
             }
             if (const std::optional<EyePair> poses = posesFor(*model, p.yaw, p.up, fixing)) {
                 r.PoseForPicture(poses->right);
@@ -174,7 +175,10 @@ void NineGazeView::requestPictures(const Inputs& in) {
         };
         views.push_back(std::move(c));
     }
+    held_ = false;
     world().captures.request(std::move(views), [this] {
+        if (!held_) return;
+        held_ = false;
         model->rightEye->RestoreAfterPicture(heldRight_);
         model->leftEye->RestoreAfterPicture(heldLeft_);
     });

@@ -9,9 +9,9 @@
 // - The pictures are drawn once per change and then shown: while the view's panel is active, the
 //   late step compares what the pictures depend on (the model, the fixing eye, the head roll, both
 //   eyes' strengths and pupils, the tiles' size in pixels) with what they were last built for;
-//   on a change it measures again, rewrites the labels and asks the renderer for nine scene
-//   captures into one texture (lv::SceneCaptures), each capture posing both eyes and their lids
-//   for its tile (Eye::PoseForPicture) and the last one putting them back. Without a renderer the
+//   on a change, and when the view opens, it measures again, rewrites the labels and asks the
+//   renderer for nine scene captures into one texture (lv::SceneCaptures), each capture posing
+//   both eyes and their lids for its tile (Eye::PoseForPicture) and the last one putting them back. Without a renderer the
 //   labels still follow; the pictures stay blank.
 // - Tapping a tile sends the live eyes there: the gaze target is held at the screen point where
 //   the leading eye looks in that direction (GameManager::eyeSpoofPosition), as far as the gaze
@@ -65,6 +65,9 @@ class NineGazeView : public lv::Component {
     // The eye region each picture frames, in interocular distances: at least this wide and tall.
     float frameWidth = 2.6f, frameHeight = 0.9f;
 
+    // Builds again at the next late step whatever changed (the view opening: a lost graphics
+    // context took the pictures with it).
+    void Invalidate() { built_.reset(); }
     // Sends the live eyes to tile `index`'s gaze.
     void LookAt(size_t index);
     // What the tiles show now (empty before the first build).
@@ -95,6 +98,7 @@ class NineGazeView : public lv::Component {
     uint64_t builds_ = 0;
     bool missingLogged_ = false;
     // The live eyes' rotations while the pictures are drawn.
+    bool held_ = false;
     lv::Quat heldRight_, heldLeft_;
 };
 

@@ -44,6 +44,8 @@ void registerStandardBindings(Bindings& bindings) {
     registerPresentationBindings(bindings);
     registerOverlayBindings(bindings);
     registerMotilityBindings(bindings);
+    registerExaminationBindings(bindings);
+    registerCaseBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {

@@ -3,7 +3,9 @@
 // and the MotilityModel's `get` entry.
 #include "driver/app_bindings.hpp"
 
+#include "app/cover_test.hpp"
 #include "app/eye.hpp"
+#include "app/game_manager.hpp"
 #include "app/gaze_charts.hpp"
 #include "app/motility_model.hpp"
 #include "app/patient_view.hpp"
@@ -84,12 +86,64 @@ json deviationJson(const Deviation& d) {
                        {"verticalPD", num(d.verticalPD)}});
 }
 
+const char* coverName(MotilityModel::covers c) {
+    switch (c) {
+    case MotilityModel::covers::Right:
+        return "right";
+    case MotilityModel::covers::Left:
+        return "left";
+    case MotilityModel::covers::None:
+        break;
+    }
+    return "none";
+}
+
+const char* baseName(app::PrismBase b) {
+    switch (b) {
+    case app::PrismBase::In:
+        return "in";
+    case app::PrismBase::Out:
+        return "out";
+    case app::PrismBase::Up:
+        return "up";
+    case app::PrismBase::Down:
+        break;
+    }
+    return "down";
+}
+
+json prismJson(const MotilityModel& m) {
+    const MotilityModel::Prism& p = m.prism();
+    if (p.dioptres == 0) return nullptr;
+    return jsonObject({{"eye", p.rightEye ? "right" : "left"}, {"pd", p.dioptres}, {"base", baseName(p.base)}});
+}
+
 json modelState(const MotilityModel& m) {
     return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
                        {"fixing", eyeName(m.fixingEye())},
                        {"fixingChoice", choiceName(m.fixingChoice())},
                        {"headTilt", num(m.headRoll())},
-                       {"readout", m.readoutShown()}});
+                       {"readout", m.readoutShown()},
+                       {"cover", coverName(m.cover())},
+                       {"prism", prismJson(m)},
+                       {"refixing", m.refixing()}});
+}
+
+std::string prismSteps() {
+    std::string list;
+    for (int s : MotilityModel::kPrismSteps) list += (list.empty() ? "" : ", ") + std::to_string(s);
+    return list;
+}
+
+app::CoverTest& coverTestOf(const Context& ctx) {
+    app::CoverTest* t = ctx.world.findObjectOfType<app::CoverTest>(true);
+    if (!t) throw CommandError("this scene has no cover test");
+    const app::GameManager* g = ctx.world.findObjectOfType<app::GameManager>(true);
+    if (g && (g->currentMode != app::GameManager::gameMode::Regular || g->changingView()))
+        throw CommandError("the cover test is done in the regular view, and no view change may be under way");
+    if (!t->shown())
+        throw CommandError("the cover test is not open: open it from the Examine chooser (\"Cover test\")");
+    return *t;
 }
 
 // The non-fixing eye's deviation in each of the nine positions, by the model in use; the scene
@@ -208,6 +262,34 @@ void registerMotilityBindings(Bindings& b) {
                                describeValue(cmd.at("degrees")) + ")");
         MotilityModel& m = modelOf(ctx);
         m.SetHeadTilt(float(d));
+        return modelState(m);
+    });
+    b.addOp("cover", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"eye"});
+        const std::string eye = choiceField(cmd, "eye", {"right", "left", "none"});
+        MotilityModel& m = modelOf(ctx);
+        app::CoverTest& t = coverTestOf(ctx);
+        t.CoverEye(eye == "right"  ? MotilityModel::covers::Right
+                   : eye == "left" ? MotilityModel::covers::Left
+                                   : MotilityModel::covers::None);
+        return modelState(m);
+    });
+    b.addOp("prism", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"eye", "pd", "base"});
+        const std::string eye = choiceField(cmd, "eye", {"right", "left"});
+        const json& pdField = field(cmd, "pd");
+        const double pd = numberFromJson(pdField, label(cmd, "pd"));
+        if (!(pd == std::floor(pd)) || !(pd == 0 || MotilityModel::isPrismStep(int(pd))))
+            throw CommandError(label(cmd, "pd") + " must be 0 (no prism) or a power of the prism bar: " + prismSteps() +
+                               " (got " + describeValue(pdField) + ")");
+        app::PrismBase base = app::PrismBase::Out;
+        if (pd != 0 || cmd.contains("base")) {
+            const std::string b = choiceField(cmd, "base", {"in", "out", "up", "down"});
+            base = b == "in" ? app::PrismBase::In : b == "out" ? app::PrismBase::Out : b == "up" ? app::PrismBase::Up : app::PrismBase::Down;
+        }
+        MotilityModel& m = modelOf(ctx);
+        m.SetPrism({.rightEye = eye == "right", .dioptres = int(pd), .base = base});
+        if (app::CoverTest* t = ctx.world.findObjectOfType<app::CoverTest>(true)) t->RefreshPrism();
         return modelState(m);
     });
     b.addOp("ninegaze", [](const json& cmd, const Context& ctx) {

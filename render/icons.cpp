@@ -10,7 +10,8 @@ const std::vector<std::string_view>& iconNames() {
         "play",         "pause",    "menu",          "disc",         "ring",         "star",
         "star-outline", "heart",    "info",          "eye",          "sliders",      "muscle",
         "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil",
-        "double"};
+        "occluder",     "prism-base-down", "prism-base-up", "prism-base-left", "prism-base-right",
+        "grid",         "double"};
     return names;
 }
 

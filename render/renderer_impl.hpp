@@ -43,7 +43,7 @@ struct Renderer::Impl {
         GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
             lightDir, lightColor, surface, viewport;
         int lights = 0;
-        long frame = -1; // the frame whose camera and lights it was last given
+        long frame = -1; // the drawScene pass whose camera and lights it was last given
         // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
         float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1};
         // The same for the camera's and the lights' uniforms, once it has been given them.

@@ -1,6 +1,8 @@
-// Sections: the views' table; the chooser; the nine positions; the Hess chart; the builder.
+// Sections: the views' table; the chooser; the nine positions; the Hess chart; the cover test;
+// the builder.
 #include "scene/examination.hpp"
 
+#include "app/cover_test.hpp"
 #include "app/examination.hpp"
 #include "app/hess_chart_view.hpp"
 #include "app/motility_model.hpp"
@@ -8,6 +10,7 @@
 #include "app/patient_view.hpp"
 #include "engine/camera.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/graphics.hpp"
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/semantics.hpp"
@@ -31,6 +34,7 @@ struct Built {
 
 Built buildNinePositions(lv::GameObject& canvas, app::MotilityModel& model);
 Built buildHessChart(lv::GameObject& canvas, app::MotilityModel& model);
+Built buildCoverTestView(lv::GameObject& canvas, app::MotilityModel& model);
 Built buildPatientsView(lv::GameObject& canvas, app::MotilityModel& model);
 
 // ---- The views ----------------------------------------------------------------------------------
@@ -45,6 +49,7 @@ struct ViewEntry {
 const ViewEntry kViews[] = {
     {"ninegaze", "eye", "Nine positions", buildNinePositions},
     {"hess", "plus", "Hess chart", buildHessChart},
+    {"cover", "occluder", "Cover test", buildCoverTestView},
     {"diplopia", "double", "What the patient sees", buildPatientsView},
 };
 
@@ -135,6 +140,7 @@ Built buildNinePositions(lv::GameObject& canvas, app::MotilityModel& model) {
     cam->renders = false;
     if (const lv::Camera* main = lv::Camera::main(canvas.world())) cam->background = main->background;
     view->camera = cam;
+    b.onOpen = [view] { view->Invalidate(); };
     return b;
 }
 
@@ -178,6 +184,91 @@ Built buildHessChart(lv::GameObject& canvas, app::MotilityModel& model) {
     view->left = chart(*area, "Left Eye Chart");
     view->right = chart(*area, "Right Eye Chart");
     saveButton->onClick.add([view] { view->SavePicture(); });
+    b.onOpen = [view] { view->Invalidate(); };
+    return b;
+}
+
+// ---- The cover test ---------------------------------------------------------------------------
+
+// The cover test: the occluder (CoverTest makes it, in front of the camera) and a card with the
+// prism bar (eye, base, weaker, power, stronger), the "see behind the cover" switch and the head
+// tilt's slider, below the back button on an upright screen and beside it on a low one. The
+// regular interface fades out, so the face, the occluder and the card are all there is.
+Built buildCoverTestView(lv::GameObject& canvas, app::MotilityModel& model) {
+    Built b;
+    lv::GameObject* panel = viewPanel(canvas, "Cover Test View", "Cover test", b);
+    auto* test = canvas.addComponent<app::CoverTest>();
+    test->model = &model;
+    b.onOpen = [test] { test->Show(true); };
+    b.onClosed = [test] { test->Show(false); };
+    lv::GameObject* card = ui::rect(*panel, "Cover Test Panel", {0.5f, 1}, {0.5f, 1}, {-176, -192}, {176, -80});
+    ui::lowPlacement(*card, {0, 1}, {0, 1}, {80, -124}, {432, -12});
+    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    card->tag = ui::kIgnoreTag; // a touch on the card turns no eye
+    ui::describe(*card, "Cover test settings")->role = lv::Semantics::Role::Panel;
+    model.readoutAvoids = card->getComponent<lv::RectTransform>();
+
+    // Row 1: the prism bar.
+    const float y0 = -56, y1 = -8;
+    auto box = [&](const char* name, float x0, float x1) {
+        return ui::rect(*card, name, {0, 1}, {0, 1}, {x0, y0}, {x1, y1});
+    };
+    lv::GameObject* eye = box("Prism Eye Button", 8, 56);
+    test->prismEyeButton = ui::iconButton(*eye, "eye", "", {0.93f, 0.95f, 0.97f, 1});
+    if (lv::GameObject* icon = eye->findChild("Icon")) icon->setActive(false);
+    test->prismEyeLabel = ui::label(*eye, "Label", "R", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismEyeLabel->localized = false;
+    ui::describe(*eye, "Prism eye");
+    lv::GameObject* base = box("Prism Base Button", 60, 116);
+    test->prismBaseButton = ui::iconButton(*base, "eye", "", {0.93f, 0.95f, 0.97f, 1});
+    if (lv::GameObject* icon = base->findChild("Icon")) icon->setActive(false);
+    test->prismBaseLabel = ui::label(*base, "Label", "BO", ui::kHeading, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismBaseLabel->localized = false;
+    ui::describe(*base, "Prism base");
+    lv::GameObject* less = box("Weaker Prism Button", 120, 168);
+    test->prismLess = ui::iconButton(*less, "minus", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*less, "Weaker prism");
+    lv::GameObject* power = box("Prism Power", 168, 236);
+    test->prismLabel = ui::label(*power, "Label", "0 PD", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 0, true);
+    test->prismLabel->localized = false;
+    lv::GameObject* more = box("Stronger Prism Button", 236, 284);
+    test->prismMore = ui::iconButton(*more, "plus", "", {0.93f, 0.95f, 0.97f, 1});
+    ui::describe(*more, "Stronger prism");
+    lv::GameObject* behind = box("See Behind Toggle", 292, 344);
+    auto* toggle = behind->addComponent<lv::Toggle>();
+    behind->tag = ui::kIgnoreTag;
+    lv::Image* behindBg = ui::image(*behind, {0.93f, 0.95f, 0.97f, 1}, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    toggle->targetGraphic = behindBg;
+    test->seeBehindIcon = ui::icon(*behind, "eye", {26, 26}, ui::kInk);
+    ui::describe(*behind, "See behind the cover");
+    test->seeBehindToggle = toggle;
+
+    // Row 2: the head tilt.
+    lv::GameObject* caption = ui::rect(*card, "Tilt Caption", {0, 1}, {0, 1}, {12, -108}, {88, -60});
+    ui::text(*caption, "Head tilt", ui::kCaption, ui::kMuted, lv::Text::HAlign::Left);
+    lv::GameObject* sliderObj = card->createChild("Head Tilt Slider");
+    sliderObj->layer = card->layer;
+    sliderObj->tag = ui::kSliderTag;
+    ui::placeRect(*sliderObj, {0, 1}, {1, 1}, {88, -108}, {-72, -60});
+    auto* slider = sliderObj->addComponent<lv::Slider>();
+    slider->minValue = -app::MotilityModel::kMaxTiltControl;
+    slider->maxValue = app::MotilityModel::kMaxTiltControl;
+    slider->wholeNumbers = true;
+    // Towards the patient's right shoulder on the viewer's left: the slider runs right to left.
+    slider->direction = lv::Slider::Direction::RightToLeft;
+    ui::dressSlider(*slider);
+    ui::describe(*sliderObj, "Head tilt");
+    test->tiltSlider = slider;
+    lv::GameObject* value = ui::rect(*card, "Tilt Value", {1, 1}, {1, 1}, {-68, -108}, {-8, -60});
+    test->tiltLabel = ui::text(*value, "0\xC2\xB0", ui::kBody, ui::kInk, lv::Text::HAlign::Center);
+    test->tiltLabel->localized = false;
+
+    // The prism's mark over the eye, drawn in a translucent accent colour so that the eye shows
+    // through; it takes no touches.
+    lv::GameObject* mark = ui::rect(canvas, "Prism Mark", {0.5f, 0.5f}, {0.5f, 0.5f}, {-30, -30}, {30, 30});
+    ui::icon(*mark, "prism-base-down", {56, 56}, {0.13f, 0.42f, 0.76f, 0.75f});
+    test->prismMark = mark;
+    mark->setActive(false);
     return b;
 }
 
@@ -190,7 +281,7 @@ void buildExamination(lv::GameObject& canvas, lv::GameObject& topBar, app::Motil
 
     const float top = -4;
     lv::GameObject* examine = ui::rect(topBar, "Examine Button", {1, 1}, {1, 1}, {-184, top - 48}, {-136, top});
-    exam->examineButton = ui::iconButton(*examine, "menu", "");
+    exam->examineButton = ui::iconButton(*examine, "grid", "");
     ui::describe(*examine, "Examine");
 
     lv::GameObject* chooser = ui::rect(canvas, "Examine Chooser", {0, 0}, {1, 1});

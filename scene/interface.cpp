@@ -14,6 +14,7 @@
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
+#include "engine/touch_drag.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fade_when_disabled.hpp"
@@ -23,6 +24,7 @@
 #include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/world.hpp"
+#include "scene/cases_panel.hpp"
 #include "scene/eye_panels.hpp"
 #include "scene/examination.hpp"
 #include "scene/catalogues.hpp"
@@ -331,6 +333,7 @@ app::MotilityModel* buildMotilityModel(lv::GameObject& canvas, lv::GameObject& l
         ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
     model->readout = readout;
     model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
+    if (lv::Camera* cam = lv::Camera::main(canvas.world())) model->rollingCamera = &cam->gameObject();
     readout->setActive(false);
     return model;
 }
@@ -343,11 +346,13 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
     // A touch that began on a control belongs to it (a tap that slid is still that control's
     // tap); it never also swipes a side panel.
-    g.onSwipeLeft.add([&m](const lv::Finger& f) {
-        if (!f.startedOnControl) m.LeftSwipe();
+    // A finger that moves the occluder is examining, not swiping.
+    auto occluding = [&m] { return m.occluderDrag && m.occluderDrag->held(); };
+    g.onSwipeLeft.add([&m, occluding](const lv::Finger& f) {
+        if (!f.startedOnControl && !occluding()) m.LeftSwipe();
     });
-    g.onSwipeRight.add([&m](const lv::Finger& f) {
-        if (!f.startedOnControl) m.RightSwipe();
+    g.onSwipeRight.add([&m, occluding](const lv::Finger& f) {
+        if (!f.startedOnControl && !occluding()) m.RightSwipe();
     });
     g.onTap.add([&m](const lv::Finger& f) { m.OnTap(f); });
 }
@@ -431,6 +436,9 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
+    if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
+        if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
+            buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility);
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);
