@@ -53,7 +53,16 @@ Diplopia PatientView::current() const {
     Deviation right = motility->currentDeviation(*motility->rightEye);
     Deviation left = motility->currentDeviation(*motility->leftEye);
     if (motility->model() == MotilityModel::models::Seed) right.torsion = left.torsion = 0;
-    return diplopiaOf(right, left, motility->fixingEye(), yaw, up);
+    // The prism bar's prism, when one is held before an eye.
+    std::optional<PrismBefore> prism;
+    if (const MotilityModel::Prism& p = motility->prism(); p.dioptres > 0) {
+        const PrismBefore::Base base = p.base == PrismBase::In    ? PrismBefore::Base::In
+                                       : p.base == PrismBase::Out ? PrismBefore::Base::Out
+                                       : p.base == PrismBase::Up  ? PrismBefore::Base::Up
+                                                                  : PrismBefore::Base::Down;
+        prism = PrismBefore{p.rightEye, float(p.dioptres), base};
+    }
+    return diplopiaOf(right, left, motility->fixingEye(), yaw, up, prism);
 }
 
 std::string PatientView::describe(const Diplopia& d) const {

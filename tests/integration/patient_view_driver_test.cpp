@@ -112,6 +112,28 @@ TEST_F(PatientViewTest, HealthyEyesSeeOneImageEverywhere) {
     }
 }
 
+// The prism bar's prism before the deviating eye moves its image: base out by the measured
+// separation (to the nearest step of the bar) joins the images of a right CN VI palsy, base in
+// doubles their distance.
+TEST_F(PatientViewTest, APrismBeforeTheDeviatingEyeMovesItsImage) {
+    ok({{"op", "model"}, {"name", "clinical"}});
+    palsy(true, "CNVI");
+    open();
+    const float apart = lookAt(0.5f, 0.5f)["separation"]["horizontal"].get<float>();
+    ASSERT_GT(apart, 10);
+    int power = 0;
+    for (int p : {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 25, 30, 35, 40, 45, 50})
+        if (std::abs(float(p) - apart) < std::abs(float(power) - apart)) power = p;
+    ok({{"op", "prism"}, {"eye", "right"}, {"pd", power}, {"base", "out"}});
+    step(20);
+    json d = ok({{"op", "diplopia"}});
+    EXPECT_LT(std::abs(d["separation"]["horizontal"].get<float>()), 5) << d.dump();
+    ok({{"op", "prism"}, {"eye", "right"}, {"pd", power}, {"base", "in"}});
+    step(20);
+    d = ok({{"op", "diplopia"}});
+    EXPECT_NEAR(d["separation"]["horizontal"].get<float>(), apart + float(power), 0.5f) << d.dump();
+}
+
 // One palsied eye, the healthy eye fixing. The field's right is the patient's right.
 struct PalsyCase {
     const char* model;
