@@ -8,6 +8,7 @@
 #include "app/game_manager.hpp"
 #include "app/gaze_charts.hpp"
 #include "app/motility_model.hpp"
+#include "app/patient_view.hpp"
 #include "engine/world.hpp"
 
 #include <algorithm>
@@ -164,6 +165,47 @@ json nineGaze(MotilityModel& m) {
                        {"positions", positions}});
 }
 
+json imageJson(const app::DiplopiaImage& i) {
+    return jsonObject({{"position", json::array({num(i.x), num(i.y)})}, {"tilt", num(i.tilt)}});
+}
+
+const char* horizontalName(app::Diplopia::Horizontal h) {
+    switch (h) {
+    case app::Diplopia::Horizontal::Uncrossed:
+        return "uncrossed";
+    case app::Diplopia::Horizontal::Crossed:
+        return "crossed";
+    case app::Diplopia::Horizontal::None:
+        break;
+    }
+    return "none";
+}
+
+app::PatientView& patientViewOf(const Context& ctx) {
+    app::PatientView* v = ctx.world.findObjectOfType<app::PatientView>(true);
+    if (!v) throw CommandError("this scene has no patient's view");
+    return *v;
+}
+
+json diplopiaJson(const app::PatientView& v, const MotilityModel& m) {
+    const app::Diplopia d = v.current();
+    float yaw, up;
+    m.currentGaze(yaw, up);
+    return jsonObject({{"open", v.isOpen()},
+                       {"shown", v.isShown()},
+                       {"model", std::string(MotilityModel::modelName(m.model()))},
+                       {"fixing", eyeName(d.fixing)},
+                       {"gaze", json::array({num(yaw), num(up)})},
+                       {"single", d.single},
+                       {"falseImage", d.single ? json(nullptr) : json(d.fixing == FixingEye::Right ? "left" : "right")},
+                       {"horizontal", horizontalName(d.horizontal)},
+                       {"separation", jsonObject({{"horizontal", num(d.horizontalPD)},
+                                                  {"vertical", num(d.verticalPD)},
+                                                  {"tilt", num(d.tiltDifference)}})},
+                       {"images", jsonObject({{"right", imageJson(d.right)}, {"left", imageJson(d.left)}})},
+                       {"caption", v.describe(d)}});
+}
+
 json pointJson(lv::Vec2 p) {
     return json::array({num(p.x), num(p.y)});
 }
@@ -259,6 +301,11 @@ void registerMotilityBindings(Bindings& b) {
         return hess(modelOf(ctx));
     });
 
+    b.addOp("diplopia", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {});
+        return diplopiaJson(patientViewOf(ctx), modelOf(ctx));
+    });
+
     b.describe<MotilityModel>("MotilityModel",
                               [](const MotilityModel& m, const Context&) { return modelState(m); });
 
@@ -266,6 +313,8 @@ void registerMotilityBindings(Bindings& b) {
     b.addStateSection([](json& state, const Context& ctx) {
         MotilityModel* m = ctx.world.findObjectOfType<MotilityModel>(true);
         if (!m) return;
+        if (const auto* v = ctx.world.findObjectOfType<app::PatientView>(true))
+            state["patientView"] = jsonObject({{"open", v->isOpen()}, {"shown", v->isShown()}});
         const json settings = modelState(*m);
         for (auto it = settings.begin(); it != settings.end(); ++it) state[it.key()] = it.value();
         if (state.contains("eyes"))

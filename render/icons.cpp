@@ -11,7 +11,7 @@ const std::vector<std::string_view>& iconNames() {
         "star-outline", "heart",    "info",          "eye",          "sliders",      "muscle",
         "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil",
         "occluder",     "prism-base-down", "prism-base-up", "prism-base-left", "prism-base-right",
-        "grid"};
+        "grid",         "double"};
     return names;
 }
 

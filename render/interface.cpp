@@ -34,14 +34,16 @@ Clip clipOf(const std::optional<lv::Rect>& r) {
     return {r->min.x, r->min.y, r->max.x, r->max.y};
 }
 
-// Two triangles covering (x0, y0)-(x1, y1); `local` is measured from (cx, cy).
+// Two triangles covering (x0, y0)-(x1, y1); `local` is measured from (cx, cy) in the frame of a
+// shape turned counter-clockwise by the angle whose cosine and sine are given.
 void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1, float cx, float cy,
               float hx, float hy, const float params[4], const lv::Color& bottom, const lv::Color& top,
-              const float uv[4], const Clip& clip) {
+              const float uv[4], const Clip& clip, float cosA = 1, float sinA = 0) {
     auto vertex = [&](float x, float y, float u, float v, const lv::Color& c) {
         UiVertex p{};
         p.position[0] = x, p.position[1] = y;
-        p.local[0] = x - cx, p.local[1] = y - cy;
+        const float dx = x - cx, dy = y - cy;
+        p.local[0] = cosA * dx + sinA * dy, p.local[1] = -sinA * dx + cosA * dy;
         p.halfSize[0] = hx, p.halfSize[1] = hy;
         std::copy(params, params + 4, p.params);
         p.color[0] = c.r, p.color[1] = c.g, p.color[2] = c.b, p.color[3] = c.a;
@@ -58,15 +60,21 @@ void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1
     vertex(x0, y1, uv[0], uv[1], top);
 }
 
-// A shape of kind Shape or Icon filling `r`, with a pixel of margin for the soft edge.
+// A shape of kind Shape or Icon filling `r`, turned by `degrees` counter-clockwise about its
+// centre, with a pixel of margin for the soft edge. A turned shape is drawn on the upright quad
+// around it; the shader measures its distances in the shape's own frame.
 void pushShape(std::vector<UiVertex>& out, const lv::Rect& r, float kind, float radius, float outline,
-               float icon, const lv::Color& bottom, const lv::Color& top, const Clip& clip) {
+               float icon, const lv::Color& bottom, const lv::Color& top, const Clip& clip,
+               float degrees = 0) {
     const float params[4] = {kind, radius, outline, icon};
     const float noUv[4] = {0, 0, 0, 0};
     const lv::Vec2 c = r.center();
     const float hx = r.width() * 0.5f, hy = r.height() * 0.5f;
-    pushQuad(out, r.min.x - 1, r.min.y - 1, r.max.x + 1, r.max.y + 1, c.x, c.y, hx, hy, params, bottom, top,
-             noUv, clip);
+    const float a = degrees * lv::kDeg2Rad, cosA = std::cos(a), sinA = std::sin(a);
+    const float ex = std::abs(cosA) * hx + std::abs(sinA) * hy + 1;
+    const float ey = std::abs(sinA) * hx + std::abs(cosA) * hy + 1;
+    pushQuad(out, c.x - ex, c.y - ey, c.x + ex, c.y + ey, c.x, c.y, hx, hy, params, bottom, top, noUv, clip,
+             cosA, sinA);
 }
 
 HAlign toAlign(lv::Text::HAlign a) {
@@ -309,11 +317,11 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
                 break;
             }
             case lv::Image::Shape::Rect:
-                pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, c, c, clip);
+                pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, c, c, clip, image->rotation);
                 break;
             case lv::Image::Shape::RoundedRect:
                 pushShape(uiVertices, r, shaders::Shape, image->cornerRadius * item.scaleFactor, 0, 0, c, c,
-                          clip);
+                          clip, image->rotation);
                 break;
             case lv::Image::Shape::Circle: {
                 const float d = std::min(r.width(), r.height());

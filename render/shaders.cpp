@@ -574,6 +574,11 @@ float icon(int id, vec2 p) {
         vec2 q = p - clamp(floor(p / 0.62 + 0.5), -1.0, 1.0) * 0.62;
         return length(q) - 0.17;
     }
+    if (id == 37) {                                                                       // double: two rings, one a little off the other
+        float a = abs(length(p - vec2(-0.3, 0.12)) - 0.52) - 0.1;
+        float b = abs(length(p - vec2(0.3, -0.12)) - 0.52) - 0.1;
+        return min(a, b);
+    }
     return length(p) - 0.9;
 }
 #endif

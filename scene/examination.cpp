@@ -7,6 +7,7 @@
 #include "app/hess_chart_view.hpp"
 #include "app/motility_model.hpp"
 #include "app/nine_gaze_view.hpp"
+#include "app/patient_view.hpp"
 #include "engine/camera.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/graphics.hpp"
@@ -14,6 +15,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
+#include "scene/patient_view.hpp"
 #include "scene/ui_kit.hpp"
 
 #include <iterator>
@@ -33,6 +35,7 @@ struct Built {
 Built buildNinePositions(lv::GameObject& canvas, app::MotilityModel& model);
 Built buildHessChart(lv::GameObject& canvas, app::MotilityModel& model);
 Built buildCoverTestView(lv::GameObject& canvas, app::MotilityModel& model);
+Built buildPatientsView(lv::GameObject& canvas, app::MotilityModel& model);
 
 // ---- The views ----------------------------------------------------------------------------------
 
@@ -47,6 +50,7 @@ const ViewEntry kViews[] = {
     {"ninegaze", "eye", "Nine positions", buildNinePositions},
     {"hess", "plus", "Hess chart", buildHessChart},
     {"cover", "occluder", "Cover test", buildCoverTestView},
+    {"diplopia", "double", "What the patient sees", buildPatientsView},
 };
 
 constexpr float kEntryHeight = 56;
@@ -77,6 +81,14 @@ lv::Text* heading(lv::GameObject& panel, const char* title, const char* caption)
     lv::GameObject* c = ui::rect(panel, "Caption", {0, 1}, {1, 1}, {80, -68}, {-16, -44});
     ui::text(*c, caption, ui::kCaption, ui::kMuted, lv::Text::HAlign::Left, lv::Text::VAlign::Middle);
     return t;
+}
+
+// ---- What the patient sees (scene/patient_view.cpp) ---------------------------------------------
+
+Built buildPatientsView(lv::GameObject& canvas, app::MotilityModel& model) {
+    const PatientViewParts p = buildPatientView(canvas, model);
+    app::PatientView* view = p.view;
+    return {p.panel, p.close, [view] { view->Open(); }, [view] { view->Close(); }};
 }
 
 // ---- Nine positions -----------------------------------------------------------------------------

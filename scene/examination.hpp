@@ -9,6 +9,7 @@
 //     Nine Positions View    fading group: Back Button, Heading, Grid/<position> Tile (Picture, Label)
 //     Hess Chart View        fading group: Back Button, Save Button, Charts/Left Eye Chart and
 //                            Right Eye Chart (Title, Picture, Note)
+//     Patient View           fading group: Card (Close Button, Field, Caption); scene/patient_view.hpp
 //   Examination Camera       a camera that does not render: the nine positions' pictures
 // The views are one table in examination.cpp: a view is added there with its key, icon, caption
 // and the function that builds its panel.

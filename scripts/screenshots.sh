@@ -49,6 +49,23 @@ muscles="Head Root/Muscle View Models/Right Eye Muscles/Screen Left Muscle Colli
 {"op":"screenshot","file":"$out/phone-muscle-labels.png"}
 JSON
 
+# What the patient sees on a phone: a right CN IV palsy in the clinical model, the gaze sent down
+# and to the patient's left by a tap on the view's field (30% of its width and height).
+"$cli" --render --screen 1170x2532 --dpr 3 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNIV","value":true}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":30}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/What the patient sees Button"}
+{"op":"step","frames":30}
+{"op":"pointer","phase":"down","x":375,"y":1856}
+{"op":"step","frames":2}
+{"op":"pointer","phase":"up","x":375,"y":1856}
+{"op":"step","frames":20}
+{"op":"screenshot","file":"$out/phone-patient-view.png"}
+JSON
+
 # The examination views on a phone (drawn at half its 3x pixels), opened by taps as a user does:
 # the nine positions with a right abducens palsy, and the Hess chart of a right trochlear palsy,
 # both in the clinical model.
@@ -178,6 +195,6 @@ JSON
 
 # Smaller copies for the README.
 if command -v convert >/dev/null 2>&1 && convert -version >/dev/null 2>&1; then
-  for f in "$out"/{phone,tablet}-{regular,panel}.png; do convert "$f" -resize 50% "$f"; done
+  for f in "$out"/{phone,tablet}-{regular,panel}.png "$out"/phone-patient-view.png; do convert "$f" -resize 50% "$f"; done
 fi
 ls -l "$out"

@@ -35,6 +35,9 @@ class Image : public Graphic {
     Shape shape = Shape::Rect;
     float cornerRadius = 0; // RoundedRect and Picture, layout units
     std::string icon;       // Icon: a name the renderer knows (tinted by the colour)
+    // Rect and RoundedRect: drawn turned counter-clockwise by this many degrees about the
+    // rectangle's centre. Layout and hit tests keep the upright rectangle.
+    float rotation = 0;
     // Picture: this texture's part uv (u0, v0, u1, v1, origin lower left) stretched over the
     // rectangle and tinted by the colour; drawn as a plain rectangle of the colour while the
     // texture has no pixels yet.

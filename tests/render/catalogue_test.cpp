@@ -52,6 +52,11 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "adduction", "abduction", "elevation", "depression", "intorsion",
                                      "extorsion", "none", "CN III, oculomotor nerve", "CN IV, trochlear nerve",
                                      "CN VI, abducens nerve",
+                                     // the patient's view's caption
+                                     "Red: right eye. White: left eye.", "One image", "uncrossed, %1 PD apart",
+                                     "crossed, %1 PD apart", "right image lower by %1 PD",
+                                     "left image lower by %1 PD", "right image tilted %1\xC2\xB0",
+                                     "left image tilted %1\xC2\xB0",
                                      // the examination views' runtime texts
                                      "Left eye fixing", "H %1 · V %2 PD\nT %3°", "Left eye, right eye fixing",
                                      "Right eye, left eye fixing",

@@ -61,6 +61,29 @@ TEST_F(RenderTest, ImagesDrawTheirShapeWithSoftEdges) {
     }
 }
 
+// A turned bar is drawn turned about its centre: at 90 degrees a wide, flat bar stands upright,
+// at 45 it runs along the diagonal, and its upright rectangle's ends stay empty.
+TEST_F(RenderTest, ATurnedImageIsDrawnTurnedAboutItsCentre) {
+    Ui ui;
+    auto* bar = ui.add<lv::Image>(ui.canvas, "bar", {{20, 36}, {100, 44}});
+    bar->shape = lv::Image::Shape::RoundedRect;
+    bar->cornerRadius = 2;
+    bar->color = {1, 0, 0, 1};
+    struct Case {
+        float degrees;
+        int inX, inY, outX, outY; // a pixel on the turned bar, and one on the upright bar only
+    };
+    for (const Case& c : {Case{90, 60, 70, 90, 40}, Case{45, 80, 60, 80, 40}, Case{-45, 80, 20, 80, 40}}) {
+        SCOPED_TRACE(c.degrees);
+        bar->rotation = c.degrees;
+        draw(ui.world);
+        EXPECT_GT(at(c.inX, c.inY).r, 200);
+        EXPECT_LT(at(c.inX, c.inY).g, 60);
+        EXPECT_LT(at(c.outX, c.outY).r - at(c.outX, c.outY).g, 60);
+        EXPECT_GT(at(60, 40).r, 200) << "the centre stays on the bar";
+    }
+}
+
 TEST_F(RenderTest, AFadingGroupAtZeroHidesItsSubtree) {
     Ui ui;
     draw(ui.world);
