@@ -10,6 +10,7 @@
 #include "app/muscle_card.hpp"
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
+#include "app/view_constants.hpp"
 #include "app/zoom_glide.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -20,11 +21,11 @@
 #include "engine/ui/fading_group.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
-#include "scene/eye_panels.hpp"
 #include "scene/catalogues.hpp"
+#include "scene/eye_panels.hpp"
 #include "scene/ui_kit.hpp"
 
 #include <algorithm>
@@ -44,7 +45,6 @@ constexpr float kBottomBar = 0.3f;
 constexpr float kTopContent = 56;    // layout units below the top edge: title and two buttons
 constexpr float kBottomContent = 84; // above the bottom edge: the row of four buttons
 constexpr float kButtonRowY = 12;
-constexpr float kExpandedScale = 1.7f; // the regular interface's scale while a mode view is up
 
 // Where a point must sit so that scaling its parent by `s` about the centre brings it to `target`
 // (fractions of the parent).
@@ -163,7 +163,7 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
 // expansion brings it to the top left corner at its full 56-unit size.
 void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
-    const float s = kExpandedScale;
+    const float s = app::kExpandedScale;
     const Vec2 at{beforeScale(0.02f, s), beforeScale(0.97f, s)};
     const float side = 56 / s;
     lv::GameObject* back = ui::rect(lerpTargets, "Back Button", at, at, {0, -side}, {side, 0});
@@ -403,7 +403,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     }
 
     lv::GameObject* gradient = ui::rect(canvasObj, "Gradient", {0, 0}, {1, 1});
-    gradient->localScale = {2.4f, 1, 1};
+    gradient->localScale = {app::kGradientWidth, 1, 1};
     auto* backdrop = gradient->addComponent<lv::Backdrop>();
     backdrop->bottom = ui::kBackdropBottom;
     backdrop->top = ui::kBackdropTop;

@@ -5,6 +5,7 @@
 // Breathing).
 #include "app/eye.hpp"
 
+#include "app/eye/partner.hpp"
 #include "app/feedback_rating.hpp"
 #include "app/game_manager.hpp"
 #include "app/toast_manager.hpp"
@@ -125,13 +126,7 @@ void Eye::BlinkClock() {
 
 void Eye::Blink() {
     if (isRightEye) {
-        lv::GameObject* grandparent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
-        lv::GameObject* leftObj = grandparent ? grandparent->find("left eye parent/eyeball_left_j") : nullptr;
-        Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
-        if (left && left != this && !left->isRightEye)
-            left->Blink();
-        else
-            world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
+        if (Eye* left = leftEyeBeside(*this)) left->Blink();
     }
     performWink = false;
     blinkTime = startBlinkTime;

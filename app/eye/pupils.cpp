@@ -3,16 +3,13 @@
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
+#include "app/view_constants.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
 
 namespace app {
-
-namespace {
-constexpr float kWidePupil = 80.f; // the pupil view's size, and the reflex's size at the radius' edge
-}
 
 // The toggles' states in the scene are not read: every switch starts off in the model. A child
 // whose name is no nerve gets no entry and no listener.

@@ -1,6 +1,7 @@
 // Creation and start-up of the controller.
 #include "app/game_manager.hpp"
 #include "app/muscle_card.hpp"
+#include "app/view_constants.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -79,10 +80,10 @@ void GameManager::start() {
     leftBackArrow = panel ? panel->require("Left Back Arrow") : nullptr;
     if (leftBackArrow) leftBackArrow->setActive(false);
     pupilPanel = self.require("Pupil Settings");
-    if (pupilPanel) pupilPanel->localScale = {1.7f, 1.7f, 1};
+    if (pupilPanel) pupilPanel->localScale = {kPupilPanelOut, kPupilPanelOut, 1};
     musclePanel = self.require("Muscle View Panel");
     if (musclePanel) {
-        musclePanel->localScale = {2.5f, 2.5f, 1};
+        musclePanel->localScale = {kMusclePanelOut, kMusclePanelOut, 1};
         musclePanel->setActive(false);
         muscleCard = musclePanel->getComponent<MuscleCard>();
     }
