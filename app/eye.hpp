@@ -390,11 +390,7 @@ class Eye : public lv::Component {
     };
     SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
-    bool missingAxesLogged_ = false;
     bool poseOutdated_ = false; // a strength changed since the contractions were last solved
-    bool missingLidLogged_ = false;
-    bool missingPupilPartsLogged_ = false;
-    bool missingMuscleModelsLogged_ = false;
 };
 
 } // namespace app

@@ -92,11 +92,7 @@ float Eye::LowerLidAngleNow() const {
 }
 
 void Eye::UpdateLidPose() {
-    if (!eyelid) {
-        if (!missingLidLogged_) world().log.error("Eye on " + gameObject().path() + ": no eyelid set");
-        missingLidLogged_ = true;
-        return;
-    }
+    if (!eyelid) return world().log.fault("Eye on " + gameObject().path(), "no eyelid set");
     const lv::Vec3 e = eyelid->eulerAngles();
     eyelid->setEulerAngles({LidAngleNow(), e.y, e.z});
     if (lowerEyelid) {

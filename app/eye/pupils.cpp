@@ -33,13 +33,11 @@ void Eye::TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve) {
     pupilNerveStates.set(nerve, toggle->isOn());
 }
 
-// A switch that the panel lacks counts as off (the reflex works); its absence is logged once.
+// A switch that the panel lacks counts as off (the reflex works); the absence of each is logged once.
 bool Eye::pupilSwitch(cranialNerves nerve) {
     if (const bool* on = pupilNerveStates.find(nerve)) return *on;
-    if (!missingPupilPartsLogged_)
-        world().log.error("Eye on " + gameObject().path() + ": the pupil panel has no " +
-                          std::string(toString(nerve)) + " toggle");
-    missingPupilPartsLogged_ = true;
+    world().log.fault("Eye on " + gameObject().path(),
+                      "the pupil panel has no " + std::string(toString(nerve)) + " toggle");
     return false;
 }
 
@@ -56,12 +54,7 @@ void Eye::UpdatePupils() {
         setPupilWeight(kWidePupil);
         return;
     }
-    if (!pupilPositionRef) {
-        if (!missingPupilPartsLogged_)
-            world().log.error("Eye on " + gameObject().path() + ": no pupilPositionRef set");
-        missingPupilPartsLogged_ = true;
-        return;
-    }
+    if (!pupilPositionRef) return world().log.fault("Eye on " + gameObject().path(), "no pupilPositionRef set");
     const float d = lightDistance(*tool);
     if (d > flashlightRadius) return;
     if (pupilSwitch(cranialNerves::CNII)) return;
