@@ -16,8 +16,7 @@
 
 namespace lv::driver {
 
-// ---------------------------------------------------------------------------------------------
-// Set-up
+// ---- Set-up -------------------------------------------------------------------------------------
 
 void configureWorld(World& world, const Options& o) {
     if (o.screenWidth <= 0 || o.screenHeight <= 0) throw CommandError("the screen size must be positive");
@@ -66,8 +65,7 @@ Driver::Driver(std::unique_ptr<World> owned, Config config)
 
 Driver::~Driver() = default;
 
-// ---------------------------------------------------------------------------------------------
-// Parsing and dispatch
+// ---- Parsing and dispatch -----------------------------------------------------------------------
 
 namespace {
 
@@ -272,8 +270,7 @@ json Driver::dispatch(const json& cmd) {
     return (this->*(it->second))(cmd);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Frames and input
+// ---- Frames and input ---------------------------------------------------------------------------
 
 void Driver::runFrame(float dt) {
     world_.services.http->poll();
@@ -514,8 +511,7 @@ json Driver::opSet(const json& cmd) {
     throw CommandError("the object at path \"" + path + "\" has nothing to set (" + kinds + ")");
 }
 
-// ---------------------------------------------------------------------------------------------
-// call
+// ---- call ---------------------------------------------------------------------------------------
 
 namespace {
 
@@ -578,8 +574,7 @@ json Driver::opCall(const json& cmd) {
     return json::object();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Looking
+// ---- Looking ------------------------------------------------------------------------------------
 
 json Driver::opTree(const json& cmd) {
     allowFields(cmd, {"path"});
@@ -659,8 +654,7 @@ json Driver::opLog(const json& cmd) {
     return jsonObject({{"lines", lines}});
 }
 
-// ---------------------------------------------------------------------------------------------
-// The outside world
+// ---- The outside world --------------------------------------------------------------------------
 
 namespace {
 

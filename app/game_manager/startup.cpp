@@ -48,12 +48,12 @@ void GameManager::start() {
     lv::World& w = world();
     lv::GameObject& self = gameObject();
 
-    // 1-2. Frame rate and the simulated gaze target.
+    // Frame rate and the simulated gaze target.
     w.clock.targetFrameRate = 30;
     spoofEyeLooking = true;
     eyeSpoofPosition = screenCentre();
 
-    // 3. The interface, by name.
+    // The interface, by name.
     creditsScreen = requireComponent<lv::FadingGroup>(&self, "Credits Panel", "fading group");
     lerpTargets = requireComponent<lv::RectTransform>(&self, "Lerp Targets", "rectangle");
     lv::GameObject* lerp = lerpTargets ? &lerpTargets->gameObject() : nullptr;
@@ -89,10 +89,10 @@ void GameManager::start() {
     }
     joystick = requireComponent<lv::RectTransform>(musclePanel, "Joystick/Joystick Control", "rectangle");
 
-    // 4. The joystick area in screen pixels, from the anchors of the joystick's parent.
+    // The joystick area in screen pixels, from the anchors of the joystick's parent.
     measureJoystickArea();
 
-    // 5. A screen narrower than 3:2 shows the head from one unit further back.
+    // A screen narrower than 3:2 shows the head from one unit further back.
     const float sw = float(w.clock.screenWidth), sh = float(w.clock.screenHeight);
     if (sh > 0 && sw / sh < 1.5f)
         if (lv::Camera* cam = mainCamera()) {

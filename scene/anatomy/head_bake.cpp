@@ -1,6 +1,6 @@
 // The runtime half of the head bake: the sculpt's parts, the mesh coding and the fingerprint. The
 // mesher and the simplifier run only in the bake (tools/anatomy-bake/mesher.cpp).
-// Sections: 1. the sculpt's parts  2. coding  3. fingerprint
+// Sections: the sculpt's parts, coding, fingerprint.
 #include "scene/anatomy/head_bake.hpp"
 
 #include "scene/anatomy/head.hpp"
@@ -15,8 +15,7 @@ namespace scene::anatomy {
 
 using lv::Vec3;
 
-// ---------------------------------------------------------------------------------------------
-// 1. The sculpt's parts and the gradient of their distance functions.
+// ---- The sculpt's parts and the gradient of their distance functions ----------------------------
 
 Vec3 distanceGradient(const DistanceFn& f, Vec3 p, float h) {
     float dx = f({p.x + h, p.y, p.z}) - f({p.x - h, p.y, p.z});
@@ -34,8 +33,8 @@ const PartSculpt& partSculpt(HeadPart part) {
     return parts[size_t(part)];
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. Coding. The triangles are walked across the surface, each one next to a recent one where it
+// ---- Coding -------------------------------------------------------------------------------------
+// The triangles are walked across the surface, each one next to a recent one where it
 // can be, and coded as that shared edge (a slot in a small list of recent edges) plus its third
 // vertex, which is mostly a new one. Vertices are numbered in the order the walk meets them.
 // A new vertex's position is predicted from the triangle on the other side of the shared edge
@@ -471,9 +470,8 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
     return mesh;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Fingerprint: every part of the sculpt sampled on a fixed scatter of points around the head
-// and the chest.
+// ---- Fingerprint --------------------------------------------------------------------------------
+// Every part of the sculpt sampled on a fixed scatter of points around the head and the chest.
 
 uint32_t sculptFingerprint() {
     uint32_t h = 2166136261u;

@@ -14,9 +14,9 @@ namespace scene::anatomy {
 
 using lv::Vec3;
 
-// ---------------------------------------------------------------------------------------------
-// 1. Surface nets with a narrow band: blocks of cells whose centre lies far from the surface
-// take one sign; the others are evaluated node by node.
+// ---- Surface nets with a narrow band ------------------------------------------------------------
+// Blocks of cells whose centre lies far from the surface take one sign; the others are evaluated
+// node by node.
 
 namespace {
 constexpr int kBlock = 4;
@@ -162,10 +162,10 @@ RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations) {
     return out;
 }
 
-// ---------------------------------------------------------------------------------------------
-// 2. Quadric edge collapse (Garland and Heckbert), on a closed manifold mesh. Each face's plane
-// quadric is weighted by how much its place matters: the eyes and lips most, the face next, the
-// back of the head and the neck least. Collapses that would flip a face, make a sliver or break
+// ---- Quadric edge collapse ----------------------------------------------------------------------
+// Garland and Heckbert's, on a closed manifold mesh. Each face's plane quadric is weighted by how
+// much its place matters: the eyes and lips most, the face next, the back of the head and the
+// neck least. Collapses that would flip a face, make a sliver or break
 // the manifold are refused.
 
 namespace {
@@ -374,8 +374,7 @@ void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part) {
     mesh = std::move(out);
 }
 
-// ---------------------------------------------------------------------------------------------
-// 3. Shading normals
+// ---- Shading normals ----------------------------------------------------------------------------
 
 void sculptNormals(RawMesh& mesh, const PartSculpt& part) {
     mesh.normals.resize(mesh.positions.size());
