@@ -160,7 +160,10 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     lv::GameObject* sheet = ui::rect(*p.root, "Background", {0, 0}, {1, 1}, {kSheetInset, kSheetInset},
                                      {-kSheetInset, -kSheetInset});
     sheet->tag = ui::kIgnoreTag;
-    ui::image(*sheet, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*sheet, {.color = ui::kSurface,
+                       .shape = lv::Image::Shape::RoundedRect,
+                       .radius = ui::kRadius,
+                       .catchesPointer = true});
     lv::GameObject* title =
         ui::rect(*p.root, "Title", {0, 1}, {1, 1}, {kSheetInset + kPad, -kSheetInset - kTitleHeight},
                  {-kSheetInset - kPad, -kSheetInset});
@@ -173,7 +176,7 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
                  {-kSheetInset, -kSheetInset - kTitleHeight});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
-    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags
+    ui::image(*viewport, {.color = ui::kClear, .catchesPointer = true}); // catches the scrolling drags
     viewport->tag = ui::kIgnoreTag; // a finger scrolling the list never turns the eyes
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     auto* view = scroll->addComponent<lv::ScrollView>();

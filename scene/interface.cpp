@@ -198,13 +198,15 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     const Vec2 min{1 - (marginPx + sidePx) / w, (marginPx + h * 0.024f) / h};
     const Vec2 max{1 - marginPx / w, min.y + sidePx / h};
     lv::GameObject* area = ui::rect(*panel, "Joystick", min, max);
-    ui::image(*area, {1, 1, 1, 0.35f}, lv::Image::Shape::Circle, 0, true)->color = {1, 1, 1, 0.35f};
+    ui::image(*area, {.color = {1, 1, 1, 0.35f}, .shape = lv::Image::Shape::Circle, .catchesPointer = true})
+        ->color = {1, 1, 1, 0.35f};
     area->tag = ui::kIgnoreTag;
     lv::GameObject* knob =
         ui::rect(*area, "Joystick Control", {0.5f, 0.5f}, {0.5f, 0.5f}, {-28, -28}, {28, 28});
     // The knob catches the pointer (the joystick asks for its name at a touch-down) and is an
     // interactable control, so a drag of the knob does not also orbit the camera.
-    auto* knobImage = ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, true);
+    auto* knobImage =
+        ui::image(*knob, {.color = ui::kAccent, .shape = lv::Image::Shape::Circle, .catchesPointer = true});
     knob->tag = ui::kIgnoreTag;
     knob->addComponent<lv::Button>()->targetGraphic = knobImage;
     // A thing to drag, with nothing to activate.
@@ -218,7 +220,10 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     // left on a low one, clear of the eyes either way.
     lv::GameObject* card = ui::rect(*panel, "Muscle Card", {0, 1}, {1, 1}, {16, -240}, {-16, -88});
     ui::lowPlacement(*card, {0, 1}, {0, 1}, {16, -278}, {272, -88});
-    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*card, {.color = ui::kSurface,
+                      .shape = lv::Image::Shape::RoundedRect,
+                      .radius = ui::kRadius,
+                      .catchesPointer = true});
     card->tag = ui::kIgnoreTag; // a tap on the card keeps it, and turns nothing
     ui::describe(*card, "Muscle")->role = lv::Semantics::Role::Panel;
     lv::GameObject* title = ui::rect(*card, "Title", {0, 1}, {1, 1}, {16, -52}, {-60, -8});
@@ -240,12 +245,12 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     fadingGroup(*credits, 0, false, false);
     // While open the credits hold every finger that lands on them: nothing behind (the eyes, the
     // panel swipes) sees it, and a drag over the text scrolls the roll.
-    ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
+    ui::image(*credits, {.color = {0.06f, 0.09f, 0.14f, 0.92f}, .catchesPointer = true});
     credits->tag = ui::kIgnoreTag;
     lv::GameObject* scroll = ui::rect(*credits, "Scroll View", {0.1f, 0.15f}, {0.9f, 0.85f});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
-    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true);
+    ui::image(*viewport, {.color = ui::kClear, .catchesPointer = true});
     viewport->tag = ui::kIgnoreTag;
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, -360}, {0, 0}, {0.5f, 1});
     lv::GameObject* body = ui::rect(*content, "Credits Text", {0, 0}, {1, 1});
@@ -258,13 +263,11 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     view->content = content->getComponent<lv::RectTransform>();
     // The language of the interface: each tap moves to the next one and keeps it.
     lv::GameObject* language = ui::rect(*credits, "Language Button", {0, 1}, {0, 1}, {16, -64}, {236, -16});
-    language->tag = ui::kIgnoreTag;
-    lv::Image* languageSurface = ui::image(*language, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    auto* languageButton = language->addComponent<lv::Button>();
-    languageButton->targetGraphic = languageSurface;
+    lv::Button* languageButton =
+        ui::button(*language, {.caption = "Language: English", .captionSize = ui::kBody});
     auto* setting = language->addComponent<app::LanguageSetting>();
     setting->catalogues = textCatalogues();
-    setting->label = ui::label(*language, "Label", "Language: English", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+    setting->label = language->findChild("Label")->getComponent<lv::Text>();
     setting->label->localized = false;
     languageButton->onClick.add([setting] { setting->Cycle(); });
     lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
@@ -281,11 +284,14 @@ lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     lv::GameObject* panel = ui::rect(canvas, "Blocker Panel", {0, 0}, {1, 1});
     ui::describe(*panel, "Update")->role = lv::Semantics::Role::Panel;
     lv::GameObject* blocker = ui::rect(*panel, "Blocker", {0, 0}, {1, 1});
-    ui::image(*blocker, {0.06f, 0.09f, 0.14f, 0.6f}, lv::Image::Shape::Rect, 0, true);
+    ui::image(*blocker, {.color = {0.06f, 0.09f, 0.14f, 0.6f}, .catchesPointer = true});
     blocker->tag = ui::kIgnoreTag;
     lv::GameObject* card =
         ui::rect(*panel, "Update Notice", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -90}, {150, 90});
-    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*card, {.color = ui::kSurface,
+                      .shape = lv::Image::Shape::RoundedRect,
+                      .radius = ui::kRadius,
+                      .catchesPointer = true});
     card->tag = ui::kIgnoreTag;
     lv::GameObject* message = ui::rect(*card, "Message", {0, 0.45f}, {1, 1}, {16, 0}, {-16, -12});
     ui::text(*message, "A newer version of Lorvane is available.", ui::kBody, ui::kInk,
