@@ -86,7 +86,11 @@ test('the accessibility tree names every control of the regular view, a panel an
     for (const n of controls(tree)) assert.notEqual(n.name, '', `an unnamed ${n.role}`);
 
     // A panel still sliding in ignores its close control, as it does under a finger.
-    await sleep(1500);
+    await waitFor(async () => {
+      const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
+      return panel.object.components.rect.screenRect[0] >= -1;
+    }, 'the panel to slide in');
+    await sleep(300);
     await page.keyboard.press('Escape');
     await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
 

@@ -43,9 +43,12 @@ test('the clinical model is switched by touch on the eye panel and stored', asyn
     assert.equal((await must(page, { op: 'state' })).model, 'seed');
     const touch = await touchScreen(page);
     await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
-    await sleep(1200); // the panel slides in
-    const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
-    assert.ok(panel.object.components.rect.screenRect[0] >= -1, 'the panel is on the screen');
+    // The panel slides in on the page's real clock, which a loaded machine slows down.
+    await until(async () => {
+      const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
+      return panel.object.components.rect.screenRect[0] >= -1;
+    }, 'the panel on the screen');
+    await sleep(300); // and comes to rest
     await tap(touch, await scrollTo(page, touch, SWITCH));
     await until(async () => (await must(page, { op: 'state' })).model === 'clinical', 'the clinical model');
     assert.equal(await page.evaluate(() => localStorage.getItem('lorvane:Eye Model')), 'clinical');
