@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace render {
@@ -171,15 +172,24 @@ void Renderer::Impl::flushInterface(int w, int h) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(),
-                 GL_STREAM_DRAW);
+    // An interface that did not change since the last frame (the usual case) is in the buffer already.
+    if (uiOrdered.size() != uiUploaded.size() ||
+        std::memcmp(uiOrdered.data(), uiUploaded.data(), uiOrdered.size() * sizeof(UiVertex)) != 0) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(),
+                     GL_STREAM_DRAW);
+        uiUploaded = uiOrdered;
+    }
     GLint first = 0;
     int current = -1;
     for (const UiBatch& b : uiBatches) {
         if (b.program != current) {
             current = b.program;
-            glUseProgram(ui[size_t(current)].program);
-            glUniform2f(ui[size_t(current)].viewport, float(w), float(h));
+            UiProgram& u = ui[size_t(current)];
+            glUseProgram(u.program);
+            if (const float v[2] = {float(w), float(h)}; std::memcmp(v, u.viewportValue, sizeof v) != 0) {
+                glUniform2f(u.viewport, v[0], v[1]);
+                std::memcpy(u.viewportValue, v, sizeof v);
+            }
         }
         const GLsizei n = GLsizei(b.primitives.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, n);

@@ -260,6 +260,7 @@ void Renderer::Impl::forget() {
     backdrop = {};
     particle = {};
     ui = {};
+    uiUploaded.clear();
     smooth = {};
     stretch = {};
     sceneCopy = 0;
@@ -526,9 +527,9 @@ void Renderer::draw(lv::World& world, int w, int h) {
     // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
     // then stretched over the framebuffer; the interface always at the full size.
     int sw = w, sh = h;
-    GLint target = 0; // the framebuffer the frame is for (an offscreen one natively)
+    GLint target = targetFramebuffer; // the framebuffer the frame is for (an offscreen one natively)
     const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
-    if (wantScaled) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (wantScaled && target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
     glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
@@ -562,6 +563,7 @@ struct DrawItem {
     lv::Mat4 model;
     float distance;
     bool transparent;
+    int program; // the surface program's key, as far as the material tells it
 };
 
 // The shader's layout: position xyz towards the light (directional) or its position, w 0 or 1;
@@ -658,10 +660,10 @@ void coverBounds(const lv::Mat4& toClip, lv::Vec3 lo, lv::Vec3 hi, int w, int h,
     rect[2] = std::max(rect[2], r[2]), rect[3] = std::max(rect[3], r[3]);
 }
 
-// Whether four uniform values differ from those a program holds; if so they are kept as its new ones.
-bool changed(float held[4], const float v[4]) {
-    if (std::memcmp(held, v, 4 * sizeof(float)) == 0) return false;
-    std::memcpy(held, v, 4 * sizeof(float));
+// Whether n uniform values differ from those a program holds; if so they are kept as its new ones.
+bool changed(float* held, const float* v, size_t n = 4) {
+    if (std::memcmp(held, v, n * sizeof(float)) == 0) return false;
+    std::memcpy(held, v, n * sizeof(float));
     return true;
 }
 
@@ -700,6 +702,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                                           float(w) / float(h), cam->nearClip, cam->farClip) *
                                     view;
 
+    const LightSet lights = gatherLights(world, eye);
     std::vector<DrawItem> items;
     for (lv::MeshRenderer* r : renderers) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty()) continue;
@@ -716,19 +719,25 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             if (!m) continue;
             bool transparent = m->isTransparent() || alwaysBlended(m->shader);
             if (transparent && m->color.a <= 0.f) continue;
-            items.push_back({g, s, m, model, distance, transparent});
+            const int cull = int(std::lround(m->getFloat("_Cull", 2)));
+            const int program = surfaceVariant(surfaceMode(m->shader), m->texture != nullptr, lights.count,
+                                               lights.directionalOnly, litPerVertex(*m, cull, lights.directionalOnly))
+                                    .key;
+            items.push_back({g, s, m, model, distance, transparent, program});
         }
     }
     stableSort(items, [](const DrawItem& a, const DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
-        // Opaque ones nearest first, so that what they hide fails the depth test before it is
-        // shaded; blended ones farthest first.
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        // Blended ones farthest first. Opaque ones by program (each switch costs a round of
+        // calls), then nearest first, so that what they hide fails the depth test before it is
+        // shaded.
+        if (a.transparent) return a.distance > b.distance;
+        if (a.program != b.program) return a.program < b.program;
+        return a.distance < b.distance;
     });
 
-    const LightSet lights = gatherLights(world, eye);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -768,15 +777,27 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             glUseProgram(sp->program);
             bound = sp;
             if (sp->frame != frame) {
+                // The camera and the lights stand still in most frames: what a program holds
+                // from an earlier frame is not set again.
                 sp->frame = frame;
-                glUniformMatrix4fv(sp->viewProjection, 1, GL_FALSE, viewProjection.m);
-                glUniform3f(sp->cameraPos, eye.x, eye.y, eye.z);
-                glUniform3f(sp->ambient, owner.ambient.r, owner.ambient.g, owner.ambient.b);
-                if (sp->viewport >= 0) glUniform2f(sp->viewport, float(w), float(h));
-                if (sp->lights > 0) {
-                    glUniform4fv(sp->lightPos, sp->lights, lights.pos);
-                    glUniform4fv(sp->lightDir, sp->lights, lights.dir);
-                    glUniform4fv(sp->lightColor, sp->lights, lights.color);
+                const bool fresh = !sp->frameHeld;
+                sp->frameHeld = true;
+                if (changed(sp->viewProjectionValue, viewProjection.m, 16) || fresh)
+                    glUniformMatrix4fv(sp->viewProjection, 1, GL_FALSE, viewProjection.m);
+                if (const float c[3] = {eye.x, eye.y, eye.z}; changed(sp->cameraValue, c, 3) || fresh)
+                    glUniform3f(sp->cameraPos, eye.x, eye.y, eye.z);
+                if (const float a[3] = {owner.ambient.r, owner.ambient.g, owner.ambient.b};
+                    changed(sp->ambientValue, a, 3) || fresh)
+                    glUniform3f(sp->ambient, a[0], a[1], a[2]);
+                if (const float v[2] = {float(w), float(h)}; sp->viewport >= 0 && (changed(sp->viewportValue, v, 2) || fresh))
+                    glUniform2f(sp->viewport, v[0], v[1]);
+                if (const size_t n = size_t(sp->lights) * 4; n > 0) {
+                    if (changed(sp->lightPosValue, lights.pos, n) || fresh)
+                        glUniform4fv(sp->lightPos, sp->lights, lights.pos);
+                    if (changed(sp->lightDirValue, lights.dir, n) || fresh)
+                        glUniform4fv(sp->lightDir, sp->lights, lights.dir);
+                    if (changed(sp->lightColorValue, lights.color, n) || fresh)
+                        glUniform4fv(sp->lightColor, sp->lights, lights.color);
                 }
             }
         }

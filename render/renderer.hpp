@@ -10,8 +10,9 @@
 //
 // What a frame draws, in order:
 //   1. clear to the main camera's background colour;
-//   2. opaque submeshes (render queue below 2500) in queue order, nearest first within a queue
-//      (by the distance of each mesh's bounds' centre), with depth;
+//   2. opaque submeshes (render queue below 2500) in queue order, within a queue grouped by the
+//      program that draws them and nearest first within a group (by the distance of each mesh's
+//      bounds' centre), with depth;
 //   3. behind them, filling only what they leave uncovered: the "backdrop" material (the first
 //      active renderer using it) as a full-screen gradient, then every lv::Backdrop component as
 //      a gradient over its interface rectangle (a backdrop that hides the whole screen
@@ -111,6 +112,10 @@ class Renderer {
     // are stretched over it; the interface is drawn after them at the full size, so that text stays
     // sharp while a dense screen shades fewer pixels of the scene.
     float sceneScale = 1.f;
+    // The framebuffer draw() draws the frame into when sceneScale has the scene drawn apart;
+    // -1: the one bound when draw() is called, asked of GL every frame (a query that some
+    // drivers and WebGL's bindings make slow; a shell that always draws to one names it).
+    int targetFramebuffer = -1;
 
     struct Impl; // defined in render/renderer_impl.hpp
 

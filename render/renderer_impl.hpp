@@ -45,6 +45,10 @@ struct Renderer::Impl {
         long frame = -1; // the frame whose camera and lights it was last given
         // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
         float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1};
+        // The same for the camera's and the lights' uniforms, once it has been given them.
+        bool frameHeld = false;
+        float viewProjectionValue[16] = {}, cameraValue[3] = {}, ambientValue[3] = {}, viewportValue[2] = {},
+              lightPosValue[16] = {}, lightDirValue[16] = {}, lightColorValue[16] = {};
     };
     std::unordered_map<int, SurfaceProgram> surfaces;
     std::set<int> failedSurfaces; // variants that would not build (reported once)
@@ -60,6 +64,7 @@ struct Renderer::Impl {
     struct UiProgram {
         GLuint program = 0;
         GLint viewport, font;
+        float viewportValue[2] = {0, 0}; // what its viewport uniform holds
     };
     std::array<UiProgram, 3> ui;
     struct SmoothProgram {
@@ -124,6 +129,7 @@ struct Renderer::Impl {
     };
     std::vector<UiBatch> uiBatches;
     std::vector<UiVertex> uiOrdered;
+    std::vector<UiVertex> uiUploaded; // what uiBuffer holds
 
     // Laid-out texts by Text component, reused while their inputs stay the same.
     struct TextCacheEntry {

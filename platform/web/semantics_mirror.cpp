@@ -128,7 +128,10 @@ namespace lv::web {
 
 namespace {
 
-constexpr int kFramesBetweenSyncs = 3;
+// Walking the interface and writing its description costs about a tenth of a frame's script
+// time: it is done every eighth frame (some four times a second), and at once after anything the
+// mirror itself or a command did.
+constexpr int kFramesBetweenSyncs = 8;
 
 void appendString(std::string& out, const std::string& s) {
     out += '"';

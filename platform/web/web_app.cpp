@@ -236,6 +236,7 @@ bool WebApp::setUpGpu(std::string* error) {
     emscripten_webgl_make_context_current(gl_);
     enableExtensions();
     renderer_.smoothEdges = emscripten_get_device_pixel_ratio() < 2.0;
+    renderer_.targetFramebuffer = 0; // the canvas'
     std::string why;
     if (!renderer_.init(&why)) {
         *error = "Lorvane could not set up its drawing: " + why;
@@ -275,7 +276,13 @@ void WebApp::runFrame(float dt) {
 
 void WebApp::draw() {
     if (!gpuReady_ || contextLost_) return;
+    // The first frame goes out without the edge-smoothing pass: a software rasteriser builds
+    // its code for every new program and state at their first draw, and this pass' costs as
+    // much as the whole scene's, before anything shows. The frames after it are smoothed.
+    const bool smooth = renderer_.smoothEdges;
+    if (!firstFrameReported_) renderer_.smoothEdges = false;
     renderer_.draw(world_, width_, height_);
+    renderer_.smoothEdges = smooth;
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         lv_page_first_frame();

@@ -276,3 +276,49 @@ TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
     draw(s.world);
     EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
 }
+
+TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
+    // The renderer leaves out what a program already holds; whatever changes between two frames
+    // must still reach the picture.
+    struct Case {
+        const char* what;
+        void (*change)(Scene&, render::Renderer&);
+    };
+    const Case cases[] = {
+        {"camera moved", [](Scene& s, render::Renderer&) { s.camera->gameObject().localPosition = {0.7f, 0.4f, -5}; }},
+        {"light recoloured", [](Scene& s, render::Renderer&) { s.light->color = {1, 0.3f, 0.2f, 1}; }},
+        {"light turned", [](Scene& s, render::Renderer&) { s.light->gameObject().setEulerAngles({-20, -40, 0}); }},
+        {"ambient changed", [](Scene&, render::Renderer& r) { r.ambient = {0.5f, 0.1f, 0.1f, 1}; }},
+        {"ball moved", [](Scene& s, render::Renderer&) { s.world.find("Ball")->localPosition = {-0.5f, 0.3f, 0}; }},
+        {"ball recoloured", [](Scene& s, render::Renderer&) {
+             s.world.find("Ball")->getComponent<lv::MeshRenderer>()->sharedMaterials[0]->color = {0.2f, 0.9f, 0.3f, 1};
+         }},
+    };
+    const lv::Color ambient = renderer->ambient;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        auto* ball = s.world.createRoot("Ball");
+        auto glossy = material("lit", {0.8f, 0.7f, 0.6f, 1});
+        glossy->floats["_Glossiness"] = 0.8f;
+        addMesh(ball, sphere(1), glossy);
+        auto* pane = s.world.createRoot("Pane");
+        pane->localPosition = {1.2f, -0.8f, -1};
+        addMesh(pane, quad(1.2f), material("unlit", {0.9f, 0.9f, 0.2f, 1}));
+        renderer->ambient = ambient;
+        draw(s.world);
+        c.change(s, *renderer);
+        draw(s.world);
+        const std::vector<uint8_t> kept = pixels;
+
+        render::Renderer fresh;
+        std::string err;
+        ASSERT_TRUE(fresh.init(&err)) << err;
+        fresh.ambient = renderer->ambient;
+        target->bind();
+        fresh.draw(s.world, width, height);
+        ASSERT_TRUE(target->capture(pixels));
+        EXPECT_TRUE(pixels == kept);
+    }
+    renderer->ambient = ambient;
+}
