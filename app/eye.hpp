@@ -86,6 +86,7 @@ namespace app {
 class GameManager;
 class MotilityModel;
 struct BinocularResult;
+struct EyePose;
 
 // The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
 // 1 (vertical recti) and 2 (obliques) by the solver.
@@ -296,6 +297,12 @@ class Eye : public lv::Component {
     // The clinical model's pose of this eye: its innervation stored as contractions and, in the
     // regular view, its rotation. MotilityModel calls it for both eyes after the frame steps.
     void ApplyClinicalPose(const BinocularResult& result);
+    // A still picture of the eye (the examination views draw the eyes in poses of their own while
+    // the renderer captures them): turns the eyeball to `pose` and sets the lids as they rest open
+    // for it, a blink under way left out and a weak levator's droop kept. RestoreAfterPicture puts
+    // the eyeball back to `rotation` and the lids where they are now.
+    void PoseForPicture(const EyePose& pose);
+    void RestoreAfterPicture(lv::Quat rotation);
     static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
 
     // --- Lifecycle ------------------------------------------------------------------------------
@@ -360,6 +367,8 @@ class Eye : public lv::Component {
     void setUpBlinking();
     void BlinkClock();
     void UpdateLidPose();
+    float upperLidAngle(float closure, float up) const;
+    float lowerLidAngle(float closure, float up) const;
     float frameTime() const;
     void drawBlinkInterval();
     lv::Routine Blinking();

@@ -61,6 +61,7 @@ class FadingGroup;
 class PinchZoom;
 class RectTransform;
 class SkinnedMeshRenderer;
+class TouchDrag;
 struct Material;
 struct Finger;
 } // namespace lv
@@ -81,6 +82,9 @@ class GameManager : public lv::Component {
     gameMode currentMode = gameMode::Regular;
     bool animating = false;                  // a view transition runs
     lv::GameObject* tool = nullptr;          // the examination tool that is present
+    // The regular view's occluder while the cover test shows it (CoverTest): while a finger
+    // holds it the eyes keep their gaze, as a patient keeps fixing while the examiner covers.
+    lv::TouchDrag* occluderDrag = nullptr;
     Eye* rightEye = nullptr;                 // set with the scene
     Eye* leftEye = nullptr;                  // set with the scene
     lv::SkinnedMeshRenderer* head = nullptr; // the head mesh; its parent is what breathing moves
@@ -145,6 +149,12 @@ class GameManager : public lv::Component {
     bool guiExpanded = false; // the regular interface is blown up (a mode view, or HideGUI)
     // A view transition or its interface animation runs.
     bool changingView() const;
+    // An examination view or its chooser is up or on its way (Examination sets it): the regular
+    // view is then not settled, so no panel slides and no mode view opens.
+    bool examining = false;
+    // The regular view with its interface in place and no view change under way: where the side
+    // panels move and a mode view (or an examination view) can be entered.
+    bool regularViewSettled() const;
     // The camera's distance in the regular view at start-up: defaultZoom, and one unit more on a
     // screen narrower than 3:2. The pinch moves in from it (maximumRegularMagnification), a double
     // tap comes back to it; leaving a view brings the camera back to the zoom the user chose.
@@ -285,9 +295,6 @@ class GameManager : public lv::Component {
     // Starts `r` as the one slide routine, stopping the running one first; refused (and `r`
     // dropped) unless the plain regular view is up.
     void startSlide(lv::Routine r);
-    // The regular view with its interface in place and no view change under way: where the side
-    // panels move and a mode view can be entered.
-    bool regularViewSettled() const;
     void measureJoystickArea();
     // a = clamp01((now - start) / slideTime); 1 for a slide time of 0.
     float slideFraction(double start) const;

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace app {
 
@@ -93,6 +95,31 @@ void MotilityModel::SetFixing(fixingChoices choice) {
 }
 
 FixingEye MotilityModel::fixingEye() const {
+    const FixingEye preferred = preferredFixingEye();
+    if (cover_ == covers::Right && preferred == FixingEye::Right) return FixingEye::Left;
+    if (cover_ == covers::Left && preferred == FixingEye::Left) return FixingEye::Right;
+    return preferred;
+}
+
+bool MotilityModel::isPrismStep(int dioptres) {
+    for (int step : kPrismSteps)
+        if (step == dioptres) return true;
+    return false;
+}
+
+void MotilityModel::SetCover(covers c) {
+    cover_ = c;
+    UpdateReadout();
+}
+
+void MotilityModel::SetPrism(Prism p) {
+    if (p.dioptres != 0 && !isPrismStep(p.dioptres))
+        throw std::logic_error("MotilityModel: " + std::to_string(p.dioptres) + " PD is not a prism of the bar");
+    if (p.dioptres == 0) p = Prism{.rightEye = p.rightEye};
+    prism_ = p;
+}
+
+FixingEye MotilityModel::preferredFixingEye() const {
     switch (fixingChoice_) {
     case fixingChoices::Right:
         return FixingEye::Right;
@@ -135,6 +162,8 @@ BinocularInput MotilityModel::inputFor(float gazeYaw, float gazeUp) const {
     in.gazeYaw = gazeYaw;
     in.gazeUp = gazeUp;
     in.headRoll = headRoll_;
+    if (prism_.dioptres > 0)
+        (prism_.rightEye ? in.rightPrism : in.leftPrism) = prismShift(float(prism_.dioptres), prism_.base);
     return in;
 }
 
@@ -173,7 +202,90 @@ Deviation MotilityModel::currentDeviation(const Eye& eye) const {
 void MotilityModel::lateUpdate() {
     if (model_ == models::Clinical) PoseEyes();
     followed_ = false;
+    ShowPoses();
     UpdateReadout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cover test's poses: the seed model's version offset and the refixation sweep
+
+bool MotilityModel::seedOffsetNeeded() const {
+    const FixingEye now = fixingEye();
+    const bool prismBeforeFixing = prism_.dioptres > 0 && prism_.rightEye == (now == FixingEye::Right);
+    return now != preferredFixingEye() || prismBeforeFixing;
+}
+
+void MotilityModel::SeedPoses(lv::Quat& right, lv::Quat& left) const {
+    auto seedPose = [](Eye& e) {
+        const lv::Vec3 g = e.mouseTracker ? e.mouseTracker->eulerAngles() : lv::Vec3{};
+        return poseOf(e.SeedRotationFor(g), e.isRightEye);
+    };
+    EyePose r = seedPose(*rightEye), l = seedPose(*leftEye);
+    // In version terms (yaw towards the patient's right, as eyePose abduction of the right eye).
+    auto yawOf = [](const EyePose& p, bool rightSide) { return rightSide ? p.abduction : -p.abduction; };
+    const bool nowRight = fixingEye() == FixingEye::Right, preferredRight = preferredFixingEye() == FixingEye::Right;
+    const EyePose& now = nowRight ? r : l;
+    const EyePose& preferred = preferredRight ? r : l;
+    EyePose shift;
+    if (prism_.dioptres > 0 && prism_.rightEye == nowRight) shift = prismShift(float(prism_.dioptres), prism_.base);
+    const float yaw = yawOf(shift, nowRight) - (yawOf(now, nowRight) - yawOf(preferred, preferredRight));
+    const float up = shift.elevation - (now.elevation - preferred.elevation);
+    r.abduction += yaw;
+    l.abduction -= yaw;
+    r.elevation += up;
+    l.elevation += up;
+    right = poseRotation(clampToMechanicalRange(r), true);
+    left = poseRotation(clampToMechanicalRange(l), false);
+}
+
+void MotilityModel::ShowPoses() {
+    // Rolling the camera one way shows the head rolled the other: a roll towards the patient's
+    // right shoulder turns the top of the head to the viewer's left.
+    if (rollingCamera) {
+        if (!cameraRest_) cameraRest_ = rollingCamera->localRotation;
+        rollingCamera->localRotation = *cameraRest_ * lv::angleAxis(-headRoll_, lv::Vec3::forward());
+    }
+    if (!rightEye || !leftEye) return;
+    const bool regular = !manager_ || manager_->currentMode == GameManager::gameMode::Regular;
+    if (!regular) {
+        shownFor_.reset();
+        refixFrom_.reset();
+        return;
+    }
+    const Shown now{cover_, prism_};
+    if (shownFor_ && !(*shownFor_ == now)) {
+        refixFrom_ = std::pair{shownRight_, shownLeft_};
+        refixElapsed_ = 0;
+    }
+    shownFor_ = now;
+    lv::Quat right = rightEye->gameObject().rotation(), left = leftEye->gameObject().rotation();
+    const bool seedOffset = model_ == models::Seed && seedOffsetNeeded();
+    if (seedOffset || refixFrom_) {
+        if (model_ == models::Clinical) {
+            float yaw, up;
+            currentGaze(yaw, up);
+            const BinocularResult& r = Solve(yaw, up);
+            right = poseRotation(r.right, true);
+            left = poseRotation(r.left, false);
+        } else if (seedOffset) {
+            SeedPoses(right, left);
+        } else {
+            right = rightEye->SeedRotationFor(rightEye->mouseTracker ? rightEye->mouseTracker->eulerAngles() : lv::Vec3{});
+            left = leftEye->SeedRotationFor(leftEye->mouseTracker ? leftEye->mouseTracker->eulerAngles() : lv::Vec3{});
+        }
+        if (refixFrom_) {
+            refixElapsed_ += world().clock.deltaTime;
+            const float t = lv::clamp(refixElapsed_ / kRefixationTime, 0.f, 1.f);
+            const float eased = t * t * (3 - 2 * t);
+            right = lv::slerp(refixFrom_->first, right, eased);
+            left = lv::slerp(refixFrom_->second, left, eased);
+            if (t >= 1) refixFrom_.reset();
+        }
+        rightEye->gameObject().setRotation(right);
+        leftEye->gameObject().setRotation(left);
+    }
+    shownRight_ = right;
+    shownLeft_ = left;
 }
 
 void MotilityModel::PoseEyes() {
@@ -200,7 +312,8 @@ std::string partOf(float value, const char* unit, const char* positive, const ch
 } // namespace
 
 void MotilityModel::UpdateReadout() {
-    const bool regular = !manager_ || manager_->currentMode == GameManager::gameMode::Regular;
+    // An examination view covers the regular view: the readout waits for it to close.
+    const bool regular = !manager_ || (manager_->currentMode == GameManager::gameMode::Regular && !manager_->examining);
     const bool visible = readoutShown_ && regular;
     if (readout && readout->activeSelf() != visible) readout->setActive(visible);
     if (!visible || !readoutText || !rightEye || !leftEye) return;
@@ -209,6 +322,21 @@ void MotilityModel::UpdateReadout() {
             const float x = 0.5f + 0.5f * readoutFollows->anchorMin.x;
             rect->anchorMin.x = x;
             rect->anchorMax.x = x;
+        }
+        // Centred on its anchor, then clear of the card beside it.
+        const float half = 0.5f * (rect->offsetMax.x - rect->offsetMin.x);
+        rect->offsetMin.x = -half;
+        rect->offsetMax.x = half;
+        if (readoutAvoids && readoutAvoids->gameObject().activeInHierarchy()) {
+            const lv::Rect mine = rect->screenRect(), card = readoutAvoids->screenRect();
+            const bool overlaps = mine.min.x < card.max.x && card.min.x < mine.max.x && mine.min.y < card.max.y &&
+                                  card.min.y < mine.max.y;
+            if (overlaps && mine.width() > 0) {
+                const float unitsPerPixel = 2 * half / mine.width();
+                const float shift = (card.max.x - mine.min.x) * unitsPerPixel + 8;
+                rect->offsetMin.x += shift;
+                rect->offsetMax.x += shift;
+            }
         }
     }
     const bool rightFixes = fixingEye() == FixingEye::Right;

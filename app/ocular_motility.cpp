@@ -240,7 +240,11 @@ BinocularResult solveBinocular(const BinocularInput& in, const PlantParameters& 
     const MuscleStrengths& fixS = rightFixes ? in.right : in.left;
     r.rightTarget = targetPose(in.gazeYaw, in.gazeUp, in.headRoll, true, p);
     r.leftTarget = targetPose(in.gazeYaw, in.gazeUp, in.headRoll, false, p);
-    const Version goal = versionOf(rightFixes ? r.rightTarget : r.leftTarget, rightFixes);
+    EyePose aim = rightFixes ? r.rightTarget : r.leftTarget;
+    const EyePose& shift = rightFixes ? in.rightPrism : in.leftPrism;
+    aim.abduction += shift.abduction;
+    aim.elevation += shift.elevation;
+    const Version goal = versionOf(aim, rightFixes);
 
     auto fixingPose = [&](const Version& v) {
         return versionOf(plantPose(healthyInnervation(eyePoseOf(v, rightFixes), p), fixS, p), rightFixes);
@@ -310,6 +314,26 @@ BinocularResult solveBinocular(const BinocularInput& in, const PlantParameters& 
 
 // ---------------------------------------------------------------------------------------------
 // Deviations
+
+EyePose prismShift(float dioptres, PrismBase base) {
+    const float angle = float(std::atan(double(dioptres) / 100.0) / kDeg);
+    EyePose s;
+    switch (base) {
+    case PrismBase::In: // apex temporal
+        s.abduction = angle;
+        break;
+    case PrismBase::Out: // apex nasal
+        s.abduction = -angle;
+        break;
+    case PrismBase::Up: // apex down
+        s.elevation = -angle;
+        break;
+    case PrismBase::Down:
+        s.elevation = angle;
+        break;
+    }
+    return s;
+}
 
 float prismDioptres(float degrees) {
     return float(100.0 * std::tan(degrees * kDeg));

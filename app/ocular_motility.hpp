@@ -57,6 +57,7 @@ struct EyePose {
     float abduction = 0; // degrees, temporal positive
     float elevation = 0; // degrees, up positive
     float extorsion = 0; // degrees, top of the cornea temporal positive
+    bool operator==(const EyePose&) const = default;
 };
 
 // The pose of an eye whose world rotation is q (Fick angles: a turn about the vertical axis
@@ -109,6 +110,11 @@ struct BinocularInput {
     float gazeYaw = 0;  // degrees, towards the patient's right
     float gazeUp = 0;   // degrees, upwards
     float headRoll = 0; // degrees, towards the patient's right shoulder
+    // What a prism before each eye asks of it to see the target: the line of sight moved towards
+    // the prism's apex by the prism's angle (abduction and elevation in the eye's own terms,
+    // degrees; prismShift). Only the fixing eye's counts: it aims through its prism, and the
+    // other eye follows by the shared innervation.
+    EyePose rightPrism{}, leftPrism{};
     bool operator==(const BinocularInput&) const = default;
 };
 
@@ -131,6 +137,12 @@ struct Deviation {
 };
 Deviation deviationOf(EyePose pose, EyePose target);
 float prismDioptres(float degrees);
+
+// A prism before an eye, of `dioptres` prism dioptres with its base in (nasal), out (temporal),
+// up or down: an object seen through it appears displaced towards the apex by atan(PD / 100), so
+// an eye fixing through it turns that way. The line-of-sight shift in the eye's own terms.
+enum class PrismBase { In, Out, Up, Down };
+EyePose prismShift(float dioptres, PrismBase base);
 
 // The ocular counter-roll for a head roll, degrees (same sign convention as the head roll,
 // opposite in direction): gain x roll for small rolls, levelling off towards the limit.

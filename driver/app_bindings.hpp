@@ -19,6 +19,10 @@ void registerOverlayBindings(Bindings& bindings);
 // The motility model: the ops `model`, `fixing`, `headtilt` and `ninegaze`, its part of `state`
 // and each EYE's `deviation` (motility_bindings.cpp); registered after registerAppBindings.
 void registerMotilityBindings(Bindings& bindings);
+void registerExaminationBindings(Bindings& bindings);
+// The case library: the ops `cases`, `case`, `link`, `open` and `shared`, and the `cases` part
+// of `state` (case_bindings.cpp).
+void registerCaseBindings(Bindings& bindings);
 // The EYE object of `state` (and the "Eye" entry of `get`).
 json describeEye(const app::Eye& eye, const Context& ctx);
 

@@ -43,6 +43,8 @@ void registerStandardBindings(Bindings& bindings) {
     registerPresentationBindings(bindings);
     registerOverlayBindings(bindings);
     registerMotilityBindings(bindings);
+    registerExaminationBindings(bindings);
+    registerCaseBindings(bindings);
 }
 
 std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilder& builder, Config config) {
@@ -56,14 +58,26 @@ std::unique_ptr<Driver> Driver::create(const Options& options, const SceneBuilde
 
 Driver::Driver(World& world, Config config) : world_(world), config_(config) {
     registerStandardBindings(bindings_);
+    offerScreenshots();
 }
 
 Driver::Driver(std::unique_ptr<World> owned, Config config)
     : owned_(std::move(owned)), world_(*owned_), config_(config) {
     registerStandardBindings(bindings_);
+    offerScreenshots();
 }
 
-Driver::~Driver() = default;
+Driver::~Driver() {
+    world_.services.saveScreenshot = nullptr;
+}
+
+// The app saves pictures by the same path as the screenshot op, whatever the shell set it to.
+void Driver::offerScreenshots() {
+    world_.services.saveScreenshot = [this](const std::string& file) -> std::string {
+        if (!screenshotHook) return "Nothing is drawn here, so no picture can be saved";
+        return screenshotHook(file);
+    };
+}
 
 // ---- Parsing and dispatch -----------------------------------------------------------------------
 

@@ -140,6 +140,7 @@ class Driver {
   private:
     Driver(std::unique_ptr<World> owned, Config config);
     json dispatch(const json& cmd);
+    void offerScreenshots();
     Context context() { return {bindings_, world_}; }
 
     json opStep(const json& cmd);

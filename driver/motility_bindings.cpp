@@ -1,9 +1,12 @@
 // What the driver knows of the motility model: the ops that choose the model, the fixing eye and
-// the head's roll, the nine-gaze measurement, the model's part of `state`, each EYE's deviation,
+// the head's roll, the nine-gaze and Hess measurements, the model's part of `state`, each EYE's deviation,
 // and the MotilityModel's `get` entry.
 #include "driver/app_bindings.hpp"
 
+#include "app/cover_test.hpp"
 #include "app/eye.hpp"
+#include "app/game_manager.hpp"
+#include "app/gaze_charts.hpp"
 #include "app/motility_model.hpp"
 #include "engine/world.hpp"
 
@@ -82,52 +85,112 @@ json deviationJson(const Deviation& d) {
                        {"verticalPD", num(d.verticalPD)}});
 }
 
+const char* coverName(MotilityModel::covers c) {
+    switch (c) {
+    case MotilityModel::covers::Right:
+        return "right";
+    case MotilityModel::covers::Left:
+        return "left";
+    case MotilityModel::covers::None:
+        break;
+    }
+    return "none";
+}
+
+const char* baseName(app::PrismBase b) {
+    switch (b) {
+    case app::PrismBase::In:
+        return "in";
+    case app::PrismBase::Out:
+        return "out";
+    case app::PrismBase::Up:
+        return "up";
+    case app::PrismBase::Down:
+        break;
+    }
+    return "down";
+}
+
+json prismJson(const MotilityModel& m) {
+    const MotilityModel::Prism& p = m.prism();
+    if (p.dioptres == 0) return nullptr;
+    return jsonObject({{"eye", p.rightEye ? "right" : "left"}, {"pd", p.dioptres}, {"base", baseName(p.base)}});
+}
+
 json modelState(const MotilityModel& m) {
     return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
                        {"fixing", eyeName(m.fixingEye())},
                        {"fixingChoice", choiceName(m.fixingChoice())},
                        {"headTilt", num(m.headRoll())},
-                       {"readout", m.readoutShown()}});
+                       {"readout", m.readoutShown()},
+                       {"cover", coverName(m.cover())},
+                       {"prism", prismJson(m)},
+                       {"refixing", m.refixing()}});
 }
 
-struct NinePosition {
-    const char* name;
-    float yaw, up;
-};
-constexpr float kNineYaw = 25, kNineUp = 20;
-constexpr NinePosition kNine[] = {
-    {"primary", 0, 0},           {"right", kNineYaw, 0},          {"left", -kNineYaw, 0},
-    {"up", 0, kNineUp},          {"down", 0, -kNineUp},           {"upRight", kNineYaw, kNineUp},
-    {"upLeft", -kNineYaw, kNineUp}, {"downRight", kNineYaw, -kNineUp}, {"downLeft", -kNineYaw, -kNineUp},
-};
+std::string prismSteps() {
+    std::string list;
+    for (int s : MotilityModel::kPrismSteps) list += (list.empty() ? "" : ", ") + std::to_string(s);
+    return list;
+}
+
+app::CoverTest& coverTestOf(const Context& ctx) {
+    app::CoverTest* t = ctx.world.findObjectOfType<app::CoverTest>(true);
+    if (!t) throw CommandError("this scene has no cover test");
+    const app::GameManager* g = ctx.world.findObjectOfType<app::GameManager>(true);
+    if (g && (g->currentMode != app::GameManager::gameMode::Regular || g->changingView()))
+        throw CommandError("the cover test is done in the regular view, and no view change may be under way");
+    if (!t->shown())
+        throw CommandError("the cover test is not open: open it from the Examine chooser (\"Cover test\")");
+    return *t;
+}
 
 // The non-fixing eye's deviation in each of the nine positions, by the model in use; the scene
 // is not touched.
 json nineGaze(MotilityModel& m) {
-    const FixingEye fixing = m.fixingEye();
-    const bool rightFixes = fixing == FixingEye::Right;
-    Eye* other = rightFixes ? m.leftEye : m.rightEye;
-    if (!other) throw CommandError("this scene has no " + std::string(rightFixes ? "left" : "right") + " eye");
+    const std::optional<app::NineGaze> g = app::measureNineGaze(m);
+    if (!g) throw CommandError("this scene lacks an eye");
     json positions = json::object();
-    for (const NinePosition& p : kNine) {
-        const app::EyePose target = app::targetPose(p.yaw, p.up, m.headRoll(), other->isRightEye, m.parameters);
-        app::EyePose pose;
-        if (m.model() == MotilityModel::models::Clinical) {
-            const app::BinocularResult r = app::solveBinocular(m.inputFor(p.yaw, p.up), m.parameters);
-            pose = other->isRightEye ? r.right : r.left;
-        } else {
-            // The tracker's Euler angles for this line of sight: a pitch (positive down), then a yaw.
-            pose = app::poseOf(other->SeedRotationFor({-p.up, p.yaw, 0}), other->isRightEye);
-        }
-        const Deviation d = app::deviationOf(pose, target);
+    for (size_t i = 0; i < app::kNinePositions.size(); ++i) {
+        const app::GazeTarget& p = app::kNinePositions[i];
+        const Deviation& d = g->deviations[i];
         positions[p.name] = jsonObject({{"target", json::array({num(p.yaw), num(p.up)})},
                                         {"horizontal", num(d.horizontalPD)},
                                         {"vertical", num(d.verticalPD)},
                                         {"torsion", num(d.torsion)}});
     }
     return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
-                       {"fixing", eyeName(fixing)},
+                       {"fixing", eyeName(g->fixing)},
                        {"positions", positions}});
+}
+
+json pointJson(lv::Vec2 p) {
+    return json::array({num(p.x), num(p.y)});
+}
+
+template <size_t N> json pointsJson(const std::array<lv::Vec2, N>& points) {
+    json a = json::array();
+    for (lv::Vec2 p : points) a.push_back(pointJson(p));
+    return a;
+}
+
+json hessField(const app::HessField& f) {
+    return jsonObject({{"plotted", eyeName(f.fixing == FixingEye::Right ? FixingEye::Left : FixingEye::Right)},
+                       {"centre", pointJson(f.centre)},
+                       {"inner", pointsJson(f.inner)},
+                       {"outer", pointsJson(f.outer)},
+                       {"outerArea", num(f.outerArea)},
+                       {"smaller", f.smaller}});
+}
+
+json hess(MotilityModel& m) {
+    const std::optional<app::HessChart> c = app::measureHess(m);
+    if (!c) throw CommandError("this scene lacks an eye");
+    return jsonObject({{"model", std::string(MotilityModel::modelName(m.model()))},
+                       {"targets", jsonObject({{"inner", pointsJson(app::hessTargets(app::kHessInner))},
+                                               {"outer", pointsJson(app::hessTargets(app::kHessOuter))}})},
+                       {"right", hessField(c->rightFixing)},
+                       {"left", hessField(c->leftFixing)}});
 }
 
 } // namespace
@@ -159,9 +222,41 @@ void registerMotilityBindings(Bindings& b) {
         m.SetHeadTilt(float(d));
         return modelState(m);
     });
+    b.addOp("cover", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"eye"});
+        const std::string eye = choiceField(cmd, "eye", {"right", "left", "none"});
+        MotilityModel& m = modelOf(ctx);
+        app::CoverTest& t = coverTestOf(ctx);
+        t.CoverEye(eye == "right"  ? MotilityModel::covers::Right
+                   : eye == "left" ? MotilityModel::covers::Left
+                                   : MotilityModel::covers::None);
+        return modelState(m);
+    });
+    b.addOp("prism", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {"eye", "pd", "base"});
+        const std::string eye = choiceField(cmd, "eye", {"right", "left"});
+        const json& pdField = field(cmd, "pd");
+        const double pd = numberFromJson(pdField, label(cmd, "pd"));
+        if (!(pd == std::floor(pd)) || !(pd == 0 || MotilityModel::isPrismStep(int(pd))))
+            throw CommandError(label(cmd, "pd") + " must be 0 (no prism) or a power of the prism bar: " + prismSteps() +
+                               " (got " + describeValue(pdField) + ")");
+        app::PrismBase base = app::PrismBase::Out;
+        if (pd != 0 || cmd.contains("base")) {
+            const std::string b = choiceField(cmd, "base", {"in", "out", "up", "down"});
+            base = b == "in" ? app::PrismBase::In : b == "out" ? app::PrismBase::Out : b == "up" ? app::PrismBase::Up : app::PrismBase::Down;
+        }
+        MotilityModel& m = modelOf(ctx);
+        m.SetPrism({.rightEye = eye == "right", .dioptres = int(pd), .base = base});
+        if (app::CoverTest* t = ctx.world.findObjectOfType<app::CoverTest>(true)) t->RefreshPrism();
+        return modelState(m);
+    });
     b.addOp("ninegaze", [](const json& cmd, const Context& ctx) {
         onlyFields(cmd, {});
         return nineGaze(modelOf(ctx));
+    });
+    b.addOp("hess", [](const json& cmd, const Context& ctx) {
+        onlyFields(cmd, {});
+        return hess(modelOf(ctx));
     });
 
     b.describe<MotilityModel>("MotilityModel",

@@ -61,7 +61,9 @@ void registerInterfaceBindings(Bindings& b) {
         return jsonObject({{"text", t.text}, {"color", toJson(t.color)}, {"fontPixels", num(px)}});
     });
     b.describe<Image>("image", [](const Image& i, const Context&) {
-        return jsonObject({{"color", toJson(i.color)}});
+        json j = jsonObject({{"color", toJson(i.color)}});
+        if (i.shape == Image::Shape::Icon) j["icon"] = i.icon;
+        return j;
     });
     b.addDescriber([](const GameObject& o, json& components, const Context&) {
         if (components.contains("camera")) addZoomLimits(o, components["camera"]);

@@ -61,6 +61,23 @@ float Gestures::pinchScale(bool ignoreStartedOverInterface) const {
     return now / before;
 }
 
+float Gestures::twistAngle(bool ignoreStartedOverInterface) const {
+    const Finger* pair[2] = {nullptr, nullptr};
+    int n = 0;
+    for (const Finger& f : fingers_) {
+        if (f.up || (ignoreStartedOverInterface && f.startedOverInterface)) continue;
+        pair[n++] = &f;
+        if (n == 2) break;
+    }
+    if (n < 2 || pair[0]->down || pair[1]->down) return 0;
+    const Vec2 before = pair[1]->lastScreenPosition - pair[0]->lastScreenPosition;
+    const Vec2 now = pair[1]->screenPosition - pair[0]->screenPosition;
+    if (before.length() < 1e-3f || now.length() < 1e-3f) return 0;
+    const float cross = before.x * now.y - before.y * now.x;
+    const float dot = before.x * now.x + before.y * now.y;
+    return std::atan2(cross, dot) * kRad2Deg;
+}
+
 Vec2 Gestures::pointerPosition() const {
     return world().input.pointerPosition();
 }

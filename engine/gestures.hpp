@@ -80,6 +80,8 @@ class Gestures : public Component, public FrameSystem {
     // 1 when there is no pinch in this frame. Fingers that went down over the interface are left
     // out when asked.
     float pinchScale(bool ignoreStartedOverInterface = false) const;
+    // 0 when there is no twist in this frame; the same fingers as the pinch.
+    float twistAngle(bool ignoreStartedOverInterface = false) const;
     // The position of the last pointer event (mouse or touch) and this frame's scroll-wheel delta.
     Vec2 pointerPosition() const;
     float scrollWheel() const;

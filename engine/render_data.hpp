@@ -2,7 +2,7 @@
 //
 // - Mesh: positions, normals, texture coordinates, one index list per material slot (sub-mesh),
 //   and blend shapes (position and normal deltas, weight 100 = the full delta).
-// - Texture: RGBA8 pixels.
+// - Texture: RGBA8 pixels, or a render target whose pixels the renderer draws (SceneCaptures).
 // - Material: a shader name, the colour property "_Color" (its alpha fades the material), other
 //   named colours and floats, an optional texture, and a render queue (below 2500 opaque, from
 //   2500 on transparent, drawn in queue order, back to front within a queue).
@@ -16,6 +16,7 @@
 #include "engine/object.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,36 @@ struct Texture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint64_t version = 1;
+    // The renderer draws its pixels (rgba stays empty): a change of size or version makes the
+    // GPU copy anew, blank until a capture draws into it.
+    bool renderTarget = false;
+};
+
+class Camera;
+
+// Views of the 3D scene drawn into render-target textures: the renderer takes the pending
+// requests at the start of its next draw, before the frame's own drawing. For each request it
+// runs `prepare` (which may pose the scene for this view: it runs on the frame loop's thread, after
+// the frame's steps), then draws the 3D passes (meshes, the full-screen backdrop gradient, no
+// interface) from `camera` into the rectangle (x, y, width, height: pixels of the target, origin
+// lower left) of `target`, cleared to the camera's background first. After the last one it runs
+// `finish` (which puts the scene back) and counts the views in `drawn`. Without a renderer
+// (headless) requests stay pending until replaced; a new request replaces what is pending.
+struct SceneCapture {
+    std::shared_ptr<Texture> target;
+    int x = 0, y = 0, width = 0, height = 0;
+    const Camera* camera = nullptr;
+    std::function<void()> prepare;
+};
+struct SceneCaptures {
+    std::vector<SceneCapture> pending;
+    std::function<void()> finish;
+    uint64_t drawn = 0;
+    // Replaces what is pending.
+    void request(std::vector<SceneCapture> views, std::function<void()> finishAll) {
+        pending = std::move(views);
+        finish = std::move(finishAll);
+    }
 };
 
 struct Material {

@@ -6,11 +6,15 @@
 //   Real clients speak https only and cap answers at kMaxHttpResponseBytes.
 // - KeyValueStore: text values by key; MemoryStore keeps them in memory.
 // - UrlOpener: hands a web or mail link to the system; RecordingUrlOpener keeps the list.
+// - LinkSharer: offers a link through the share sheet or the clipboard; RecordingSharer keeps
+//   the list. appAddress: the address that links to the app start with.
 // - Platform, network reachability and the local date and time.
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +109,26 @@ class RecordingUrlOpener : public UrlOpener {
     std::vector<std::string> opened;
 };
 
+// Hands a link to the system's share sheet where there is one, and copies it otherwise. The
+// outcome arrives through `done`, on the frame loop's thread, during the call or in a later frame.
+class LinkSharer {
+  public:
+    enum class Outcome { Shared, Copied, Failed };
+    virtual ~LinkSharer() = default;
+    virtual void share(const std::string& title, const std::string& url, std::function<void(Outcome)> done) = 0;
+};
+
+// Keeps what it was given and answers at once with `outcome`.
+class RecordingSharer : public LinkSharer {
+  public:
+    void share(const std::string&, const std::string& url, std::function<void(Outcome)> done) override {
+        shared.push_back(url);
+        if (done) done(outcome);
+    }
+    std::vector<std::string> shared;
+    Outcome outcome = Outcome::Copied;
+};
+
 enum class PlatformKind { Other, Android, IOS };
 
 // A local calendar date and time, to the second.
@@ -149,6 +173,10 @@ struct Services {
     std::unique_ptr<KeyValueStore> store = std::make_unique<MemoryStore>();
     std::unique_ptr<UrlOpener> urls = std::make_unique<RecordingUrlOpener>();
     std::unique_ptr<LocalClock> localClock;
+    std::unique_ptr<LinkSharer> sharer = std::make_unique<RecordingSharer>();
+    // The app's own address, without query or fragment: shared links open it. The page puts its
+    // own there; elsewhere it is the published page.
+    std::string appAddress = "https://lorvane.app/";
     PlatformKind platform = PlatformKind::Other;
     bool networkReachable = true;
     // The user asked the system for less motion: transitions are shortened to
@@ -158,6 +186,9 @@ struct Services {
     const TextCatalogue* catalogue = nullptr;
     // The languages the system prefers, best first, as codes with optional regions ("de-AT").
     std::vector<std::string> preferredLanguages;
+    // Writes what is drawn as a PNG named `file` (a download on the page); "" on success, else
+    // the reason. Set by the automation driver to its screenshot path; empty where nothing draws.
+    std::function<std::string(const std::string& file)> saveScreenshot;
 };
 
 // `english` in the services' current language.

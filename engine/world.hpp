@@ -18,6 +18,7 @@
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/random.hpp"
+#include "engine/render_data.hpp"
 #include "engine/resources.hpp"
 #include "engine/services.hpp"
 
@@ -63,6 +64,7 @@ class World {
     Input input;
     Services services;
     Resources resources;
+    SceneCaptures captures; // views of the scene for the renderer to draw into textures
 
     // Roots and lookup.
     GameObject* createRoot(std::string name);

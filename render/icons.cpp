@@ -199,6 +199,21 @@ float icon(int id, vec2 p) {
                          min(segment(p, vec2(-0.42, 0.44), vec2(-0.62, 0.74)), segment(p, vec2(0.42, 0.44), vec2(0.62, 0.74))));
         return min(min(outline, length(e) - 0.36), rays - 0.08);
     }
+    if (id == 31) {                                                                       // occluder: a round paddle on its handle
+        float blade = length(p - vec2(0.0, 0.3)) - 0.56;
+        float handle = segment(p, vec2(0.0, -0.2), vec2(0.0, -0.88)) - 0.12;
+        return min(blade, handle);
+    }
+    if (id >= 32 && id <= 35) {                                                           // prism: a triangle, its base drawn bold
+        vec2 q = id == 32 ? p : id == 33 ? vec2(p.x, -p.y) : id == 34 ? vec2(p.y, p.x) : vec2(p.y, -p.x);
+        float outline = abs(triangle(q, vec2(0.0, 0.86), vec2(-0.8, -0.62), vec2(0.8, -0.62))) - 0.07;
+        float base = roundBox(q - vec2(0.0, -0.62), vec2(0.82, 0.13), 0.04);
+        return min(outline, base);
+    }
+    if (id == 36) {                                                                       // grid: nine dots, the nine positions
+        vec2 q = p - clamp(floor(p / 0.62 + 0.5), -1.0, 1.0) * 0.62;
+        return length(q) - 0.17;
+    }
     return length(p) - 0.9;
 }
 )";
@@ -210,7 +225,9 @@ const std::vector<std::string_view>& iconNames() {
         "arrow-left",   "arrow-up", "chevron-right", "chevron-down", "chevron-left", "chevron-up",
         "play",         "pause",    "menu",          "disc",         "ring",         "star",
         "star-outline", "heart",    "info",          "eye",          "sliders",      "muscle",
-        "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil"};
+        "flashlight",   "blink",    "reset",         "recenter",     "feedback",     "pupil",
+        "occluder",     "prism-base-down", "prism-base-up", "prism-base-left", "prism-base-right",
+        "grid"};
     return names;
 }
 

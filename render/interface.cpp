@@ -99,7 +99,7 @@ namespace {
 
 int uiProgramOf(const UiVertex& v) {
     const int kind = int(std::lround(v.params[0]));
-    return kind == shaders::Glyph ? 1 : kind == shaders::Icon ? 2 : 0;
+    return kind == shaders::Glyph ? 1 : kind == shaders::Icon ? 2 : kind == shaders::Picture ? 3 : 0;
 }
 
 bool overlaps(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, float bx1, float by1) {
@@ -122,10 +122,11 @@ void Renderer::Impl::flushInterface(int w, int h) {
         const float x1 = std::min(c.position[0], a.clip[2]), y1 = std::min(c.position[1], a.clip[3]);
         if (x1 <= x0 || y1 <= y0 || x1 <= 0 || y1 <= 0 || x0 >= float(w) || y0 >= float(h)) continue;
         const int program = uiProgramOf(a);
+        const GLuint texture = i < uiTextures.size() ? uiTextures[i] : 0;
         UiBatch* target = nullptr;
         for (size_t b = uiBatches.size(); b-- > 0;) {
             UiBatch& batch = uiBatches[b];
-            if (batch.program == program) {
+            if (batch.program == program && batch.texture == texture) {
                 target = &batch;
                 break;
             }
@@ -145,7 +146,7 @@ void Renderer::Impl::flushInterface(int w, int h) {
             if (blocked) break;
         }
         if (!target) {
-            uiBatches.push_back({program, x0, y0, x1, y1, {}});
+            uiBatches.push_back({program, texture, x0, y0, x1, y1, {}});
             target = &uiBatches.back();
         }
         target->x0 = std::min(target->x0, x0);
@@ -160,6 +161,7 @@ void Renderer::Impl::flushInterface(int w, int h) {
             uiOrdered.insert(uiOrdered.end(), uiVertices.begin() + ptrdiff_t(p) * 6,
                              uiVertices.begin() + ptrdiff_t(p) * 6 + 6);
     uiVertices.clear();
+    uiTextures.clear();
     if (uiOrdered.empty()) return;
 
     glActiveTexture(GL_TEXTURE1);
@@ -191,6 +193,11 @@ void Renderer::Impl::flushInterface(int w, int h) {
                 std::memcpy(u.viewportValue, v, sizeof v);
             }
         }
+        if (b.texture) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glActiveTexture(GL_TEXTURE0);
+        }
         const GLsizei n = GLsizei(b.primitives.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, n);
         first += n;
@@ -200,7 +207,8 @@ void Renderer::Impl::flushInterface(int w, int h) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h) {
+void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h,
+                                   bool gradientOnly) {
     struct Fill {
         float x0, y0, x1, y1;  // clip space
         float t0, t1;          // gradient: t = t0 + t1 * clip-space y
@@ -209,7 +217,7 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     std::vector<Fill> fills;
     bool covered = false; // an opaque rectangle hides the whole screen
     for (lv::Backdrop* b : world.findObjectsOfType<lv::Backdrop>()) {
-        if (!b->enabled) continue;
+        if (!b->enabled || gradientOnly) continue;
         const float alpha = lv::groupStateOf(b->gameObject()).alpha;
         if (alpha <= 0) continue;
         const lv::Rect r = lv::RectTransform::placementOf(b->gameObject()).screenRect();
@@ -271,8 +279,35 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
         if (r.width() <= 0 || r.height() <= 0) continue;
         const Clip clip = clipOf(item.clip);
         const lv::Color& c = item.color; // the shader multiplies by alpha
+        // Every primitive pushed gets its texture entry (0 unless a picture's).
+        uiTextures.resize(uiVertices.size() / 6, 0);
         if (const auto* image = dynamic_cast<const lv::Image*>(item.graphic)) {
             switch (image->shape) {
+            case lv::Image::Shape::Picture: {
+                GLuint tex = 0;
+                if (image->texture && image->texture->renderTarget) {
+                    const auto found = targets.find(image->texture.get());
+                    if (found != targets.end() && found->second.drawn &&
+                        found->second.source.lock() == image->texture)
+                        tex = found->second.texture;
+                } else if (image->texture) {
+                    tex = textureFor(image->texture);
+                    if (tex == whiteTexture) tex = 0;
+                }
+                const float radius = image->cornerRadius * item.scaleFactor;
+                if (!tex) {
+                    pushShape(uiVertices, r, shaders::Shape, radius, 0, 0, c, c, clip);
+                    break;
+                }
+                const float params[4] = {float(shaders::Picture), radius, 0, 0};
+                // pushQuad takes v at the top first; the picture's uv has its origin at the bottom.
+                const float uv[4] = {image->uv[0], image->uv[3], image->uv[2], image->uv[1]};
+                const lv::Vec2 m = r.center();
+                pushQuad(uiVertices, r.min.x, r.min.y, r.max.x, r.max.y, m.x, m.y, r.width() * 0.5f,
+                         r.height() * 0.5f, params, c, c, uv, clip);
+                uiTextures.push_back(tex);
+                break;
+            }
             case lv::Image::Shape::Rect:
                 pushShape(uiVertices, r, shaders::Shape, 0, 0, 0, c, c, clip);
                 break;
@@ -334,6 +369,7 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
             }
         }
     }
+    uiTextures.resize(uiVertices.size() / 6, 0);
     flushInterface(w, h);
     for (auto it = textCache.begin(); it != textCache.end();)
         it = frame - it->second.lastUsedFrame > 60 ? textCache.erase(it) : std::next(it);

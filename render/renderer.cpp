@@ -127,22 +127,23 @@ int shapeIndex(const std::string& shape) {
 
 bool Renderer::Impl::init(std::string* error) {
     // Every fixed program is handed to the driver before any of them is waited for.
-    const std::string uiFragments[3] = {shaders::uiFragmentSource(shaders::Shape),
-                                        shaders::uiFragmentSource(shaders::Glyph),
-                                        shaders::uiFragmentSource(shaders::Icon)};
-    gl::PendingProgram pending[7] = {
+    const std::string uiFragments[4] = {
+        shaders::uiFragmentSource(shaders::Shape), shaders::uiFragmentSource(shaders::Glyph),
+        shaders::uiFragmentSource(shaders::Icon), shaders::uiFragmentSource(shaders::Picture)};
+    gl::PendingProgram pending[8] = {
         gl::startProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment),
         gl::startProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[0].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[1].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
+        gl::startProgram("ui", shaders::kUiVertex, uiFragments[3].c_str()),
         gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
         gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
-    GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
-                          &ui[2].program,    &smooth.program,   &stretch.program};
+    GLuint* targets[8] = {&backdrop.program, &particle.program, &ui[0].program,  &ui[1].program,
+                          &ui[2].program,    &ui[3].program,    &smooth.program, &stretch.program};
     std::string err;
     bool built = true;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         std::string why;
         *targets[i] = gl::finishProgram(pending[i], &why);
         if (!*targets[i] && built) err = why, built = false;
@@ -173,6 +174,8 @@ bool Renderer::Impl::init(std::string* error) {
         glUseProgram(u.program);
         glUniform1i(u.font, 1);
     }
+    glUseProgram(ui[3].program);
+    glUniform1i(glGetUniformLocation(ui[3].program, "uImage"), 2);
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
@@ -235,9 +238,14 @@ void Renderer::Impl::destroyGl() {
         glDeleteBuffers(1, &m.indexBuffer);
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
+    for (auto& [key, t] : targets) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteRenderbuffers(1, &t.depth);
+        glDeleteTextures(1, &t.texture);
+    }
     for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
     for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program,
-                     smooth.program, stretch.program})
+                     ui[3].program, smooth.program, stretch.program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
@@ -254,6 +262,7 @@ void Renderer::Impl::destroyGl() {
 void Renderer::Impl::forget() {
     meshes.clear();
     textures.clear();
+    targets.clear();
     textCache.clear();
     surfaces.clear();
     failedSurfaces.clear();
@@ -514,6 +523,82 @@ void Renderer::Impl::sweep() {
             ++it;
         }
     }
+    for (auto it = targets.begin(); it != targets.end();) {
+        if (it->second.source.expired()) {
+            glDeleteFramebuffers(1, &it->second.framebuffer);
+            glDeleteRenderbuffers(1, &it->second.depth);
+            glDeleteTextures(1, &it->second.texture);
+            it = targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- render targets and scene captures ------------------------------------------------------------
+
+Renderer::Impl::GpuTarget* Renderer::Impl::targetFor(const std::shared_ptr<lv::Texture>& t) {
+    if (!t || !t->renderTarget || t->width <= 0 || t->height <= 0) return nullptr;
+    GpuTarget& g = targets[t.get()];
+    if (g.texture && g.source.lock() == t && g.version == t->version && g.width == t->width &&
+        g.height == t->height)
+        return g.complete ? &g : nullptr;
+    if (!g.texture) glGenTextures(1, &g.texture);
+    if (!g.depth) glGenRenderbuffers(1, &g.depth);
+    if (!g.framebuffer) glGenFramebuffers(1, &g.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t->width, t->height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    g.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    g.source = t;
+    g.version = t->version;
+    g.width = t->width, g.height = t->height;
+    g.drawn = false;
+    ++stats.textureUploads;
+    return g.complete ? &g : nullptr;
+}
+
+void Renderer::Impl::drawCaptures(lv::World& world, const Renderer& owner) {
+    lv::SceneCaptures& queue = world.captures;
+    if (queue.pending.empty()) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    // Taken out first: a prepare step may ask for more views, which wait for the next frame.
+    std::vector<lv::SceneCapture> views = std::move(queue.pending);
+    queue.pending.clear();
+    std::function<void()> finish = std::move(queue.finish);
+    queue.finish = nullptr;
+    for (lv::SceneCapture& v : views) {
+        if (!v.camera || v.width <= 0 || v.height <= 0) continue;
+        GpuTarget* t = targetFor(v.target);
+        if (!t) continue;
+        if (v.prepare) v.prepare();
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        glViewport(v.x, v.y, v.width, v.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, v.y, v.width, v.height);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        const lv::Color bg = v.camera->background;
+        glClearColor(bg.r, bg.g, bg.b, 1.f);
+        glClearDepthf(1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawScene(world, owner, v.width, v.height, v.camera, true);
+        glDisable(GL_SCISSOR_TEST);
+        t->drawn = true;
+        ++queue.drawn;
+        ++stats.captures;
+    }
+    if (finish) finish();
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
 }
 
 // ---- the 3D passes --------------------------------------------------------------------------------
@@ -524,6 +609,7 @@ void Renderer::draw(lv::World& world, int w, int h) {
     if (!d.ready || w <= 0 || h <= 0) return;
     ++d.frame;
     d.screenW = w, d.screenH = h;
+    d.drawCaptures(world, *this);
     // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
     // then stretched over the framebuffer; the interface always at the full size.
     int sw = w, sh = h;
@@ -678,7 +764,9 @@ void setCull(int cull) {
 
 } // namespace
 
-void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h) {
+void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h, const lv::Camera* camera,
+                               bool capture) {
+    ++pass;
     std::vector<lv::MeshRenderer*> renderers = world.findObjectsOfType<lv::MeshRenderer>();
 
     // The first active renderer with the "backdrop" material fills the screen behind everything.
@@ -690,9 +778,9 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             break;
         }
 
-    lv::Camera* cam = lv::Camera::main(world);
+    const lv::Camera* cam = camera ? camera : lv::Camera::main(world);
     if (!cam) {
-        drawBackdrops(world, gradient, w, h);
+        drawBackdrops(world, gradient, w, h, capture);
         return;
     }
     const lv::GameObject& camObject = cam->gameObject();
@@ -712,7 +800,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         const lv::GameObject& poseFrom = r->bone ? *r->bone : r->gameObject();
         lv::Mat4 model = poseFrom.localToWorld();
         float distance = (model.transformPoint(g->center) - eye).length();
-        if (owner.smoothEdges) coverBounds(viewProjection * model, g->lo, g->hi, w, h, sceneRect);
+        if (owner.smoothEdges && !capture) coverBounds(viewProjection * model, g->lo, g->hi, w, h, sceneRect);
         for (size_t s = 0; s < g->submeshes.size(); ++s) {
             if (g->submeshes[s].count == 0) continue;
             const lv::Material* m = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
@@ -751,7 +839,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     for (const DrawItem& it : items) {
         if (it.transparent && !backdropsDrawn) {
             // The backdrops fill in behind the opaque geometry, before anything blends over them.
-            drawBackdrops(world, gradient, w, h);
+            drawBackdrops(world, gradient, w, h, capture);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             bound = nullptr;
@@ -776,10 +864,10 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         if (sp != bound) {
             glUseProgram(sp->program);
             bound = sp;
-            if (sp->frame != frame) {
-                // The camera and the lights stand still in most frames: what a program holds
-                // from an earlier frame is not set again.
-                sp->frame = frame;
+            if (sp->frame != pass) {
+                // The camera and the lights stand still in most passes: what a program holds
+                // from an earlier pass is not set again.
+                sp->frame = pass;
                 const bool fresh = !sp->frameHeld;
                 sp->frameHeld = true;
                 if (changed(sp->viewProjectionValue, viewProjection.m, 16) || fresh)
@@ -857,7 +945,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
-    if (!backdropsDrawn) drawBackdrops(world, gradient, w, h);
+    if (!backdropsDrawn) drawBackdrops(world, gradient, w, h, capture);
 
     // ---- particles ----
     particleScratch.clear();

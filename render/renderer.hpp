@@ -24,6 +24,9 @@
 //   6. the interface on top, in the order of lv::collectDrawList: images as rectangles, rounded
 //      rectangles, circles or named icons (render/icons.hpp), texts from the glyph atlas laid out
 //      as render/interface_text.hpp says, each clipped to its masks and faded by its groups.
+// Before step 1, the World's pending scene captures (lv::SceneCaptures) are drawn into their
+// render-target textures: steps 2 to 4 from each capture's camera, with only the full-screen
+// backdrop. An interface image of shape Picture shows a texture (a render target once drawn).
 // The main camera is lv::Camera::main; its field of view and clip planes with the framebuffer's
 // aspect give the projection. Without a main camera, steps 3 to 5 are skipped.
 //
@@ -71,6 +74,7 @@ struct FrameStats {
     int meshUploads = 0; // meshes (re)uploaded in this frame
     int textureUploads = 0;
     int programBuilds = 0; // surface programs compiled in this frame
+    int captures = 0;      // scene captures drawn into render targets in this frame
 };
 
 class Renderer {

@@ -15,8 +15,9 @@
 #include <vector>
 
 namespace lv {
+class Camera;
 class World;
-}
+} // namespace lv
 
 namespace render {
 
@@ -42,7 +43,7 @@ struct Renderer::Impl {
         GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
             lightDir, lightColor, surface, viewport;
         int lights = 0;
-        long frame = -1; // the frame whose camera and lights it was last given
+        long frame = -1; // the drawScene pass whose camera and lights it was last given
         // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
         float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1};
         // The same for the camera's and the lights' uniforms, once it has been given them.
@@ -66,7 +67,8 @@ struct Renderer::Impl {
         GLint viewport, font;
         float viewportValue[2] = {0, 0}; // what its viewport uniform holds
     };
-    std::array<UiProgram, 3> ui;
+    // Shapes, glyphs, icons, pictures.
+    std::array<UiProgram, 4> ui;
     struct SmoothProgram {
         GLuint program = 0;
         GLint image, texel;
@@ -116,14 +118,27 @@ struct Renderer::Impl {
     };
     std::unordered_map<const lv::Texture*, GpuTexture> textures;
 
+    // Render-target textures (lv::Texture::renderTarget) with their depth and framebuffer.
+    struct GpuTarget {
+        std::weak_ptr<lv::Texture> source;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        GLuint texture = 0, depth = 0, framebuffer = 0;
+        bool complete = false;
+        bool drawn = false; // a capture has drawn into it since it was made
+    };
+    std::unordered_map<const lv::Texture*, GpuTarget> targets;
+
     GLuint particleVao = 0, particleBuffer = 0;
     std::vector<float> particleScratch;
 
     GLuint uiVao = 0, uiBuffer = 0;
     std::vector<UiVertex> uiVertices; // six per primitive, in painter's order
-    // Reordered into batches of one program each (see flushInterface).
+    std::vector<GLuint> uiTextures;   // one per primitive: the picture's texture, 0 for others
+    // Reordered into batches of one program (and one picture texture) each (see flushInterface).
     struct UiBatch {
         int program;
+        GLuint texture;
         float x0, y0, x1, y1; // what its primitives cover
         std::vector<uint32_t> primitives;
     };
@@ -146,6 +161,7 @@ struct Renderer::Impl {
     std::set<std::string> unknownIcons;
 
     long frame = 0;
+    long pass = 0; // drawScene calls so far: the surface programs' camera is set once per pass
 
     bool init(std::string* error);
     void destroyGl();
@@ -172,10 +188,19 @@ struct Renderer::Impl {
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();
 
-    void drawScene(lv::World& world, const Renderer& owner, int w, int h);
-    // The "backdrop" material's gradient (when `material` is set) and the lv::Backdrop
-    // rectangles, on the far plane behind whatever opaque geometry is already drawn.
-    void drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h);
+    // The 3D passes from `camera` (the main camera when null); a capture leaves out the
+    // interface-placed backdrops and the edge-smoothing bounds.
+    void drawScene(lv::World& world, const Renderer& owner, int w, int h, const lv::Camera* camera = nullptr,
+                   bool capture = false);
+    // The "backdrop" material's gradient (when `material` is set) and, unless `gradientOnly`,
+    // the lv::Backdrop rectangles, on the far plane behind whatever opaque geometry is drawn.
+    void drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h,
+                       bool gradientOnly = false);
+    // The render target for `t` (made, or made anew after a change of size or version); nullptr
+    // when `t` is no render target or the driver cannot make one.
+    GpuTarget* targetFor(const std::shared_ptr<lv::Texture>& t);
+    // Draws the World's pending scene captures, then binds the framebuffer that was bound.
+    void drawCaptures(lv::World& world, const Renderer& owner);
     // Smooths the jagged edges of what drawScene drew over sceneRect (one post-processing pass).
     void smoothEdges(int w, int h);
     // Binds the scene's target of `scale` × (w, h) pixels, made or resized as needed; false (and

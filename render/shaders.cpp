@@ -356,6 +356,9 @@ flat in vec4 vClip;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uFont;
+#if defined(UI_PICTURE)
+uniform sampler2D uImage;
+#endif
 out vec4 fragColor;
 
 float roundBox(vec2 p, vec2 b, float r) {
@@ -376,6 +379,10 @@ void main() {
     float h = min(vHalfSize.x, vHalfSize.y);
     float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
     alpha = clamp(0.5 - d, 0.0, 1.0);
+#elif defined(UI_PICTURE)
+    alpha = clamp(0.5 - roundBox(vLocal, vHalfSize, vParams.y), 0.0, 1.0);
+    fragColor = vec4(texture(uImage, vUv).rgb * vColor.rgb, 1.0) * (vColor.a * alpha);
+    return;
 #else
     float d = roundBox(vLocal, vHalfSize, vParams.y);
     if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
@@ -411,8 +418,12 @@ std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, b
 }
 
 std::string uiFragmentSource(UiKind kind) {
-    const char* define = kind == Glyph ? "#define UI_GLYPH\n" : kind == Icon ? "#define UI_ICON\n" : "";
-    return std::string("#version 300 es\n") + define + kUiFragment + (kind == Icon ? kIconArt : "") + kUiFragmentMain;
+    const char* define = kind == Glyph     ? "#define UI_GLYPH\n"
+                         : kind == Icon    ? "#define UI_ICON\n"
+                         : kind == Picture ? "#define UI_PICTURE\n"
+                                           : "";
+    return std::string("#version 300 es\n") + define + kUiFragment + (kind == Icon ? kIconArt : "") +
+           kUiFragmentMain;
 }
 
 } // namespace render::shaders

@@ -12,7 +12,7 @@
 //   ui:       0 position (framebuffer pixels), 1 local position about the shape's centre,
 //             2 half size, 3 params (kind; corner radius or distance scale; outline width or
 //             bold offset; icon), 4 colour,
-//             5 uv, 6 clip rectangle (x0, y0, x1, y1)
+//             5 uv, 6 clip rectangle (x0, y0, x1, y1); a picture samples texture unit 2 at uv
 #pragma once
 
 #include <string>
@@ -38,7 +38,7 @@ extern const char* const kUiFragmentMain; // main(); see uiFragmentSource
 // Surface modes, each a program of its own.
 enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };
 // Interface primitive kinds (params.x).
-enum UiKind { Shape = 0, Glyph = 1, Icon = 3 };
+enum UiKind { Shape = 0, Glyph = 1, Icon = 3, Picture = 4 };
 
 // The surface shaders for a mode, with or without a texture, for `lights` lights (0 to 4), all of
 // them directional or not; `vertexLit` (Lit only) lights each vertex instead of each pixel.

@@ -15,6 +15,7 @@
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
+#include "engine/touch_drag.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/fade_when_disabled.hpp"
@@ -24,8 +25,10 @@
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
+#include "scene/cases_panel.hpp"
 #include "scene/catalogues.hpp"
 #include "scene/eye_panels.hpp"
+#include "scene/examination.hpp"
 #include "scene/ui_kit.hpp"
 
 #include <algorithm>
@@ -147,7 +150,7 @@ void buildEyeButtons(lv::GameObject& panel, Regular& r) {
 void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
     lv::GameObject* bar = ui::rect(lerpTargets, "Top Elements", {0, 1 - kTopBar}, {1, 1});
     fadingGroup(*bar);
-    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-140, 0});
+    lv::GameObject* title = ui::rect(*bar, "Title", {0, 1}, {1, 1}, {16, -kTopContent}, {-196, 0});
     ui::text(*title, "Lorvane", ui::kTitle, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true)
         ->localized = false;
     const float top = -(kTopContent - 48) / 2;
@@ -319,7 +322,7 @@ void bindSliderUse(lv::GameObject& root, GameManager& manager) {
 // The motility model on the canvas, its panel switches, and the deviation readout: a small
 // two-line label just below the top bar, over the part of the screen that an open eye panel
 // leaves free, hidden until it is switched on.
-void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
+app::MotilityModel* buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app::Eye& rightEye,
                         app::Eye& leftEye, const EyePanel& rightPanel, const EyePanel& leftPanel) {
     auto* model = canvas.addComponent<app::MotilityModel>();
     model->rightEye = &rightEye;
@@ -336,7 +339,9 @@ void buildMotilityModel(lv::GameObject& canvas, lv::GameObject& lerpTargets, app
         ui::text(*text, "", ui::kCaption, ui::kInk, lv::Text::HAlign::Center, lv::Text::VAlign::Middle, false);
     model->readout = readout;
     model->readoutFollows = lerpTargets.getComponent<lv::RectTransform>();
+    if (lv::Camera* cam = lv::Camera::main(canvas.world())) model->rollingCamera = &cam->gameObject();
     readout->setActive(false);
+    return model;
 }
 
 void bindGestures(lv::Gestures& g, GameManager& m) {
@@ -347,11 +352,13 @@ void bindGestures(lv::Gestures& g, GameManager& m) {
     g.onHoldStop.add([&m](const lv::Finger& f) { m.FingerHoldStop(f); });
     // A touch that began on a control belongs to it (a tap that slid is still that control's
     // tap); it never also swipes a side panel.
-    g.onSwipeLeft.add([&m](const lv::Finger& f) {
-        if (!f.startedOnControl) m.LeftSwipe();
+    // A finger that moves the occluder is examining, not swiping.
+    auto occluding = [&m] { return m.occluderDrag && m.occluderDrag->held(); };
+    g.onSwipeLeft.add([&m, occluding](const lv::Finger& f) {
+        if (!f.startedOnControl && !occluding()) m.LeftSwipe();
     });
-    g.onSwipeRight.add([&m](const lv::Finger& f) {
-        if (!f.startedOnControl) m.RightSwipe();
+    g.onSwipeRight.add([&m, occluding](const lv::Finger& f) {
+        if (!f.startedOnControl && !occluding()) m.RightSwipe();
     });
     g.onTap.add([&m](const lv::Finger& f) { m.OnTap(f); });
 }
@@ -426,13 +433,18 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     EyePanel leftPanel = buildEyePanel(*lerpTargets, "Left Eye Panel");
     wireEyePanel(rightEye, rightPanel);
     wireEyePanel(leftEye, leftPanel);
-    buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
+    app::MotilityModel* model =
+        buildMotilityModel(canvasObj, *lerpTargets, rightEye, leftEye, rightPanel, leftPanel);
     // The panels wait off the screen most of the time; the interface walks then skip them.
     lerpTargets->addComponent<app::OffscreenCulling>()->targets = {rightPanel.root, leftPanel.root};
 
+    if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements")) buildExamination(canvasObj, *topBar, *model);
     lv::Button* flashlight = buildPupilPanel(canvasObj);
     buildMusclePanel(canvasObj, world);
     lv::Button* closeCredits = buildCredits(canvasObj);
+    if (auto* motility = canvasObj.getComponent<app::MotilityModel>())
+        if (lv::GameObject* topBar = lerpTargets->findChild("Top Elements"))
+            buildCasesPanel(canvasObj, *topBar, manager, rightEye, leftEye, *motility);
     lv::Button* download = buildBlockerPanel(canvasObj);
 
     bindGestures(*gestures, manager);

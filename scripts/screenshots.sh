@@ -33,6 +33,61 @@ shoot tablet 2360x1640 2
 {"op":"screenshot","file":"$out/phone-pupils.png"}
 JSON
 
+# The examination views on a phone (drawn at half its 3x pixels), opened by taps as a user does:
+# the nine positions with a right abducens palsy, and the Hess chart of a right trochlear palsy,
+# both in the clinical model.
+examine() { # file palsy entry
+  "$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/$2","value":true}
+{"op":"step","frames":2}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/$3 Button"}
+{"op":"step","frames":20}
+{"op":"screenshot","file":"$out/$1"}
+JSON
+}
+examine phone-nine-positions.png CNVI "Nine positions"
+examine phone-hess-chart.png CNIV "Hess chart"
+
+# The cover test on a phone (drawn at half its 3x pixels), clinical model: a right CN VI palsy, the
+# healthy left eye covered, the right eye fixing, the covered eye seen turned in behind the
+# translucent occluder.
+palsies="Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles"
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"$palsies/CNVI","value":true}
+{"op":"step","frames":90}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/Cover test Button"}
+{"op":"step","frames":20}
+{"op":"cover","eye":"left"}
+{"op":"press","path":"Canvas/Cover Test View/Cover Test Panel/See Behind Toggle"}
+{"op":"step","frames":11}
+{"op":"screenshot","file":"$out/phone-cover-test.png"}
+JSON
+
+# The head tilt test on a phone: a right CN IV palsy, the head tilted 25 degrees to the right
+# shoulder by the cover test card's slider, the deviation readout naming the grown right hypertropia.
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"$palsies/CNIV","value":true}
+{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Deviations/Deviation Readout Toggle","value":true}
+{"op":"step","frames":90}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":20}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/Cover test Button"}
+{"op":"step","frames":20}
+{"op":"set","path":"Canvas/Cover Test View/Cover Test Panel/Head Tilt Slider","value":25}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-head-tilt.png"}
+JSON
+
 # The nine positions of gaze on a tablet (1180x820 points at 1.5x), the finger held where the
 # target lies on the gaze plane 3 units (30 cm) in front of the eyes: 25 degrees to either side,
 # 20 up and down. Laid out as the examiner sees them, the patient's right on the left; the eyes'
@@ -56,6 +111,24 @@ JSON
 done; done
 node scripts/compose_grid.mjs "$out/nine-positions.png" 3 885 600 480 225 "$nine"/{0..8}.png
 rm -r "$nine"
+
+# The Cases sheet, and a shared case opened from its link (a right abducens palsy, the finger held
+# to the patient's right: the left eye follows, the right eye cannot abduct), on a phone drawn at
+# half its 3x pixels.
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":15}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cases Button"}
+{"op":"step","frames":5}
+{"op":"screenshot","file":"$out/phone-cases.png"}
+JSON
+"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+{"op":"step","frames":5}
+{"op":"open","link":"https://lorvane.app/#v=1&r=6"}
+{"op":"step","frames":20}
+{"op":"pointer","phase":"down","x":110,"y":640}
+{"op":"step","frames":15}
+{"op":"screenshot","file":"$out/phone-shared-case.png"}
+JSON
 
 # Smaller copies for the README.
 if command -v convert >/dev/null 2>&1 && convert -version >/dev/null 2>&1; then

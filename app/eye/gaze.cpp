@@ -1,6 +1,7 @@
 // The eye's frame step: muscle drag and snap-back in the muscle view, gaze following, then the
 // presentation steps (pupil reflex, muscle highlighting, blink clock, lid pose).
 #include "app/eye.hpp"
+#include "engine/touch_drag.hpp"
 
 #include "app/game_manager.hpp"
 #include "app/motility_model.hpp"
@@ -93,6 +94,7 @@ void Eye::FollowMouse() {
         if (menuScript->currentMode == GameManager::gameMode::MuscleView || GameManager::overUISelectable)
             return;
         if (pinching_) return; // the eyes hold their gaze while the camera zooms
+        if (menuScript->occluderDrag && menuScript->occluderDrag->held()) return;
         if (GameManager::overSlider) {
             point = {lastMousePos.x, lastMousePos.y};
         } else {

@@ -7,6 +7,7 @@
 
 #include "app/eye/partner.hpp"
 #include "app/feedback_rating.hpp"
+#include "app/ocular_motility.hpp"
 #include "app/game_manager.hpp"
 #include "app/toast_manager.hpp"
 #include "engine/render_data.hpp"
@@ -78,17 +79,43 @@ float Eye::LidClosureNow() const {
 // The gaze's share fades as the lid closes, so that a closed lid is closed in every gaze and a
 // lid held lower by the levator (ptosis) stays lower than an open one in every gaze.
 float Eye::LidAngleNow() const {
-    const float closure = LidClosureNow();
-    const float up = VerticalGazeAngle();
+    return upperLidAngle(LidClosureNow(), VerticalGazeAngle());
+}
+
+float Eye::LowerLidAngleNow() const {
+    return lowerLidAngle(LidClosureNow(), VerticalGazeAngle());
+}
+
+float Eye::upperLidAngle(float closure, float up) const {
     const float gain = up > 0 ? upperLidGazeGainUp : upperLidGazeGainDown;
     const float gaze = lv::clamp(-up * gain, -kMaxLidGazeUp, kMaxLidGazeDown);
     return closure + gaze * (1.f - closure / kLidDownAngle);
 }
 
-float Eye::LowerLidAngleNow() const {
-    const float closure = LidClosureNow();
-    const float gaze = lv::clamp(-VerticalGazeAngle(), -kMaxLidGazeUp, kMaxLidGazeDown) * lowerLidGazeGain;
+float Eye::lowerLidAngle(float closure, float up) const {
+    const float gaze = lv::clamp(-up, -kMaxLidGazeUp, kMaxLidGazeDown) * lowerLidGazeGain;
     return -lowerLidBlinkFollow * closure + gaze * (1.f - closure / kLidDownAngle);
+}
+
+void Eye::PoseForPicture(const EyePose& pose) {
+    gameObject().setRotation(poseRotation(pose, isRightEye));
+    // The lids as they rest open: a blink under way is left out, a weak levator's droop kept.
+    const float closure =
+        forceEyelidOpen ? 0.f : kLidDownAngle * lv::clamp01(1.f - GetMuscleStrength(eyeMuscles::Levator));
+    const float up = VerticalGazeAngle();
+    if (eyelid) {
+        const lv::Vec3 e = eyelid->eulerAngles();
+        eyelid->setEulerAngles({upperLidAngle(closure, up), e.y, e.z});
+    }
+    if (lowerEyelid) {
+        const lv::Vec3 l = lowerEyelid->eulerAngles();
+        lowerEyelid->setEulerAngles({lowerLidAngle(closure, up), l.y, l.z});
+    }
+}
+
+void Eye::RestoreAfterPicture(lv::Quat rotation) {
+    gameObject().setRotation(rotation);
+    if (eyelid) UpdateLidPose();
 }
 
 void Eye::UpdateLidPose() {

@@ -67,7 +67,7 @@ bool GameManager::changingView() const {
 }
 
 bool GameManager::regularViewSettled() const {
-    return currentMode == gameMode::Regular && !guiExpanded && !changingView();
+    return currentMode == gameMode::Regular && !guiExpanded && !changingView() && !examining;
 }
 
 // Each request below is taken only from the state it leaves and never while a view change runs;

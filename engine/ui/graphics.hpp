@@ -12,9 +12,12 @@
 
 #include "engine/object.hpp"
 
+#include <memory>
 #include <string>
 
 namespace lv {
+
+struct Texture;
 
 class Graphic : public Component {
   public:
@@ -28,10 +31,15 @@ class Graphic : public Component {
 class Image : public Graphic {
   public:
     LV_COMPONENT(Image)
-    enum class Shape { Rect, RoundedRect, Circle, Icon };
+    enum class Shape { Rect, RoundedRect, Circle, Icon, Picture };
     Shape shape = Shape::Rect;
-    float cornerRadius = 0; // RoundedRect, layout units
+    float cornerRadius = 0; // RoundedRect and Picture, layout units
     std::string icon;       // Icon: a name the renderer knows (tinted by the colour)
+    // Picture: this texture's part uv (u0, v0, u1, v1, origin lower left) stretched over the
+    // rectangle and tinted by the colour; drawn as a plain rectangle of the colour while the
+    // texture has no pixels yet.
+    std::shared_ptr<Texture> texture;
+    float uv[4] = {0, 0, 1, 1};
 };
 
 class Text : public Graphic {

@@ -140,6 +140,19 @@ void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     lv::handleKey(s.world, k, (mods & GLFW_MOD_SHIFT) != 0);
 }
 
+// The desktop has no share sheet: a shared link goes to the clipboard of the window system.
+class ClipboardSharer : public lv::LinkSharer {
+  public:
+    explicit ClipboardSharer(GLFWwindow* window) : window_(window) {}
+    void share(const std::string&, const std::string& url, std::function<void(Outcome)> done) override {
+        glfwSetClipboardString(window_, url.c_str());
+        if (done) done(Outcome::Copied);
+    }
+
+  private:
+    GLFWwindow* window_;
+};
+
 void setUpServices(lv::World& world) {
     world.log.sink = [](const lv::LogLine& l) {
         std::fprintf(stderr, "%s%s\n", l.level == lv::LogLine::Level::Error ? "error: " : "", l.text.c_str());
@@ -266,6 +279,7 @@ int main(int argc, char** argv) {
     world.clock.screenHeight = shell->fbHeight;
     world.clock.pixelRatio = shell->pixelRatio();
     setUpServices(world);
+    world.services.sharer = std::make_unique<ClipboardSharer>(window);
     world.services.reducedMotion = reducedMotion;
     scene::buildScene(world);
     world.awakePending();

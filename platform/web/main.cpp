@@ -8,6 +8,8 @@
 //                   the HTML text field over the focused interface field
 //   lv_a11y_focus(i), lv_a11y_activate(i), lv_a11y_set(i, value), lv_a11y_escape()
 //                   the mirror of the interface for assistive technology and the keyboard
+//   lv_open_link(text) the address' fragment changed (a case link)
+//   lv_share_done(id, outcome) (web_services.cpp) the browser's answer to a share
 #include "platform/web/web_app.hpp"
 
 #include <emscripten/emscripten.h>
@@ -67,6 +69,10 @@ EMSCRIPTEN_KEEPALIVE void lv_a11y_set(int index, double value) {
 
 EMSCRIPTEN_KEEPALIVE void lv_a11y_escape() {
     if (app) app->mirrorEscape();
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_open_link(const char* link) {
+    if (app && link) app->openLink(link);
 }
 }
 

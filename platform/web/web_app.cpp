@@ -1,6 +1,7 @@
 #include "platform/web/web_app.hpp"
 
 #include "platform/web/web_services.hpp"
+#include "app/case_library.hpp"
 #include "scene/scene.hpp"
 
 #include <emscripten/emscripten.h>
@@ -54,6 +55,19 @@ EM_JS(void, lv_page_log, (int error, const char* text), {
         console.error(line);
     else
         console.info(line);
+});
+
+// A fragment that changes while the page is open (a shared link pasted into the address bar of
+// this tab) is handed to lv_open_link.
+EM_JS(void, lv_watch_fragment, (), {
+    window.addEventListener("hashchange", function() {
+        const text = window.location.hash;
+        const bytes = lengthBytesUTF8(text) + 1;
+        const ptr = _malloc(bytes);
+        stringToUTF8(text, ptr, bytes);
+        Module["_lv_open_link"](ptr);
+        _free(ptr);
+    });
 });
 
 // The canvas' upper left corner in the window's CSS pixels.
@@ -118,6 +132,11 @@ std::string fileName(const std::string& path) {
 
 WebApp::WebApp() = default;
 
+void WebApp::openLink(const std::string& link) {
+    if (link.empty() || link == "#") return;
+    if (auto* cases = world_.findObjectOfType<app::CaseLibrary>(true)) cases->OpenLink(link);
+}
+
 WebApp::~WebApp() {
     if (gl_) emscripten_webgl_destroy_context(gl_);
 }
@@ -133,6 +152,8 @@ bool WebApp::start() {
     world_.services.http = std::make_unique<WebHttp>();
     world_.services.store = makeStore(world_.log);
     world_.services.urls = std::make_unique<BrowserUrlOpener>(world_.log);
+    world_.services.sharer = std::make_unique<BrowserSharer>();
+    if (std::string address = pageAddress(); isHttpUrl(address)) world_.services.appAddress = address;
     world_.services.localClock = std::make_unique<SystemLocalClock>();
     world_.services.platform = detectPlatform();
     world_.services.networkReachable = browserOnline();
@@ -156,6 +177,9 @@ bool WebApp::start() {
 
     scene::buildScene(world_);
     world_.awakePending();
+    // A shared case in the address opens with the app (a fragment changed later: lv_open_link).
+    openLink(pageFragment());
+    lv_watch_fragment();
 
     driver::Driver::Config config;
     config.manualStepping = manual_;

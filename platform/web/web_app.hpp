@@ -76,6 +76,8 @@ public:
     void mirrorActivate(int index) { mirror_.activate(world_, index); }
     void mirrorSet(int index, double value) { mirror_.setValue(world_, index, value); }
     void mirrorEscape() { mirror_.escape(world_); }
+    // A case link from the page's address (CaseLibrary::OpenLink).
+    void openLink(const std::string& link);
 
 private:
     static EM_BOOL onAnimationFrame(double nowMs, void* self);

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <map>
 
 // The JavaScript halves. Strings cross as UTF-8; strings handed to C++ are allocated with
 // malloc and freed here.
@@ -162,6 +163,57 @@ EM_JS(int, lv_platform_kind, (), {
 
 EM_JS(int, lv_browser_online, (), { return navigator.onLine === false ? 0 : 1; });
 
+
+EM_JS(void, lv_share_link, (int id, const char* title, const char* url), {
+    const link = UTF8ToString(url);
+    const name = UTF8ToString(title);
+    const finish = function(outcome) { Module["_lv_share_done"](id, outcome); };
+    const copyBySelection = function() {
+        try {
+            const field = document.createElement("textarea");
+            field.value = link;
+            field.setAttribute("readonly", "");
+            field.style.position = "fixed";
+            field.style.opacity = "0";
+            document.body.appendChild(field);
+            field.select();
+            const copied = document.execCommand("copy");
+            field.remove();
+            return copied;
+        } catch (e) {
+            return false;
+        }
+    };
+    try {
+        history.replaceState(history.state, "", link);
+    } catch (e) {
+    }
+    if (typeof navigator.share === "function") {
+        navigator.share({title: name, url: link}).then(function() { finish(0); }, function(e) {
+            finish(e && e.name === "AbortError" ? 0 : (copyBySelection() ? 1 : 2));
+        });
+        return;
+    }
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === "function") {
+        navigator.clipboard.writeText(link).then(function() { finish(1); },
+                                                 function() { finish(copyBySelection() ? 1 : 2); });
+        return;
+    }
+    finish(copyBySelection() ? 1 : 2);
+});
+
+EM_JS(char*, lv_page_location, (int fragment), {
+    let text = "";
+    try {
+        text = fragment ? window.location.hash : window.location.origin + window.location.pathname;
+    } catch (e) {
+    }
+    const bytes = lengthBytesUTF8(text) + 1;
+    const ptr = _malloc(bytes);
+    stringToUTF8(text, ptr, bytes);
+    return ptr;
+});
+
 namespace lv::web {
 
 namespace {
@@ -251,4 +303,32 @@ PlatformKind detectPlatform() {
 
 bool browserOnline() { return lv_browser_online() != 0; }
 
+namespace {
+std::map<int, std::function<void(LinkSharer::Outcome)>>& pendingShares() {
+    static std::map<int, std::function<void(LinkSharer::Outcome)>> shares;
+    return shares;
+}
+} // namespace
+
+void BrowserSharer::share(const std::string& title, const std::string& url, std::function<void(Outcome)> done) {
+    static int next = 1;
+    const int id = next++;
+    pendingShares()[id] = std::move(done);
+    lv_share_link(id, title.c_str(), url.c_str());
+}
+
+void BrowserSharer::settle(int id, int outcome) {
+    auto it = pendingShares().find(id);
+    if (it == pendingShares().end()) return;
+    auto done = std::move(it->second);
+    pendingShares().erase(it);
+    if (done) done(outcome == 0 ? Outcome::Shared : outcome == 1 ? Outcome::Copied : Outcome::Failed);
+}
+
+std::string pageAddress() { return takeString(lv_page_location(0)); }
+std::string pageFragment() { return takeString(lv_page_location(1)); }
+
 } // namespace lv::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lv_share_done(int id, int outcome) { lv::web::BrowserSharer::settle(id, outcome); }
+

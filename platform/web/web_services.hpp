@@ -64,6 +64,23 @@ private:
     Log& log_;
 };
 
+// Offers a link through navigator.share where the browser has it, else copies it to the clipboard
+// (navigator.clipboard, else a selected text field and the copy command). Either way the page's
+// own address takes the link first (history.replaceState: no navigation), so that the address bar
+// holds it to copy by hand, and a reload reopens the case. A share sheet the user closes counts as
+// shared (there is nothing to tell); the outcome arrives when the browser's promise settles.
+class BrowserSharer : public LinkSharer {
+public:
+    void share(const std::string& title, const std::string& url, std::function<void(Outcome)> done) override;
+    // The browser's answer for share number `id` (0 shared, 1 copied, 2 failed).
+    static void settle(int id, int outcome);
+};
+
+// location.origin + location.pathname: the address links to the app start with.
+std::string pageAddress();
+// location.hash, with its "#".
+std::string pageFragment();
+
 // From the browser's user agent: Android, iOS (iPadOS reports itself as a Mac with touch), or
 // other.
 PlatformKind detectPlatform();

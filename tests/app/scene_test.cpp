@@ -50,7 +50,7 @@ TEST(SceneRig, ObjectsAndPoses) {
     std::vector<std::string> roots;
     for (auto& r : s.world.roots()) roots.push_back(r->name);
     EXPECT_EQ(roots, (std::vector<std::string>{"Camera Pivot", "Raycast Camera", "Gaze Plane", "Head Root",
-                                               "Canvas", "Lights"}));
+                                               "Canvas", "Examination Camera", "Lights"}));
     EXPECT_FALSE(s.world.find("Head Root/Muscle View Models")->activeSelf());
 
     EXPECT_EQ(lv::Camera::main(s.world)->gameObject().name, "Main Camera");

@@ -32,6 +32,7 @@ const BUTTONS = [
   'Canvas/Lerp Targets/Default Panel/Left Eye Button',
   'Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Muscle View Button',
   'Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Reset Button',
+  'Canvas/Lerp Targets/Top Elements/Cases Button',
 ];
 const FIELD = 'Canvas/Feedback Panel/Valid/Comment Field';
 

@@ -228,3 +228,39 @@ TEST_F(GestureFixture, DistanceThresholdsScaleWithTheScreen) {
     frames();
     EXPECT_EQ(log, (std::vector<std::string>{"down0", "up0", "right0"}));
 }
+
+// The twist of two fingers: how far the line from the first finger to the second turned in the
+// frame, counter-clockwise positive; nothing in the frame a finger lands or with one finger.
+TEST_F(GestureFixture, TwistMeasuresTheTurnOfTwoFingersInOneFrame) {
+    struct Case {
+        const char* name;
+        Vec2 first, second; // where the fingers move to from (800, 500) and (1200, 500)
+        float degrees;
+    };
+    const Case cases[] = {
+        {"still", {800, 500}, {1200, 500}, 0},
+        {"spread apart only", {600, 500}, {1400, 500}, 0},
+        {"second finger up", {800, 500}, {1200, 900}, 45},
+        {"second finger down", {800, 500}, {1200, 100}, -45},
+        {"both about the middle, clockwise", {1000 - 200 * 0.8660254f, 500 + 200 * 0.5f},
+         {1000 + 200 * 0.8660254f, 500 - 200 * 0.5f}, -30},
+        {"half a turn", {1200, 500}, {800, 500}, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        down({800, 500}, 1);
+        down({1200, 500}, 2);
+        frames();
+        EXPECT_EQ(g->twistAngle(), 0) << "the frame the fingers land";
+        moveTo(c.first, 1);
+        moveTo(c.second, 2);
+        frames();
+        EXPECT_NEAR(std::abs(g->twistAngle()), std::abs(c.degrees), 1e-3f);
+        if (std::abs(c.degrees) < 179) EXPECT_NEAR(g->twistAngle(), c.degrees, 1e-3f);
+        up(c.first, 1);
+        frames();
+        EXPECT_EQ(g->twistAngle(), 0) << "one finger left";
+        up(c.second, 2);
+        frames();
+    }
+}

@@ -65,12 +65,14 @@ TEST_F(KeyboardDriverTest, ViewsListNamedControlsInReadingOrder) {
     std::vector<std::string> names;
     for (const json& n : regular) names.push_back(n["name"]);
     // The top bar first, then the eye buttons, then the bottom bar from the left.
-    const std::vector<std::string> want = {"Feedback", "About Lorvane", "Right eye", "Left eye",
-                                           "Muscles",  "Pupils",        "Blink",     "Reset"};
+    const std::vector<std::string> want = {"Cases", "Examine", "Feedback", "About Lorvane", "Right eye", "Left eye",
+                                           "Muscles", "Pupils",   "Blink",         "Reset"};
     EXPECT_EQ(names, want);
     for (const json& n : regular) EXPECT_EQ(n["role"], "button") << n.dump();
 
     // The feedback form: a form holding its stars, the comment field and the close control.
+    key("Tab"); // Cases
+    key("Tab"); // Examine
     key("Tab"); // Feedback
     key("Enter");
     step(30);

@@ -2,6 +2,7 @@
 // other, every translation fits where the English text sits on each screen (the text shrinks as
 // the English one may, but is never cut short where the English is not), and the glyph atlas
 // draws every character of every catalogue.
+#include "app/case_library.hpp"
 #include "app/feedback_panel.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphics.hpp"
@@ -51,9 +52,15 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "adduction", "abduction", "elevation", "depression", "intorsion",
                                      "extorsion", "none", "CN III, oculomotor nerve", "CN IV, trochlear nerve",
                                      "CN VI, abducens nerve",
+                                     // the examination views' runtime texts
+                                     "Left eye fixing", "H %1 · V %2 PD\nT %3°", "Left eye, right eye fixing",
+                                     "Right eye, left eye fixing",
                                      app::FeedbackPanel::kNotConnected,
                                      app::FeedbackPanel::kWaitLonger,
-                                     app::FeedbackPanel::kSendFailed};
+                                     app::FeedbackPanel::kSendFailed,
+                                     // the notices of the Cases panel and of shared links
+                                     app::CaseLibrary::kLinkCopied, app::CaseLibrary::kShareFailed,
+                                     app::CaseLibrary::kLinkOpened, app::CaseLibrary::kLinkRefused};
 
 void eachObject(lv::GameObject& o, const std::function<void(lv::GameObject&)>& f) {
     f(o);

@@ -238,3 +238,62 @@ TEST_F(RenderTest, ASceneDrawnAtAFractionOfTheSizeKeepsTheInterfaceSharp) {
     for (auto [x, y] : {std::pair{10, 10}, {40, 40}, {9, 25}, {41, 25}, {25, 9}, {25, 41}})
         EXPECT_LE(diff(at(x, y), fullAt(x, y)), 3) << x << "," << y;
 }
+
+// A scene capture draws the scene from its own camera into its part of a render target, the
+// prepare steps pose the scene for each part and the finish step puts it back, and a Picture
+// shows the parts where the interface places them (blank until drawn).
+TEST_F(RenderTest, SceneCapturesDrawIntoPicturesOnce) {
+    Ui ui;
+    auto* ball = ui.world.createRoot("Ball");
+    auto* paint = addMesh(ball, sphere(1.2f), material("unlit", {1, 0, 0, 1}))->sharedMaterials[0].get();
+    auto* eye = ui.world.createRoot("Capture Camera");
+    eye->localPosition = {0, 0, -6};
+    auto* cam = eye->addComponent<lv::Camera>();
+    cam->renders = false;
+    cam->fieldOfView = 30;
+    auto target = std::make_shared<lv::Texture>();
+    target->renderTarget = true;
+    target->width = 80, target->height = 40;
+    auto* left = ui.add<lv::Image>(ui.canvas, "left", {{10, 60}, {60, 110}});
+    auto* right = ui.add<lv::Image>(ui.canvas, "right", {{100, 60}, {150, 110}});
+    for (auto* img : {left, right}) {
+        img->shape = lv::Image::Shape::Picture;
+        img->texture = target;
+        img->color = {0.5f, 0.5f, 0.5f, 1};
+    }
+    left->uv[2] = 0.5f;
+    right->uv[0] = 0.5f;
+    // Not drawn yet: the pictures show their colour.
+    draw(ui.world);
+    EXPECT_LE(diff(at(35, 85), {128, 128, 128, 255}), 6);
+
+    std::vector<std::string> order;
+    std::vector<lv::SceneCapture> views(2);
+    for (int i = 0; i < 2; ++i) {
+        views[size_t(i)] = {target, i * 40, 0, 40, 40, cam, [&, i] {
+                                order.push_back("prepare " + std::to_string(i));
+                                paint->color = i == 0 ? lv::Color{1, 0, 0, 1} : lv::Color{0, 0, 1, 1};
+                            }};
+    }
+    ui.world.captures.request(std::move(views), [&] {
+        order.push_back("finish");
+        paint->color = {0, 1, 0, 1};
+    });
+    // The main view does not see the ball; only the capture camera does.
+    ui.camera->gameObject().localPosition = {0, 0, 6};
+    draw(ui.world);
+    EXPECT_EQ(order, (std::vector<std::string>{"prepare 0", "prepare 1", "finish"}));
+    EXPECT_EQ(renderer->lastFrame().captures, 2);
+    EXPECT_EQ(ui.world.captures.drawn, 2u);
+    EXPECT_TRUE(ui.world.captures.pending.empty());
+    // Each picture shows its own part, tinted by its colour: the red ball, the blue ball.
+    const Pixel l = at(35, 85), r = at(125, 85);
+    EXPECT_GT(l.r, 100);
+    EXPECT_LT(l.b, 30);
+    EXPECT_GT(r.b, 100);
+    EXPECT_LT(r.r, 30);
+    // Drawn once: the next frame shows the same picture without drawing it again.
+    draw(ui.world);
+    EXPECT_EQ(renderer->lastFrame().captures, 0);
+    EXPECT_LE(diff(at(35, 85), l), 3);
+}

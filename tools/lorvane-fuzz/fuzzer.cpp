@@ -21,7 +21,7 @@ const std::vector<std::string> kOtherNames = {"Regular", "MuscleView", "Pupils",
                                               "Default", "Muscle View", "Scrolling", "FadingIn"};
 const std::vector<std::string> kOps = {"step", "pointer", "press", "drag", "set", "call", "tree", "find",
                                        "get", "state", "log", "http", "http.reply", "kv", "kv.set", "clock",
-                                       "opened", "network", "screenshot"};
+                                       "opened", "network", "screenshot", "cases", "case", "link", "open", "shared"};
 // Numbers that sit on the edges of the types they become.
 const std::vector<std::string> kEdgeNumbers = {
     "0", "-0", "1", "-1", "0.5", "1e39", "-1e39", "3.4028235e38", "3.4028236e38", "-3.4028235e38", "3.5e38",
@@ -292,8 +292,30 @@ std::string CommandFuzzer::looking() {
     }
 }
 
+// A case link near a good one: cut short, a character put in or changed, a field repeated, a number
+// made huge, or the good link itself; with or without the address and its "#".
+std::string CommandFuzzer::caseLink() {
+    static const std::vector<std::string> good = {"v=1", "v=1&r=6", "v=1&r=3cp,4,6&l=4", "v=1&ls=mr20&rs=ir0,so45",
+                                                  "v=1&m=s&f=l&w=p&t=-12&q=1", "v=1&w=m&t=60"};
+    std::string link = pick(good);
+    switch (upTo(5)) {
+    case 0: link = link.substr(0, size_t(upTo(int(link.size())))); break;
+    case 1: link.insert(size_t(upTo(int(link.size()))), 1, char(32 + upTo(94))); break;
+    case 2:
+        if (!link.empty()) link[size_t(upTo(int(link.size()) - 1))] = char(32 + upTo(94));
+        break;
+    case 3: link += "&" + link; break;
+    case 4: link += "&t=" + integer(); break;
+    default: break;
+    }
+    const int form = upTo(2);
+    if (form == 1) link = "#" + link;
+    if (form == 2) link = "https://lorvane.app/#" + link;
+    return json(link).dump();
+}
+
 std::string CommandFuzzer::outside() {
-    switch (upTo(7)) {
+    switch (upTo(10)) {
     case 0: return R"({"op":"http"})";
     case 1: {
         std::string id = !requestIds_.empty() && chance(0.8) ? std::to_string(pick(requestIds_)) : integer();
@@ -316,7 +338,16 @@ std::string CommandFuzzer::outside() {
     }
     case 5: return R"({"op":"opened"})";
     case 6: return R"({"op":"network","reachable":)" + std::string(chance(0.5) ? "true" : "false") + "}";
-    default: return R"({"op":"screenshot","file":)" + text() + "}";
+    case 7: return R"({"op":"screenshot","file":)" + text() + "}";
+    case 8: return R"({"op":"open","link":)" + (chance(0.9) ? caseLink() : anyValue()) + "}";
+    case 9:
+        return R"({"op":"case","name":)" +
+               (chance(0.8) ? json(pick(std::vector<std::string>{"healthy", "right-abducens", "bilateral-trochlear",
+                                                                  "right-cavernous-sinus", "left-medial-rectus"}))
+                                  .dump()
+                            : text()) +
+               "}";
+    default: return json::object({{"op", pick(std::vector<std::string>{"link", "cases", "shared"})}}).dump();
     }
 }
 

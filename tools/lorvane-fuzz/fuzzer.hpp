@@ -74,6 +74,7 @@ class CommandFuzzer {
     std::string call();
     std::string looking();
     std::string outside();
+    std::string caseLink(); // a JSON string
     std::string garbage();
     std::string argFor(char kind);
 
