@@ -408,11 +408,7 @@ class Eye : public lv::Component {
     };
     SearchScratch scratch_;
     lv::Vec3 sightLinesEyeVector_{0, 0, 0};
-    bool missingAxesLogged_ = false;
     bool poseOutdated_ = false; // a strength changed since the contractions were last solved
-    bool missingLidLogged_ = false;
-    bool missingPupilPartsLogged_ = false;
-    bool missingMuscleModelsLogged_ = false;
     // The clinical model's last pose of this eye (world rotation) and the seed composition of the
     // contractions it stored with it: in the muscle view the globe takes that pose, turned further
     // by what drags have changed since.

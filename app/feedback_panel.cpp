@@ -309,7 +309,7 @@ lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> requ
                                            Draft draft) {
     while (!request->done) co_await lv::EndOfFrame{};
     std::string error = request->error;
-    if (error.empty() && request->status != 0 && (request->status < 200 || request->status > 299))
+    if (error.empty() && request->refused())
         error = "the feedback server answered with status " + std::to_string(request->status);
     if (!error.empty()) {
         world().log.error(error);

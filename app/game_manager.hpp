@@ -41,6 +41,7 @@
 // game_manager/tools.cpp (tools, joystick), game_manager/version.cpp (version check, download).
 #pragma once
 
+#include "app/view_constants.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
@@ -104,7 +105,7 @@ class GameManager : public lv::Component {
     float cameraPanAmount = 0.25f; // world units: camera shift when a side panel is revealed
     float slideTime = 0.5f;        // seconds: a slide, and each phase of expand/contract
     float transitionTime = 1;      // seconds: each view transition
-    float lerpDistance = 0.4f;     // fraction of the parent's width: interface shift
+    float lerpDistance = kEyePanelWidth; // fraction of the parent's width: interface shift
     float minimumMuscleZoom = 3;
     float defaultZoom = 10;
     // The regular view's pinch: from the start-up zoom (the camera's distance) in towards the

@@ -17,8 +17,7 @@
 
 namespace lv::driver {
 
-// ---------------------------------------------------------------------------------------------
-// Set-up
+// ---- Set-up -------------------------------------------------------------------------------------
 
 void configureWorld(World& world, const Options& o) {
     if (o.screenWidth <= 0 || o.screenHeight <= 0) throw CommandError("the screen size must be positive");
@@ -82,8 +81,7 @@ void Driver::offerScreenshots() {
     };
 }
 
-// ---------------------------------------------------------------------------------------------
-// Parsing and dispatch
+// ---- Parsing and dispatch -----------------------------------------------------------------------
 
 namespace {
 
@@ -288,8 +286,7 @@ json Driver::dispatch(const json& cmd) {
     return (this->*(it->second))(cmd);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Frames and input
+// ---- Frames and input ---------------------------------------------------------------------------
 
 void Driver::runFrame(float dt) {
     world_.services.http->poll();
@@ -535,8 +532,7 @@ json Driver::opSet(const json& cmd) {
     throw CommandError("the object at path \"" + path + "\" has nothing to set (" + kinds + ")");
 }
 
-// ---------------------------------------------------------------------------------------------
-// call
+// ---- call ---------------------------------------------------------------------------------------
 
 namespace {
 
@@ -599,8 +595,7 @@ json Driver::opCall(const json& cmd) {
     return json::object();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Looking
+// ---- Looking ------------------------------------------------------------------------------------
 
 json Driver::opTree(const json& cmd) {
     allowFields(cmd, {"path"});
@@ -680,8 +675,7 @@ json Driver::opLog(const json& cmd) {
     return jsonObject({{"lines", lines}});
 }
 
-// ---------------------------------------------------------------------------------------------
-// The outside world
+// ---- The outside world --------------------------------------------------------------------------
 
 namespace {
 

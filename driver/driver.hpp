@@ -8,8 +8,9 @@
 // in manual stepping, and the shell sets the screenshot hook.
 //
 // Time advances only with `step` (and the frames that `press` and `drag` run). Each frame is
-// World::beginFrame, the draw hook (a renderer, when present), World::endFrame, then the HTTP
-// client's poll.
+// the HTTP client's poll (answers that arrived since the last frame become visible to the
+// components' steps), World::beginFrame, the draw hook (a renderer, when present), then
+// World::endFrame.
 //
 // Errors: a command that cannot be carried out gets {"ok": false, "error": sentence} and changes
 // nothing; every field is checked before anything is done. Faults inside the app's own code are

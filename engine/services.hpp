@@ -31,8 +31,10 @@ struct HttpRequest {
     std::string contentType;
     bool done = false;
     std::string error;
-    int status = 0;
+    int status = 0; // 0: the transport gives no status (a scripted answer without one)
     std::string response;
+    // A status was given and it is not a success (2xx).
+    bool refused() const { return status != 0 && (status < 200 || status > 299); }
 };
 
 // A request as a client starts it, not yet done.

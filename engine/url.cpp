@@ -46,4 +46,14 @@ std::optional<std::string> httpsOrigin(std::string_view setting) {
     return std::string(scheme) + std::string(rest);
 }
 
+bool hasScheme(std::string_view url, std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        char c = url[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != scheme[i]) return false;
+    }
+    return true;
+}
+
 } // namespace lv

@@ -17,4 +17,9 @@ namespace lv {
 // "https://host[:port]" for a valid setting, nullopt otherwise.
 std::optional<std::string> httpsOrigin(std::string_view setting);
 
+// The one scheme check of an address the transports are handed: true when `url` starts with
+// `scheme` (lower case, with its separator: "https://", "mailto:"), compared without case, and
+// has something after it.
+bool hasScheme(std::string_view url, std::string_view scheme);
+
 } // namespace lv

@@ -15,10 +15,8 @@ struct World::RoutineEntry {
 };
 
 World::World() {
+    // The two layers everything relies on, at their customary numbers; the scene names its own.
     layers_[0] = "Default";
-    layers_[1] = "TransparentFX";
-    layers_[2] = "Ignore Raycast";
-    layers_[4] = "Water";
     layers_[5] = "UI";
 }
 

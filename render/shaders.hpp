@@ -31,7 +31,9 @@ extern const char* const kSmoothVertex;
 extern const char* const kSmoothFragment;
 extern const char* const kStretchFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment; // the body, without #version; see uiFragmentSource
+extern const char* const kUiFragment;     // the inputs and roundBox, without #version; see uiFragmentSource
+extern const char* const kIconArt;       // icon(id, p), the icons' shapes (render/icons.cpp)
+extern const char* const kUiFragmentMain; // main(); see uiFragmentSource
 
 // Surface modes, each a program of its own.
 enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };

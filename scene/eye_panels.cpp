@@ -11,6 +11,7 @@
 
 #include "app/slider_caption.hpp"
 #include "app/synced_toggle.hpp"
+#include "app/view_constants.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
@@ -33,7 +34,6 @@ constexpr cranialNerves kPalsies[] = {
     cranialNerves::CNIIIPartialPup, cranialNerves::CNIV,         cranialNerves::CNVI};
 constexpr cranialNerves kPupilReflexes[] = {cranialNerves::CNII, cranialNerves::CNIIIPartialPup};
 
-constexpr float kPanelWidth = 0.4f; // of Lerp Targets' width; equals the controller's lerpDistance
 constexpr float kSheetInset = 4;    // between the panel's anchor box and its sheet
 constexpr float kPad = 8;           // inside the sheet
 constexpr float kTitleHeight = 40;
@@ -117,15 +117,18 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
     ui::describe(*p.root, offRightEdge ? "Left eye settings" : "Right eye settings")->role =
         lv::Semantics::Role::Panel;
     if (offRightEdge)
-        ui::placeRect(*p.root, {1, 0}, {1 + kPanelWidth, 1});
+        ui::placeRect(*p.root, {1, 0}, {1 + app::kEyePanelWidth, 1});
     else
-        ui::placeRect(*p.root, {-kPanelWidth, 0}, {0, 1});
+        ui::placeRect(*p.root, {-app::kEyePanelWidth, 0}, {0, 1});
 
     // The sheet and its title.
     lv::GameObject* sheet = ui::rect(*p.root, "Background", {0, 0}, {1, 1}, {kSheetInset, kSheetInset},
                                      {-kSheetInset, -kSheetInset});
     sheet->tag = ui::kIgnoreTag;
-    ui::image(*sheet, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*sheet, {.color = ui::kSurface,
+                       .shape = lv::Image::Shape::RoundedRect,
+                       .radius = ui::kRadius,
+                       .catchesPointer = true});
     lv::GameObject* title =
         ui::rect(*p.root, "Title", {0, 1}, {1, 1}, {kSheetInset + kPad, -kSheetInset - kTitleHeight},
                  {-kSheetInset - kPad, -kSheetInset});
@@ -138,7 +141,7 @@ EyePanel buildEyePanel(lv::GameObject& lerpTargets, const std::string& name) {
                  {-kSheetInset, -kSheetInset - kTitleHeight});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
-    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true); // catches the scrolling drags
+    ui::image(*viewport, {.color = ui::kClear, .catchesPointer = true}); // catches the scrolling drags
     viewport->tag = ui::kIgnoreTag; // a finger scrolling the list never turns the eyes
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
     auto* view = scroll->addComponent<lv::ScrollView>();

@@ -60,12 +60,7 @@ void rightColumn(lv::GameObject& o, float fromTop, float fromBottom) {
 }
 
 lv::Button* textButton(lv::GameObject& o, const std::string& caption, lv::Color surface, lv::Color ink) {
-    o.tag = ui::kIgnoreTag;
-    lv::Image* bg = ui::image(o, surface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    auto* b = o.addComponent<lv::Button>();
-    b->targetGraphic = bg;
-    ui::label(o, "Label", caption, ui::kHeading, ink, lv::Text::HAlign::Center, 8, true);
-    return b;
+    return ui::button(o, {.caption = caption, .surface = surface, .ink = ink});
 }
 
 void buildStars(lv::GameObject& valid, app::FeedbackPanel& panel) {
@@ -79,7 +74,8 @@ void buildStars(lv::GameObject& valid, app::FeedbackPanel& panel) {
         lv::GameObject* star =
             ui::rect(*stars, "Star " + std::to_string(i), {0, 0}, {0, 0}, {x, 0}, {x + kStarSize, kStarSize});
         star->tag = ui::kIgnoreTag;
-        lv::Image* img = ui::image(*star, panel.normalColor, lv::Image::Shape::Icon, 0, true);
+        lv::Image* img = ui::image(
+            *star, {.color = panel.normalColor, .shape = lv::Image::Shape::Icon, .catchesPointer = true});
         img->icon = "star";
         auto* button = star->addComponent<lv::Button>();
         button->targetGraphic = img;
@@ -95,7 +91,10 @@ void buildCommentField(lv::GameObject& valid, app::FeedbackPanel& panel) {
     lv::GameObject* field = row(valid, "Comment Field", 176, 170);
     rightColumn(*field, 72, 92);
     field->tag = ui::kIgnoreTag;
-    lv::Image* bg = ui::image(*field, {0.95f, 0.96f, 0.98f, 1}, lv::Image::Shape::RoundedRect, 10, true);
+    lv::Image* bg = ui::image(*field, {.color = {0.95f, 0.96f, 0.98f, 1},
+                                       .shape = lv::Image::Shape::RoundedRect,
+                                       .radius = 10,
+                                       .catchesPointer = true});
     auto* input = field->addComponent<lv::TextInput>();
     input->lineType = lv::TextInput::LineType::MultiLine;
     input->characterLimit = 1000;
@@ -120,7 +119,7 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
     group->blocksRaycasts = false;
     // The dim backdrop holds every touch outside the card, so the eyes stay still behind it.
     root->tag = ui::kIgnoreTag;
-    ui::image(*root, {0.04f, 0.06f, 0.10f, 0.55f}, lv::Image::Shape::Rect, 0, true);
+    ui::image(*root, {.color = {0.04f, 0.06f, 0.10f, 0.55f}, .catchesPointer = true});
     root->addComponent<lv::Button>();
     ui::describe(*root, "Your feedback")->role = lv::Semantics::Role::Form;
 
@@ -133,7 +132,10 @@ void buildFeedbackPanel(lv::GameObject& canvas) {
 
     lv::GameObject* card = cardBox(*root, "Card");
     card->tag = ui::kIgnoreTag;
-    ui::image(*card, {1, 1, 1, 1}, lv::Image::Shape::RoundedRect, 18, true);
+    ui::image(*card, {.color = {1, 1, 1, 1},
+                      .shape = lv::Image::Shape::RoundedRect,
+                      .radius = 18,
+                      .catchesPointer = true});
     lv::GameObject* title = row(*card, "Title", 18, 40, kInset);
     title->getComponent<lv::RectTransform>()->offsetMax.x = -64; // leaves room for the close control
     leftColumn(*title, 18, 40);

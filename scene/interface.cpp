@@ -13,6 +13,7 @@
 #include "app/offscreen_culling.hpp"
 #include "app/pointer_query_module.hpp"
 #include "app/presentation_mode.hpp"
+#include "app/view_constants.hpp"
 #include "app/zoom_glide.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -25,14 +26,14 @@
 #include "engine/ui/keyboard.hpp"
 #include "engine/ui/pointer_trigger.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "engine/ui/semantics.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/semantics.hpp"
 #include "engine/world.hpp"
 #include "scene/cases_panel.hpp"
+#include "scene/catalogues.hpp"
 #include "scene/eye_panels.hpp"
 #include "scene/examination.hpp"
 #include "scene/quiz_panel.hpp"
-#include "scene/catalogues.hpp"
 #include "scene/ui_kit.hpp"
 
 #include <algorithm>
@@ -52,7 +53,6 @@ constexpr float kBottomBar = 0.3f;
 constexpr float kTopContent = 56;    // layout units below the top edge: title and two buttons
 constexpr float kBottomContent = 84; // above the bottom edge: the row of four buttons
 constexpr float kButtonRowY = 12;
-constexpr float kExpandedScale = 1.7f; // the regular interface's scale while a mode view is up
 
 // Where a point must sit so that scaling its parent by `s` about the centre brings it to `target`
 // (fractions of the parent).
@@ -175,7 +175,7 @@ void buildTopBar(lv::GameObject& lerpTargets, Regular& r) {
 // The back button is shown only while Lerp Targets is expanded to 1.7: it is placed so that the
 // expansion brings it to the top left corner at its full 56-unit size.
 void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
-    const float s = kExpandedScale;
+    const float s = app::kExpandedScale;
     const Vec2 at{beforeScale(0.02f, s), beforeScale(0.97f, s)};
     const float side = 56 / s;
     lv::GameObject* back = ui::rect(lerpTargets, "Back Button", at, at, {0, -side}, {side, 0});
@@ -216,13 +216,15 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     const Vec2 min{1 - (marginPx + sidePx) / w, (marginPx + h * 0.024f) / h};
     const Vec2 max{1 - marginPx / w, min.y + sidePx / h};
     lv::GameObject* area = ui::rect(*panel, "Joystick", min, max);
-    ui::image(*area, {1, 1, 1, 0.35f}, lv::Image::Shape::Circle, 0, true)->color = {1, 1, 1, 0.35f};
+    ui::image(*area, {.color = {1, 1, 1, 0.35f}, .shape = lv::Image::Shape::Circle, .catchesPointer = true})
+        ->color = {1, 1, 1, 0.35f};
     area->tag = ui::kIgnoreTag;
     lv::GameObject* knob =
         ui::rect(*area, "Joystick Control", {0.5f, 0.5f}, {0.5f, 0.5f}, {-28, -28}, {28, 28});
     // The knob catches the pointer (the joystick asks for its name at a touch-down) and is an
     // interactable control, so a drag of the knob does not also orbit the camera.
-    auto* knobImage = ui::image(*knob, ui::kAccent, lv::Image::Shape::Circle, 0, true);
+    auto* knobImage =
+        ui::image(*knob, {.color = ui::kAccent, .shape = lv::Image::Shape::Circle, .catchesPointer = true});
     knob->tag = ui::kIgnoreTag;
     knob->addComponent<lv::Button>()->targetGraphic = knobImage;
     // A thing to drag, with nothing to activate.
@@ -236,7 +238,10 @@ void buildMusclePanel(lv::GameObject& canvas, const lv::World& world) {
     // left on a low one, clear of the eyes either way.
     lv::GameObject* card = ui::rect(*panel, "Muscle Card", {0, 1}, {1, 1}, {16, -240}, {-16, -88});
     ui::lowPlacement(*card, {0, 1}, {0, 1}, {16, -278}, {272, -88});
-    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*card, {.color = ui::kSurface,
+                      .shape = lv::Image::Shape::RoundedRect,
+                      .radius = ui::kRadius,
+                      .catchesPointer = true});
     card->tag = ui::kIgnoreTag; // a tap on the card keeps it, and turns nothing
     ui::describe(*card, "Muscle")->role = lv::Semantics::Role::Panel;
     lv::GameObject* title = ui::rect(*card, "Title", {0, 1}, {1, 1}, {16, -52}, {-60, -8});
@@ -303,12 +308,12 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     fadingGroup(*credits, 0, false, false);
     // While open the credits hold every finger that lands on them: nothing behind (the eyes, the
     // panel swipes) sees it, and a drag over the text scrolls the roll.
-    ui::image(*credits, {0.06f, 0.09f, 0.14f, 0.92f}, lv::Image::Shape::Rect, 0, true);
+    ui::image(*credits, {.color = {0.06f, 0.09f, 0.14f, 0.92f}, .catchesPointer = true});
     credits->tag = ui::kIgnoreTag;
     lv::GameObject* scroll = ui::rect(*credits, "Scroll View", {0.1f, 0.15f}, {0.9f, 0.85f});
     lv::GameObject* viewport = ui::rect(*scroll, "Viewport", {0, 0}, {1, 1});
     viewport->addComponent<lv::RectMask>();
-    ui::image(*viewport, ui::kClear, lv::Image::Shape::Rect, 0, true);
+    ui::image(*viewport, {.color = ui::kClear, .catchesPointer = true});
     viewport->tag = ui::kIgnoreTag;
     lv::GameObject* content = ui::rect(*viewport, "Content", {0, 1}, {1, 1}, {0, -360}, {0, 0}, {0.5f, 1});
     lv::GameObject* body = ui::rect(*content, "Credits Text", {0, 0}, {1, 1});
@@ -321,13 +326,11 @@ lv::Button* buildCredits(lv::GameObject& canvas) {
     view->content = content->getComponent<lv::RectTransform>();
     // The language of the interface: each tap moves to the next one and keeps it.
     lv::GameObject* language = ui::rect(*credits, "Language Button", {0, 1}, {0, 1}, {16, -64}, {236, -16});
-    language->tag = ui::kIgnoreTag;
-    lv::Image* languageSurface = ui::image(*language, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    auto* languageButton = language->addComponent<lv::Button>();
-    languageButton->targetGraphic = languageSurface;
+    lv::Button* languageButton =
+        ui::button(*language, {.caption = "Language: English", .captionSize = ui::kBody});
     auto* setting = language->addComponent<app::LanguageSetting>();
     setting->catalogues = textCatalogues();
-    setting->label = ui::label(*language, "Label", "Language: English", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+    setting->label = language->findChild("Label")->getComponent<lv::Text>();
     setting->label->localized = false;
     languageButton->onClick.add([setting] { setting->Cycle(); });
     lv::GameObject* close = ui::rect(*credits, "Close Button", {1, 1}, {1, 1}, {-72, -72}, {-16, -16});
@@ -344,11 +347,14 @@ lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     lv::GameObject* panel = ui::rect(canvas, "Blocker Panel", {0, 0}, {1, 1});
     ui::describe(*panel, "Update")->role = lv::Semantics::Role::Panel;
     lv::GameObject* blocker = ui::rect(*panel, "Blocker", {0, 0}, {1, 1});
-    ui::image(*blocker, {0.06f, 0.09f, 0.14f, 0.6f}, lv::Image::Shape::Rect, 0, true);
+    ui::image(*blocker, {.color = {0.06f, 0.09f, 0.14f, 0.6f}, .catchesPointer = true});
     blocker->tag = ui::kIgnoreTag;
     lv::GameObject* card =
         ui::rect(*panel, "Update Notice", {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -90}, {150, 90});
-    ui::image(*card, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
+    ui::image(*card, {.color = ui::kSurface,
+                      .shape = lv::Image::Shape::RoundedRect,
+                      .radius = ui::kRadius,
+                      .catchesPointer = true});
     card->tag = ui::kIgnoreTag;
     lv::GameObject* message = ui::rect(*card, "Message", {0, 0.45f}, {1, 1}, {16, 0}, {-16, -12});
     ui::text(*message, "A newer version of Lorvane is available.", ui::kBody, ui::kInk,
@@ -545,7 +551,7 @@ void buildInterface(lv::GameObject& canvasObj, GameManager& manager, app::Eye& r
     }
 
     lv::GameObject* gradient = ui::rect(canvasObj, "Gradient", {0, 0}, {1, 1});
-    gradient->localScale = {2.4f, 1, 1};
+    gradient->localScale = {app::kGradientWidth, 1, 1};
     auto* backdrop = gradient->addComponent<lv::Backdrop>();
     backdrop->bottom = ui::kBackdropBottom;
     backdrop->top = ui::kBackdropTop;

@@ -1,5 +1,5 @@
-// Sections: the toast template and manager; the eyes' lids, renderers, pupil references and
-// review effects; the head link; the bindings of the blink button and the raise-eyelid toggles.
+// Sections: the toast template and manager; the eyes' links (checked) and review effects; the
+// bindings of the blink button and the raise-eyelid toggles.
 #include "scene/presentation.hpp"
 
 #include "app/eye.hpp"
@@ -32,8 +32,6 @@ constexpr float kToastRadius = 24;
 constexpr float kToastFont = 16;
 constexpr float kToastInset = 12;
 
-constexpr float kPupilDepth = 0.1015f; // the pupil's centre, in front of the eye's centre
-constexpr float kRegularPupil = 40.f;
 constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
 constexpr lv::Color kBlinkIconDisabledDefault{1, 1, 1, 40.f / 255.f};
 
@@ -78,14 +76,11 @@ void buildToasts(lv::World& world, lv::GameObject& canvas) {
 
 // ---- The eyes ----------------------------------------------------------------------------------
 
-lv::GameObject* childOrNew(lv::GameObject& parent, const std::string& name) {
-    if (lv::GameObject* o = parent.findChild(name)) return o;
-    return parent.createChild(name);
-}
-
-template <class T> T* componentOrNew(lv::GameObject& o) {
-    if (T* c = o.getComponent<T>()) return c;
-    return o.addComponent<T>();
+// A link the dressing made and buildScene set; missing, the scene's build is broken: a start-up
+// error that names where the link was expected.
+template <class T> T& linked(T* link, const lv::GameObject& owner, const char* what) {
+    if (!link) throw std::logic_error(owner.path() + ": " + what + " is not linked");
+    return *link;
 }
 
 lv::ParticleSystem* reviewEffect(lv::GameObject& joint, const char* name, const char* shape, lv::Color color,
@@ -110,35 +105,12 @@ lv::ParticleSystem* reviewEffect(lv::GameObject& joint, const char* name, const 
     return ps;
 }
 
-void presentEye(app::Eye& eye, lv::GameObject& regularEyes) {
-    const bool right = eye.isRightEye;
-    const std::string Side = right ? "Right" : "Left";
-    const std::string side = right ? "right" : "left";
+void presentEye(app::Eye& eye) {
     lv::GameObject& joint = eye.gameObject();
-
-    // The lid turns about its own origin: put it at the eye's centre.
-    lv::GameObject* lid = regularEyes.findChild(Side + " Upper Lid");
-    if (!lid) {
-        lid = regularEyes.createChild(Side + " Upper Lid");
-        lid->setPosition(joint.position());
-    }
-    eye.eyelid = lid;
-
-    lv::GameObject* model = childOrNew(regularEyes, Side + " Eyeball Model");
-    auto* renderer = componentOrNew<lv::SkinnedMeshRenderer>(*model);
-    if (!renderer->bone) renderer->bone = &joint;
-    if (renderer->blendShapeWeights().empty()) renderer->setBlendShapeWeight(0, kRegularPupil);
-    eye.eyeRenderer = renderer;
-
-    lv::GameObject* pupil =
-        eye.pupilPositionRef ? eye.pupilPositionRef : joint.findChild(side + " pupil position");
-    if (!pupil) {
-        pupil = joint.createChild(side + " pupil position");
-        pupil->localPosition = {0, 0, kPupilDepth};
-    }
-    eye.pupilPositionRef = pupil;
-
-    if (right) {
+    linked(eye.eyelid, joint, "the upper lid (eyelid)");
+    linked(eye.eyeRenderer, joint, "the eyeball model (eyeRenderer)");
+    linked(eye.pupilPositionRef, joint, "the pupil centre (pupilPositionRef)");
+    if (eye.isRightEye) {
         reviewEffect(joint, "Good PS", "heart", {0.95f, 0.35f, 0.45f, 1}, {0, 0.2f, 0});
         reviewEffect(joint, "Bad PS", "dot", {0.45f, 0.55f, 0.70f, 1}, {0, -0.4f, 0});
     }
@@ -154,22 +126,9 @@ lv::GameObject* findBelow(lv::GameObject& root, std::string_view name) {
     return nullptr;
 }
 
-void bindBlinkButton(lv::World& world, lv::GameObject& canvas, app::Eye& rightEye) {
+void bindBlinkButton(lv::GameObject& canvas, app::Eye& rightEye) {
     lv::GameObject* blink = findBelow(canvas, "Blink");
-    if (!blink) {
-        lv::GameObject* parent = canvas.findChild("Lerp Targets");
-        if (!parent) parent = &canvas;
-        blink = parent->createChild("Blink");
-        blink->layer = world.layerIndex("UI");
-        blink->tag = "Eye Tracking Ignore";
-        auto* rect = blink->addComponent<lv::RectTransform>();
-        rect->setAnchors({0.5f, 0.02f}, {0.5f, 0.02f});
-        rect->setOffsets({-36, 0}, {36, 72});
-        auto* icon = blink->addComponent<lv::Image>();
-        icon->shape = lv::Image::Shape::Icon;
-        icon->icon = "blink";
-        icon->color = kBlinkIconEnabled;
-    }
+    if (!blink) throw std::logic_error(canvas.path() + ": no \"Blink\" button below it");
     // "Blink" is the button's icon: with blinking on it looks as the neighbouring buttons' icons
     // do; off, it keeps the share of that opacity that the default colours keep (40 of 112). The
     // plate stays as its neighbours' plates are.
@@ -179,9 +138,8 @@ void bindBlinkButton(lv::World& world, lv::GameObject& canvas, app::Eye& rightEy
         rightEye.blinkIconEnabled = on;
         rightEye.blinkIconDisabled = {on.r, on.g, on.b, on.a * share};
     }
-    lv::Button* button = blink->getComponentInParent<lv::Button>();
-    if (!button) button = blink->addComponent<lv::Button>();
-    button->onClick.add([&rightEye] { rightEye.ToggleBlinking(); });
+    lv::Button& button = linked(blink->getComponentInParent<lv::Button>(), *blink, "its Button");
+    button.onClick.add([&rightEye] { rightEye.ToggleBlinking(); });
 }
 
 void bindRaiseEyelid(lv::World& world, app::Eye& eye) {
@@ -199,20 +157,16 @@ void bindRaiseEyelid(lv::World& world, app::Eye& eye) {
 
 void buildPresentation(lv::World& world) {
     app::GameManager* manager = world.findObjectOfType<app::GameManager>(true);
-    lv::GameObject* regularEyes = world.find("Head Root/Regular Eyes");
-    if (!manager || !manager->rightEye || !manager->leftEye || !regularEyes)
+    if (!manager || !manager->rightEye || !manager->leftEye)
         throw std::logic_error("buildPresentation needs the head, both eyes and the controller");
     lv::GameObject& canvas = manager->gameObject();
 
     buildToasts(world, canvas);
-    presentEye(*manager->rightEye, *regularEyes);
-    presentEye(*manager->leftEye, *regularEyes);
+    presentEye(*manager->rightEye);
+    presentEye(*manager->leftEye);
+    linked(manager->head, canvas, "the head's renderer (GameManager.head)");
 
-    if (!manager->head)
-        if (lv::GameObject* head = world.find("Head Root/Head"))
-            manager->head = componentOrNew<lv::SkinnedMeshRenderer>(*head);
-
-    bindBlinkButton(world, canvas, *manager->rightEye);
+    bindBlinkButton(canvas, *manager->rightEye);
     bindRaiseEyelid(world, *manager->rightEye);
     bindRaiseEyelid(world, *manager->leftEye);
 }

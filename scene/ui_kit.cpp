@@ -40,14 +40,18 @@ void lowPlacement(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anchorMax, lv:
     responsive->apply();
 }
 
+lv::Image* image(lv::GameObject& o, const ImageSpec& spec) {
+    auto* img = o.addComponent<lv::Image>();
+    img->color = spec.color;
+    img->shape = spec.shape;
+    img->cornerRadius = spec.radius;
+    img->raycastTarget = spec.catchesPointer;
+    return img;
+}
+
 lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape, float radius,
                  bool catchesPointer) {
-    auto* img = o.addComponent<lv::Image>();
-    img->color = color;
-    img->shape = shape;
-    img->cornerRadius = radius;
-    img->raycastTarget = catchesPointer;
-    return img;
+    return image(o, {.color = color, .shape = shape, .radius = radius, .catchesPointer = catchesPointer});
 }
 
 lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color,
@@ -60,39 +64,63 @@ lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 si
     return img;
 }
 
-lv::Text* text(lv::GameObject& o, std::string content, float size, lv::Color color, lv::Text::HAlign h,
-               lv::Text::VAlign v, bool bold) {
+lv::Text* text(lv::GameObject& o, std::string content, const TextSpec& spec) {
     auto* t = o.addComponent<lv::Text>();
     t->text = std::move(content);
-    t->fontSize = size;
-    t->color = color;
-    t->hAlign = h;
-    t->vAlign = v;
-    t->bold = bold;
+    t->fontSize = spec.size;
+    t->color = spec.color;
+    t->hAlign = spec.h;
+    t->vAlign = spec.v;
+    t->bold = spec.bold;
     t->raycastTarget = false;
     return t;
 }
 
+lv::Text* text(lv::GameObject& o, std::string content, float size, lv::Color color, lv::Text::HAlign h,
+               lv::Text::VAlign v, bool bold) {
+    return text(o, std::move(content), {.size = size, .color = color, .h = h, .v = v, .bold = bold});
+}
+
+lv::Text* label(lv::GameObject& parent, std::string name, std::string content, const LabelSpec& spec) {
+    lv::GameObject* o = rect(parent, std::move(name), {0, 0}, {1, 1}, {spec.inset, 0}, {-spec.inset, 0});
+    return text(*o, std::move(content),
+                {.size = spec.size, .color = spec.color, .h = spec.h, .bold = spec.bold});
+}
+
 lv::Text* label(lv::GameObject& parent, std::string name, std::string content, float size, lv::Color color,
                 lv::Text::HAlign h, float inset, bool bold) {
-    lv::GameObject* o = rect(parent, std::move(name), {0, 0}, {1, 1}, {inset, 0}, {-inset, 0});
-    return text(*o, std::move(content), size, color, h, lv::Text::VAlign::Middle, bold);
+    return label(parent, std::move(name), std::move(content),
+                 {.size = size, .color = color, .h = h, .inset = inset, .bold = bold});
+}
+
+lv::Button* button(lv::GameObject& o, const ButtonSpec& spec) {
+    o.tag = kIgnoreTag;
+    lv::Image* bg = image(o, {.color = spec.surface,
+                              .shape = lv::Image::Shape::RoundedRect,
+                              .radius = kRadius,
+                              .catchesPointer = true});
+    auto* b = o.addComponent<lv::Button>();
+    b->targetGraphic = bg;
+    if (spec.icon.empty()) {
+        label(o, "Label", spec.caption,
+              {.size = spec.captionSize,
+               .color = spec.ink,
+               .h = lv::Text::HAlign::Center,
+               .inset = 8,
+               .bold = true});
+    } else if (spec.caption.empty()) {
+        icon(o, spec.icon, {26, 26}, spec.ink);
+    } else {
+        icon(o, spec.icon, {26, 26}, spec.ink, {0, 9});
+        lv::GameObject* cap = rect(o, "Label", {0, 0}, {1, 0}, {4, 4}, {-4, 22});
+        text(*cap, spec.caption, {.size = kCaption, .color = kMuted, .h = lv::Text::HAlign::Center});
+    }
+    return b;
 }
 
 lv::Button* iconButton(lv::GameObject& o, const std::string& iconName, const std::string& caption,
                        lv::Color surface) {
-    o.tag = kIgnoreTag;
-    lv::Image* bg = image(o, surface, lv::Image::Shape::RoundedRect, kRadius, true);
-    auto* b = o.addComponent<lv::Button>();
-    b->targetGraphic = bg;
-    if (caption.empty()) {
-        icon(o, iconName, {26, 26}, kInk);
-    } else {
-        icon(o, iconName, {26, 26}, kInk, {0, 9});
-        lv::GameObject* cap = rect(o, "Label", {0, 0}, {1, 0}, {4, 4}, {-4, 22});
-        text(*cap, caption, kCaption, kMuted, lv::Text::HAlign::Center, lv::Text::VAlign::Middle);
-    }
-    return b;
+    return button(o, {.icon = iconName, .caption = caption, .surface = surface});
 }
 
 lv::Semantics* describe(lv::GameObject& o, std::string label, bool cancels) {
@@ -105,7 +133,7 @@ lv::Semantics* describe(lv::GameObject& o, std::string label, bool cancels) {
 
 void dressSlider(lv::Slider& slider) {
     lv::GameObject& o = slider.gameObject();
-    image(o, kClear, lv::Image::Shape::Rect, 0, true); // the hit area: the whole row
+    image(o, {.color = kClear, .catchesPointer = true}); // the hit area: the whole row
     lv::GameObject* track = rect(o, "Background", {0, 0.5f}, {1, 0.5f}, {10, -3}, {-10, 3});
     image(*track, kTrack, lv::Image::Shape::RoundedRect, 3);
     lv::GameObject* fillArea = rect(o, "Fill Area", {0, 0.5f}, {1, 0.5f}, {10, -3}, {-10, 3});
@@ -126,7 +154,10 @@ void dressSlider(lv::Slider& slider) {
 lv::Image* dressToggle(lv::Toggle& toggle, const std::string& caption, lv::Text** labelOut) {
     lv::GameObject& o = toggle.gameObject();
     o.tag = kIgnoreTag;
-    lv::Image* row = image(o, kClear, lv::Image::Shape::RoundedRect, 8, true); // the hit area
+    lv::Image* row = image(o, {.color = kClear,
+                               .shape = lv::Image::Shape::RoundedRect,
+                               .radius = 8,
+                               .catchesPointer = true}); // the hit area
     toggle.targetGraphic = row;
     lv::GameObject* box = rect(o, "Box", {0, 0.5f}, {0, 0.5f}, {0, -11}, {22, 11});
     lv::Image* boxImg = image(*box, kTrack, lv::Image::Shape::RoundedRect, 6);

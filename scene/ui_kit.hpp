@@ -64,19 +64,60 @@ void lowPlacement(lv::GameObject& o, lv::Vec2 anchorMin, lv::Vec2 anchorMax, lv:
 // Screens fewer than this many layout units tall take the low placements.
 inline constexpr float kLowScreen = 520;
 
+// Builders take a description with working defaults, named at the call by designated
+// initialisers: ui::image(o, {.color = ui::kSurface, .shape = Shape::RoundedRect, .catchesPointer = true}).
+// The positional forms below each description are the same builders, kept for older callers.
+
+// A surface or shape drawn on `o`.
+struct ImageSpec {
+    lv::Color color = kSurface;
+    lv::Image::Shape shape = lv::Image::Shape::Rect;
+    float radius = 0;            // corner radius of RoundedRect, units
+    bool catchesPointer = false; // a hit area: the element a touch finds
+};
+lv::Image* image(lv::GameObject& o, const ImageSpec& spec);
 lv::Image* image(lv::GameObject& o, lv::Color color, lv::Image::Shape shape = lv::Image::Shape::Rect,
                  float radius = 0, bool catchesPointer = false);
 lv::Image* icon(lv::GameObject& parent, const std::string& iconName, lv::Vec2 size, lv::Color color,
                 lv::Vec2 shift = {0, 0});
+// A text on `o`; it never catches the pointer.
+struct TextSpec {
+    float size = kBody;
+    lv::Color color = kInk;
+    lv::Text::HAlign h = lv::Text::HAlign::Left;
+    lv::Text::VAlign v = lv::Text::VAlign::Middle;
+    bool bold = false;
+};
+lv::Text* text(lv::GameObject& o, std::string content, const TextSpec& spec);
 lv::Text* text(lv::GameObject& o, std::string content, float size, lv::Color color,
                lv::Text::HAlign h = lv::Text::HAlign::Left, lv::Text::VAlign v = lv::Text::VAlign::Middle,
                bool bold = false);
-// A text child filling its parent inside `inset` units.
+// A text child filling its parent inside `inset` units at either side, vertically centred.
+struct LabelSpec {
+    float size = kBody;
+    lv::Color color = kInk;
+    lv::Text::HAlign h = lv::Text::HAlign::Left;
+    float inset = 0;
+    bool bold = false;
+};
+lv::Text* label(lv::GameObject& parent, std::string name, std::string content, const LabelSpec& spec);
 lv::Text* label(lv::GameObject& parent, std::string name, std::string content, float size, lv::Color color,
                 lv::Text::HAlign h = lv::Text::HAlign::Left, float inset = 0, bool bold = false);
 
-// A rounded button of the given rectangle, with an icon above a caption (caption may be empty:
-// then the icon is centred). Tagged "Eye Tracking Ignore".
+// The one button: a rounded surface on `o` that catches the pointer (tagged "Eye Tracking
+// Ignore"), drawn as one of three kinds by what the description names:
+//   - an icon and a caption: the icon above a small muted caption;
+//   - an icon alone: the icon centred;
+//   - a caption alone: a centred bold text child "Label" of captionSize in the ink colour.
+struct ButtonSpec {
+    std::string icon;    // an icon name (render/icons.hpp), or empty
+    std::string caption; // or empty
+    lv::Color surface = kSurface;
+    lv::Color ink = kInk;         // the icon's, and a caption alone
+    float captionSize = kHeading; // a caption alone
+};
+lv::Button* button(lv::GameObject& o, const ButtonSpec& spec);
+// button() with an icon (and a caption, which may be empty).
 lv::Button* iconButton(lv::GameObject& o, const std::string& iconName, const std::string& caption,
                        lv::Color surface = kSurface);
 

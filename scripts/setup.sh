@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config python3
   googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev libstb-dev
   libglfw3-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 libcurl4-openssl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core imagemagick
   emscripten chromium xvfb
 )
 

@@ -85,7 +85,7 @@ void Eye::applyMuscleDrags() {
 void Eye::FollowMouse() {
     lv::World& w = world();
 
-    // 1. Screen point and camera.
+    // Screen point and camera.
     lv::Vec2 point;
     const lv::Camera* camera = nullptr;
     if (GameManager::spoofEyeLooking) {
@@ -109,11 +109,11 @@ void Eye::FollowMouse() {
     }
     if (!camera || !mouseTracker) return;
 
-    // 2. The gaze surface within reach.
+    // The gaze surface within reach.
     auto hit = lv::raycast(w, camera->screenPointToRay(point), kGazeRayLength, w.layerMask({"GazeFocus"}));
     if (!hit) return;
 
-    // 3-4. Target, and the direction between target and eye within the screen plane.
+    // Target, and the direction between target and eye within the screen plane.
     lv::Vec3 target = hit->point;
     lv::GameObject& self = gameObject();
     if (!useSyncedRotation && self.parent()) target.x += self.parent()->position().x;
@@ -122,7 +122,7 @@ void Eye::FollowMouse() {
     if (theta < 0) theta += 360.f;
     theta = 360.f - theta;
 
-    // 5-6. Aim the tracker; a leading eye confines the gaze to its ellipse.
+    // Aim the tracker; a leading eye confines the gaze to its ellipse.
     mouseTracker->lookAt(target, lv::Vec3::up());
     if (!useSyncedRotation) {
         float hl = std::abs(std::cos(theta * lv::kDeg2Rad) * horizontalLimit);
@@ -132,7 +132,7 @@ void Eye::FollowMouse() {
         mouseTracker->setEulerAngles({lv::clamp(x, -vl, vl), lv::clamp(y, -hl, hl), e.z});
     }
 
-    // 7. Handshake: a following eye consumes a published gaze, otherwise publishes its own.
+    // Handshake: a following eye consumes a published gaze, otherwise publishes its own.
     if (useSyncedRotation && syncedRotation) {
         mouseTracker->setEulerAngles(*syncedRotation);
         syncedRotation.reset();
@@ -150,7 +150,7 @@ void Eye::solveTowardsTracker() {
     if (!readAxes(axes)) return;
     poseOutdated_ = false;
 
-    // 8-10. In the clinical model both eyes are posed together after the frame steps.
+    // In the clinical model both eyes are posed together after the frame steps.
     if (motility && motility->model() == MotilityModel::models::Clinical) {
         motility->gazeFollowed();
         return;
@@ -159,7 +159,7 @@ void Eye::solveTowardsTracker() {
 }
 
 void Eye::SolveAndTurn(lv::Vec3 desired) {
-    // 8-9. Solve and store, the positive value going to one muscle of each pair.
+    // Solve and store, the positive value going to one muscle of each pair.
     std::array<float, 3> foundCS{0, 0, 0};
     CalculateContractness({desired.x, desired.y, desired.z}, foundCS);
     if (foundCS[0] < 0)
@@ -175,7 +175,7 @@ void Eye::SolveAndTurn(lv::Vec3 desired) {
     else
         SetMuscleContraction(eyeMuscles::InferiorOblique, -foundCS[2]);
 
-    // 10. Only the regular view turns the eyeball here.
+    // Only the regular view turns the eyeball here.
     if (menuScript->currentMode == GameManager::gameMode::Regular) RotateEye();
 }
 

@@ -5,6 +5,7 @@
 // Breathing).
 #include "app/eye.hpp"
 
+#include "app/eye/partner.hpp"
 #include "app/feedback_rating.hpp"
 #include "app/ocular_motility.hpp"
 #include "app/game_manager.hpp"
@@ -118,11 +119,7 @@ void Eye::RestoreAfterPicture(lv::Quat rotation) {
 }
 
 void Eye::UpdateLidPose() {
-    if (!eyelid) {
-        if (!missingLidLogged_) world().log.error("Eye on " + gameObject().path() + ": no eyelid set");
-        missingLidLogged_ = true;
-        return;
-    }
+    if (!eyelid) return world().log.fault("Eye on " + gameObject().path(), "no eyelid set");
     const lv::Vec3 e = eyelid->eulerAngles();
     eyelid->setEulerAngles({LidAngleNow(), e.y, e.z});
     if (lowerEyelid) {
@@ -152,13 +149,7 @@ void Eye::BlinkClock() {
 
 void Eye::Blink() {
     if (isRightEye) {
-        lv::GameObject* grandparent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
-        lv::GameObject* leftObj = grandparent ? grandparent->find("left eye parent/eyeball_left_j") : nullptr;
-        Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
-        if (left && left != this && !left->isRightEye)
-            left->Blink();
-        else
-            world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
+        if (Eye* left = leftEyeBeside(*this)) left->Blink();
     }
     performWink = false;
     blinkTime = startBlinkTime;

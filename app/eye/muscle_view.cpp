@@ -74,12 +74,9 @@ void Eye::setUpMuscleView() {
 bool Eye::muscleModelsReady() {
     if (hasShapes(detailedModel) && hasSlots(detailedModelLightening) && hasSlots(detailedModelDarkening))
         return true;
-    if (!missingMuscleModelsLogged_)
-        world().log.error(
-            "Eye on " + gameObject().path() +
-            ": the muscle models need 6 blend shapes and the overlays 9 material slots; the muscle view "
-            "shows them unchanged");
-    missingMuscleModelsLogged_ = true;
+    world().log.fault("Eye on " + gameObject().path(),
+                      "the muscle models need 6 blend shapes and the overlays 9 material slots; the muscle view "
+                      "shows them unchanged");
     return false;
 }
 

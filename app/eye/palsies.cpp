@@ -2,8 +2,10 @@
 // eyes' palsy, pupil-reflex and strength controls.
 #include "app/eye.hpp"
 
+#include "app/eye/partner.hpp"
 #include "app/game_manager.hpp"
 #include "app/toast_manager.hpp"
+#include "app/view_constants.hpp"
 #include "engine/render_data.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
@@ -13,9 +15,6 @@
 namespace app {
 
 namespace {
-constexpr float kRegularPupil = 40.f;
-constexpr float kWidePupil = 80.f;
-
 bool isOculomotor(cranialNerves n) {
     return n == cranialNerves::CNIIIFullNoPup || n == cranialNerves::CNIIIFullPup ||
            n == cranialNerves::CNIIIPartialNoPup || n == cranialNerves::CNIIIPartialPup;
@@ -119,13 +118,7 @@ bool Eye::anyOculomotorOn() const {
 
 void Eye::ResetEyes() {
     if (isRightEye) {
-        lv::GameObject* grandparent = gameObject().parent() ? gameObject().parent()->parent() : nullptr;
-        lv::GameObject* leftObj = grandparent ? grandparent->find("left eye parent/eyeball_left_j") : nullptr;
-        Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
-        if (left && !left->isRightEye)
-            left->ResetEyes();
-        else
-            world().log.error("Eye on " + gameObject().path() + ": left eye parent/eyeball_left_j not found");
+        if (Eye* left = leftEyeBeside(*this)) left->ResetEyes();
         announceEyesReset();
         GameManager::spoofEyeLooking = true;
     }

@@ -3,16 +3,13 @@
 #include "app/eye.hpp"
 
 #include "app/game_manager.hpp"
+#include "app/view_constants.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
 
 namespace app {
-
-namespace {
-constexpr float kWidePupil = 80.f; // the pupil view's size, and the reflex's size at the radius' edge
-}
 
 // The toggles' states in the scene are not read: every switch starts off in the model. A child
 // whose name is no nerve gets no entry and no listener.
@@ -36,13 +33,11 @@ void Eye::TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve) {
     pupilNerveStates.set(nerve, toggle->isOn());
 }
 
-// A switch that the panel lacks counts as off (the reflex works); its absence is logged once.
+// A switch that the panel lacks counts as off (the reflex works); the absence of each is logged once.
 bool Eye::pupilSwitch(cranialNerves nerve) {
     if (const bool* on = pupilNerveStates.find(nerve)) return *on;
-    if (!missingPupilPartsLogged_)
-        world().log.error("Eye on " + gameObject().path() + ": the pupil panel has no " +
-                          std::string(toString(nerve)) + " toggle");
-    missingPupilPartsLogged_ = true;
+    world().log.fault("Eye on " + gameObject().path(),
+                      "the pupil panel has no " + std::string(toString(nerve)) + " toggle");
     return false;
 }
 
@@ -59,12 +54,7 @@ void Eye::UpdatePupils() {
         setPupilWeight(kWidePupil);
         return;
     }
-    if (!pupilPositionRef) {
-        if (!missingPupilPartsLogged_)
-            world().log.error("Eye on " + gameObject().path() + ": no pupilPositionRef set");
-        missingPupilPartsLogged_ = true;
-        return;
-    }
+    if (!pupilPositionRef) return world().log.fault("Eye on " + gameObject().path(), "no pupilPositionRef set");
     const float d = lightDistance(*tool);
     if (d > flashlightRadius) return;
     if (pupilSwitch(cranialNerves::CNII)) return;

@@ -78,11 +78,8 @@ bool Eye::readAxes(Axes& out) {
     lv::GameObject *mr = obj(M::MedialRectus), *lr = obj(M::LateralRectus), *sr = obj(M::SuperiorRectus),
                    *ir = obj(M::InferiorRectus), *so = obj(M::SuperiorOblique), *io = obj(M::InferiorOblique);
     if (!mr || !lr || !sr || !ir || !so || !io) {
-        if (!missingAxesLogged_) {
-            missingAxesLogged_ = true;
-            world().log.error("Eye on " + gameObject().path() +
-                              ": a muscle reference object is missing; the solver does nothing");
-        }
+        world().log.fault("Eye on " + gameObject().path(),
+                          "a muscle reference object is missing; the solver does nothing");
         return false;
     }
     out.medialUp = mr->up().normalized();

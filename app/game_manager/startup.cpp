@@ -2,6 +2,7 @@
 #include "app/game_manager.hpp"
 #include "app/muscle_card.hpp"
 #include "app/muscle_labels.hpp"
+#include "app/view_constants.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -48,12 +49,12 @@ void GameManager::start() {
     lv::World& w = world();
     lv::GameObject& self = gameObject();
 
-    // 1-2. Frame rate and the simulated gaze target.
+    // Frame rate and the simulated gaze target.
     w.clock.targetFrameRate = 30;
     spoofEyeLooking = true;
     eyeSpoofPosition = screenCentre();
 
-    // 3. The interface, by name.
+    // The interface, by name.
     creditsScreen = requireComponent<lv::FadingGroup>(&self, "Credits Panel", "fading group");
     lerpTargets = requireComponent<lv::RectTransform>(&self, "Lerp Targets", "rectangle");
     lv::GameObject* lerp = lerpTargets ? &lerpTargets->gameObject() : nullptr;
@@ -80,20 +81,20 @@ void GameManager::start() {
     leftBackArrow = panel ? panel->require("Left Back Arrow") : nullptr;
     if (leftBackArrow) leftBackArrow->setActive(false);
     pupilPanel = self.require("Pupil Settings");
-    if (pupilPanel) pupilPanel->localScale = {1.7f, 1.7f, 1};
+    if (pupilPanel) pupilPanel->localScale = {kPupilPanelOut, kPupilPanelOut, 1};
     musclePanel = self.require("Muscle View Panel");
     if (musclePanel) {
-        musclePanel->localScale = {2.5f, 2.5f, 1};
+        musclePanel->localScale = {kMusclePanelOut, kMusclePanelOut, 1};
         musclePanel->setActive(false);
         muscleCard = musclePanel->getComponent<MuscleCard>();
         muscleLabels = musclePanel->getComponent<MuscleLabels>();
     }
     joystick = requireComponent<lv::RectTransform>(musclePanel, "Joystick/Joystick Control", "rectangle");
 
-    // 4. The joystick area in screen pixels, from the anchors of the joystick's parent.
+    // The joystick area in screen pixels, from the anchors of the joystick's parent.
     measureJoystickArea();
 
-    // 5. A screen narrower than 3:2 shows the head from one unit further back.
+    // A screen narrower than 3:2 shows the head from one unit further back.
     const float sw = float(w.clock.screenWidth), sh = float(w.clock.screenHeight);
     if (sh > 0 && sw / sh < 1.5f)
         if (lv::Camera* cam = mainCamera()) {

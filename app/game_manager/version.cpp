@@ -108,7 +108,7 @@ lv::Routine GameManager::VersionCheck() {
         giveUp(url + " failed: " + request->error);
         co_return;
     }
-    if (request->status != 0 && (request->status < 200 || request->status > 299)) {
+    if (request->refused()) {
         giveUp(url + " answered with status " + std::to_string(request->status));
         co_return;
     }

@@ -13,9 +13,10 @@
 #include "app/auto_scroll_view.hpp"
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
-#include "app/muscle_card.hpp"
 #include "app/muscle_labels.hpp"
 #include "app/light_lerper.hpp"
+#include "app/muscle_card.hpp"
+#include "app/view_constants.hpp"
 
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
@@ -32,13 +33,8 @@ namespace app {
 
 namespace {
 
-constexpr float kExpandedScale = 1.7f;   // "Lerp Targets" while a mode view is up
-constexpr float kMusclePanelOut = 2.5f;  // the muscle panel's scale out of view
-constexpr float kPupilPanelOut = 1.7f;   // the pupil panel's scale out of view
-constexpr float kGradientWidth = 2.4f;   // the backdrop's x scale in every view
 constexpr float kGradientStretch = 1.4f; // added to its y scale in the muscle and pupil views
-constexpr float kRegularPupil = 40.f;
-constexpr float kPupilViewPupil = 80.f;
+constexpr float kPupilViewPupil = kWidePupil;
 const lv::Vec3 kMuscleViewOrbit{-5, 25, 0}; // pivot Euler angles reached in the muscle view
 
 lv::Vec3 flatScale(float s) {

@@ -1,5 +1,7 @@
 #include "platform/desktop/curl_http.hpp"
 
+#include "engine/url.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -27,17 +29,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     }
     t.received.append(data, n);
     return n;
-}
-
-bool startsWithHttps(const std::string& url) {
-    static const char scheme[] = "https://";
-    if (url.size() < sizeof scheme - 1) return false;
-    for (size_t i = 0; i < sizeof scheme - 1; ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != scheme[i]) return false;
-    }
-    return true;
 }
 
 struct GlobalInit {
@@ -68,7 +59,7 @@ std::shared_ptr<lv::HttpRequest> CurlHttp::start(const std::string& method, cons
         r->error = "unsupported HTTP method " + method;
         return r;
     }
-    if (!startsWithHttps(url) && !plainHttpAllowed) {
+    if (!lv::hasScheme(url, "https://") && !plainHttpAllowed) {
         r->done = true;
         r->error = "only https addresses are requested: " + url;
         return r;

@@ -3,7 +3,8 @@
 //
 //   lorvane [--size WxH] [--automation] [--reduced-motion]
 //
-// Input: the left mouse button is pointer 0 (framebuffer pixels, origin at the lower left), the
+// Input: the mouse is the engine's mouse pointer, a finger while its left button is held
+// (platform/desktop/input_mapping.hpp; framebuffer pixels, origin at the lower left), the
 // wheel is the scroll axis, typed characters go to the focused text field. The keyboard operates
 // the interface (engine/ui/keyboard.hpp): Tab moves the focus, Enter or Space activates, the
 // arrows move a slider, Escape closes a panel or leaves a view; digits, letters and the arrows
@@ -21,6 +22,7 @@
 #include "engine/world.hpp"
 #include "platform/desktop/config_store.hpp"
 #include "platform/desktop/curl_http.hpp"
+#include "platform/desktop/input_mapping.hpp"
 #include "platform/desktop/line_reader.hpp"
 #include "platform/desktop/url_opener.hpp"
 #include "render/renderer.hpp"
@@ -47,7 +49,7 @@ struct Shell {
     lv::World world;
     render::Renderer renderer;
     std::unique_ptr<lv::driver::Driver> driver;
-    bool mouseDown = false;
+    lv::desktop::MouseMapping mouse;
     int fbWidth = 0, fbHeight = 0;
 
     lv::Vec2 cursorInFramebuffer() const {
@@ -55,8 +57,7 @@ struct Shell {
         glfwGetCursorPos(window, &x, &y);
         int ww = 1, wh = 1;
         glfwGetWindowSize(window, &ww, &wh);
-        float sx = ww > 0 ? float(fbWidth) / float(ww) : 1.f, sy = wh > 0 ? float(fbHeight) / float(wh) : 1.f;
-        return {float(x) * sx, float(fbHeight) - float(y) * sy};
+        return lv::desktop::cursorToScreen(x, y, ww, wh, fbWidth, fbHeight);
     }
     lv::TextInput* focusedField() const {
         auto* es = world.findObjectOfType<lv::EventSystem>();
@@ -92,26 +93,12 @@ std::string utf8(unsigned cp) {
 void onMouseButton(GLFWwindow* w, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     Shell& s = shellOf(w);
-    lv::PointerEvent e;
-    e.id = 0;
-    e.position = s.cursorInFramebuffer();
-    if (action == GLFW_PRESS) {
-        e.phase = lv::PointerEvent::Phase::Down;
-        s.mouseDown = true;
-    } else {
-        if (!s.mouseDown) return;
-        e.phase = lv::PointerEvent::Phase::Up;
-        s.mouseDown = false;
-    }
-    s.world.input.queue(e);
+    if (auto e = s.mouse.button(action == GLFW_PRESS, s.cursorInFramebuffer())) s.world.input.queue(*e);
 }
 
 void onCursor(GLFWwindow* w, double, double) {
     Shell& s = shellOf(w);
-    // A pressed mouse acts as a finger. Between presses it is the engine's hovering mouse
-    // pointer: the interface sees it (the stars preview under it), the gesture layer does not.
-    s.world.input.queue(
-        {lv::PointerEvent::Phase::Move, s.mouseDown ? 0 : lv::kMousePointerId, s.cursorInFramebuffer()});
+    s.world.input.queue(s.mouse.moved(s.cursorInFramebuffer()));
 }
 
 void onScroll(GLFWwindow* w, double, double dy) {

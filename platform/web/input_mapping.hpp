@@ -6,8 +6,9 @@
 //   (the device pixel ratio, as applied to the canvas).
 // - Touch identities: browsers number touches arbitrarily (Safari uses large numbers). Each new
 //   touch takes the lowest pointer id not held by another touch, from 0 up, as the engine's
-//   fingers expect. The mouse acts as a finger, pointer 0, as on the desktop: it moves only while
-//   its button is down, and it is ignored while a touch is down (on a touch screen the browser's
+//   fingers expect. The mouse is the engine's mouse pointer (kMousePointerId), as on the desktop:
+//   a finger while its button is down, a hovering pointer between presses; it is ignored while a
+//   touch is down (on a touch screen the browser's
 //   emulated mouse events are suppressed anyway).
 // - Wheel: one notch of a wheel is 0.1 of the "Mouse ScrollWheel" axis, positive when the wheel
 //   turns away from the user (the browser's deltaY is negative then).

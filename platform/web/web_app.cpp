@@ -376,7 +376,7 @@ void WebApp::queuePointer(PointerEvent::Phase phase, int id, Vec2 screen) {
 void WebApp::releaseAllPointers() {
     // Each pointer lets go where it was last seen.
     for (int id : touches_.endAll()) queuePointer(PointerEvent::Phase::Up, id, lastAt_[id]);
-    if (mouseDown_) queuePointer(PointerEvent::Phase::Up, 0, lastAt_[0]);
+    if (mouseDown_) queuePointer(PointerEvent::Phase::Up, kMousePointerId, lastAt_[kMousePointerId]);
     mouseDown_ = false;
 }
 
@@ -421,21 +421,18 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
         if (e->button != 0 || !app.touches_.empty()) return EM_FALSE;
         app.mouseDown_ = true;
-        app.queuePointer(PointerEvent::Phase::Down, 0, at);
+        app.queuePointer(PointerEvent::Phase::Down, kMousePointerId, at);
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
-        // A pressed mouse acts as a finger, as on the desktop. Between presses it is the engine's
-        // hovering mouse pointer: the interface sees it (the stars preview under it), the gesture
-        // layer and the gaze do not.
-        if (app.mouseDown_)
-            app.queuePointer(PointerEvent::Phase::Move, 0, at);
-        else if (app.touches_.empty())
-            app.queuePointer(PointerEvent::Phase::Move, kMousePointerId, at);
+        // The mouse is one pointer, kMousePointerId, as on the desktop: with its button held it acts
+        // as a finger; between presses it hovers, which the interface sees (the stars preview under
+        // it) and the gesture layer and the gaze do not.
+        if (app.mouseDown_ || app.touches_.empty()) app.queuePointer(PointerEvent::Phase::Move, kMousePointerId, at);
         return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
         if (e->button != 0 || !app.mouseDown_) return EM_FALSE;
         app.mouseDown_ = false;
-        app.queuePointer(PointerEvent::Phase::Up, 0, at);
+        app.queuePointer(PointerEvent::Phase::Up, kMousePointerId, at);
         app.overlay_.offer(app.world_, at, app.scale_, app.height_);
         return EM_FALSE;
     default: return EM_FALSE;

@@ -4,12 +4,12 @@
 // Frame loop: the browser's animation frames (no Asyncify), thinned out by a FramePacer to 30
 // frames per second with the real frame duration. Each frame first matches the canvas to its
 // CSS size times the device pixel ratio (world.clock.screenWidth/Height are the canvas pixels),
-// then runs one driver frame: World::beginFrame, draw, World::endFrame, HTTP poll.
+// then runs one driver frame: HTTP poll, World::beginFrame, draw, World::endFrame.
 // With "?manual" in the address there is no loop: the automation's `step` runs the frames.
 //
 // Input: touch callbacks on the canvas (multi-touch, positions relative to the canvas), mouse
-// for desktop browsers as pointer 0 (down on the canvas, then moves and the release anywhere in
-// the window), the wheel as "Mouse ScrollWheel". Events are queued on world.input as they arrive
+// for desktop browsers as the engine's mouse pointer (down on the canvas, then moves and the
+// release anywhere in the window; between presses it hovers), the wheel as "Mouse ScrollWheel". Events are queued on world.input as they arrive
 // and delivered at the start of the next frame. A focused text field gets a real HTML field over
 // it (TextOverlay) so that the phone's keyboard appears. An invisible DOM mirror of the interface
 // (SemanticsMirror) serves screen readers and the browser's keyboard focus.

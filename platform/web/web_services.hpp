@@ -17,6 +17,7 @@
 
 #include "engine/log.hpp"
 #include "engine/services.hpp"
+#include "engine/url.hpp"
 
 #include <memory>
 #include <string>
@@ -25,17 +26,6 @@
 
 namespace lv::web {
 
-// True when `url` starts with `scheme` (lower case, e.g. "https://"), compared without case, and
-// has something after it.
-inline bool hasScheme(std::string_view url, std::string_view scheme) {
-    if (url.size() <= scheme.size()) return false;
-    for (size_t i = 0; i < scheme.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != scheme[i]) return false;
-    }
-    return true;
-}
 inline bool isHttpUrl(std::string_view url) { return hasScheme(url, "https://") || hasScheme(url, "http://"); }
 
 class WebHttp : public HttpClient {

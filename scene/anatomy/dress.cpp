@@ -1,5 +1,6 @@
 #include "scene/anatomy/dress.hpp"
 
+#include "app/view_constants.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "scene/anatomy/brows.hpp"
@@ -50,7 +51,7 @@ void dressEye(lv::World& world, bool right, lv::GameObject* regular, lv::GameObj
         r->mesh = parts.eyeball;
         r->sharedMaterials = parts.eyeMats;
         r->bone = joint;
-        r->setBlendShapeWeight(0, 40);
+        r->setBlendShapeWeight(0, app::kRegularPupil);
         out.eyeball = r;
 
         lv::GameObject* upper = findOrCreate(*regular, side + " Upper Lid");
@@ -174,7 +175,7 @@ Dressing dress(lv::World& world, const DressOptions& options) {
     if (!out.gradient) {
         lv::GameObject* canvas = world.find("Canvas");
         out.gradient = canvas ? canvas->createChild("Gradient") : world.createRoot("Gradient");
-        out.gradient->localScale = {2.4f, 1.f, 1.f};
+        out.gradient->localScale = {app::kGradientWidth, 1.f, 1.f};
     }
     auto* g = out.gradient->getComponent<lv::MeshRenderer>();
     if (!g) g = out.gradient->addComponent<lv::MeshRenderer>();

@@ -1,5 +1,6 @@
 #include "scene/anatomy/eye.hpp"
 
+#include "app/view_constants.hpp"
 #include "scene/anatomy/geometry.hpp"
 
 #include <cmath>
@@ -157,8 +158,7 @@ std::shared_ptr<lv::Mesh> makeEyeballMesh(EyeballLayout* layout) {
     return mesh;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Textures
+// ---- Textures -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -368,7 +368,7 @@ std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera, const l
             continue;
         }
         float r = kEyeRadius * std::sin(theta);
-        float u = saturate((r - pupilRadius(40)) / (kIrisRadius - pupilRadius(40)));
+        float u = saturate((r - pupilRadius(app::kRegularPupil)) / (kIrisRadius - pupilRadius(app::kRegularPupil)));
         float fy = u * iris.height - 0.5f;
         int y0 = std::clamp(int(std::floor(fy)), 0, iris.height - 1), y1 = std::min(y0 + 1, iris.height - 1);
         float wy = saturate(fy - y0);

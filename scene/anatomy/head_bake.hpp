@@ -1,7 +1,8 @@
 // Baking the head: each part of the sculpt in head.cpp (the skin, the hair, the top) is meshed
 // with surface nets on a fine grid, simplified with quadric edge collapses (keeping detail where
-// the face needs it), and stored compactly in head_data.cpp, which tools/anatomy-bake writes.
-// At start-up the mesh makers only decode it.
+// the face needs it), and stored compactly in head_data.cpp, which tools/anatomy-bake writes
+// (the mesher and the simplifier live there, tools/anatomy-bake/mesher.hpp). At start-up the
+// mesh makers only decode it; this header holds what the app and the bake share.
 //
 // The stored form of one part: a header, then streams of one kind of number each: the
 // triangles as a walk across the surface (each mostly an edge of a recent triangle and either a
@@ -39,17 +40,6 @@ const PartSculpt& partSculpt(HeadPart part);
 
 // Central-difference gradient of a distance function with step h.
 lv::Vec3 distanceGradient(const DistanceFn& f, lv::Vec3 p, float h);
-
-// Surface nets over a part with cubic cells of the given size.
-RawMesh meshSurface(const PartSculpt& part, float cell, size_t* evaluations = nullptr);
-RawMesh meshHeadSurface(float cell, size_t* evaluations = nullptr); // the skin
-
-// Quadric edge collapse down to about `targetTriangles`, weighting the error where the part
-// is looked at most (for the skin: the eyes, lips, nose and face).
-void simplifyHead(RawMesh& mesh, size_t targetTriangles, HeadPart part = HeadPart::Skin);
-
-// Shading normals from the part's sculpt at every vertex.
-void sculptNormals(RawMesh& mesh, const PartSculpt& part);
 
 // Orders the triangles and vertices for coding and stores them; quantum is the position step.
 // Normals, when the mesh has them, are stored with normalBits bits per octahedral coordinate.

@@ -2,6 +2,7 @@
 
 #include "scene/anatomy/eye.hpp"
 #include "scene/anatomy/head_bake.hpp"
+#include "tools/anatomy-bake/mesher.hpp"
 
 #include "mesh_checks.hpp"
 

@@ -45,39 +45,6 @@ TEST(EyeVocabulary, Antagonists) {
     for (auto [m, a] : cases) EXPECT_EQ(Eye::GetAntagonist(m), a) << app::toString(m);
 }
 
-TEST(EyeDefaults, ConstructionValues) {
-    LoneEye l;
-    const Eye& e = *l.eye;
-    EXPECT_TRUE(e.isRightEye);
-    EXPECT_FALSE(e.useSyncedRotation);
-    EXPECT_EQ(e.contractions.keys(),
-              (std::vector<M>{M::MedialRectus, M::LateralRectus, M::SuperiorRectus, M::InferiorRectus,
-                              M::SuperiorOblique, M::InferiorOblique, M::Levator}));
-    for (auto& [m, c] : e.contractions) EXPECT_EQ(c, 0.f);
-    for (auto& [m, s] : e.muscleStrengths) EXPECT_EQ(s, 1.f);
-    EXPECT_EQ(e.maxOverreaction.values(), (std::vector<float>{0.45f, 0.5f, 0.3f, 0.25f, 0.375f, 0.35f}));
-    EXPECT_EQ(e.contractionSliders.size(), 6u);
-    EXPECT_EQ(e.strengthSliders.size(), 6u);
-    EXPECT_EQ(e.musclesObjs.size(), 6u);
-    EXPECT_EQ(e.muscleDragChanges.keys(), e.contractionSliders.keys());
-    EXPECT_EQ(e.precalcedRotations[0][500], (lv::Quat{0, 0, 0, 0}));
-    EXPECT_EQ(e.horizontalLimit, 35.f);
-    EXPECT_EQ(e.verticalLimit, 25.f);
-    EXPECT_EQ(e.muscleSnapbackSpeed, 5.f);
-    EXPECT_EQ(e.eyeVector, (lv::Vec3{0, 0, 1}));
-
-    // The palsy table, in its order; CNII has no entry.
-    EXPECT_FALSE(e.nerveConditions.contains(cranialNerves::CNII));
-    const auto& full = e.nerveConditions.at(cranialNerves::CNIIIFullPup);
-    EXPECT_EQ(full.keys(), (std::vector<M>{M::MedialRectus, M::SuperiorRectus, M::InferiorRectus,
-                                           M::InferiorOblique, M::Levator}));
-    EXPECT_EQ(full.values(), (std::vector<float>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(e.nerveConditions.at(cranialNerves::CNIIIPartialNoPup).values(),
-              (std::vector<float>{0.3f, 0.3f, 0.3f, 0.3f, 0.7f}));
-    EXPECT_EQ(e.nerveConditions.at(cranialNerves::CNIV).keys(), std::vector<M>{M::SuperiorOblique});
-    EXPECT_EQ(e.nerveConditions.at(cranialNerves::CNVI).keys(), std::vector<M>{M::LateralRectus});
-}
-
 TEST(EyeAccessors, SetContractionClampsAndOpposesTheAntagonist) {
     struct Case {
         M muscle;

@@ -213,3 +213,26 @@ TEST(EyePupils, ALightInReachOfBothEyesIsDecidedByTheNearerWhicheverStepsLast) {
         EXPECT_NEAR(pupil(farEye), s.planeDistance(farEye) * 80.f, 1e-3f);
     }
 }
+
+TEST(EyePupils, EachMissingSwitchIsReportedOnce) {
+    // A pupil panel without its two switches: the reflex works as if both were off, and each
+    // absence is one error line however many frames ask.
+    BuiltScene s(false);
+    lv::GameObject* elsewhere = s.world.createRoot("Elsewhere");
+    for (N n : {N::CNII, N::CNIIIPartialPup})
+        s.right->pupilNerveParent->findChild(app::toString(n))->setParent(elsewhere);
+    s.step();
+    lv::GameObject* tool = s.world.createRoot("Tool");
+    s.manager->tool = tool;
+    s.manager->currentMode = GameManager::gameMode::Pupils;
+    const lv::Vec3 p = s.right->pupilPositionRef->position();
+    tool->setPosition({p.x, p.y + 0.05f, 1});
+    s.step(4);
+    EXPECT_LT(pupil(*s.right), 40.f) << "the light narrows the pupil";
+    for (const char* nerve : {"CNII", "CNIIIPartialPup"}) {
+        const std::string want = "the pupil panel has no " + std::string(nerve) + " toggle";
+        int n = 0;
+        for (const auto& line : s.world.log.lines()) n += line.text.find(want) != std::string::npos;
+        EXPECT_EQ(n, 1) << want;
+    }
+}

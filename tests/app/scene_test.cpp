@@ -3,6 +3,10 @@
 
 #include "app/plane_movement.hpp"
 #include "engine/physics.hpp"
+#include "scene/presentation.hpp"
+
+#include <functional>
+#include <stdexcept>
 
 using app::Eye;
 using app::GameManager;
@@ -132,5 +136,44 @@ TEST(SceneRig, EyePanelsAreWiredToTheirEyes) {
         EXPECT_TRUE(e.cranialNerveParent->isBelow(panel));
         EXPECT_TRUE(e.pupilNerveParent->isBelow(panel));
         EXPECT_NE(BuiltScene::raiseEyelid(e)->getComponent<lv::Toggle>(), nullptr);
+    }
+}
+
+TEST(SceneRig, EachEyeLinkIsMadeOnceAndAMissingOneStopsTheStart) {
+    BuiltScene s(false);
+    for (Eye* e : {s.right, s.left}) {
+        const std::string side = e->isRightEye ? "Right" : "Left";
+        EXPECT_EQ(e->eyelid, s.world.find("Head Root/Regular Eyes/" + side + " Upper Lid"));
+        ASSERT_NE(e->eyeRenderer, nullptr);
+        EXPECT_EQ(&e->eyeRenderer->gameObject(), s.world.find("Head Root/Regular Eyes/" + side + " Eyeball Model"));
+        EXPECT_EQ(e->pupilPositionRef, e->gameObject().findChild(side + " Pupil Centre"));
+    }
+    ASSERT_NE(s.manager->head, nullptr);
+    EXPECT_EQ(&s.manager->head->gameObject(), s.world.find("Head Root/Head"));
+
+    // With a link gone the presentation does not rebuild it: it names what is missing, and where.
+    struct Case {
+        const char* what;
+        std::function<void(BuiltScene&)> unlink;
+        std::string owner;
+    };
+    const std::string leftJoint = "Head Root/Eyes/left eye parent/eyeball_left_j";
+    const Case cases[] = {
+        {"eyelid", [](BuiltScene& b) { b.left->eyelid = nullptr; }, leftJoint},
+        {"eyeRenderer", [](BuiltScene& b) { b.left->eyeRenderer = nullptr; }, leftJoint},
+        {"pupilPositionRef", [](BuiltScene& b) { b.left->pupilPositionRef = nullptr; }, leftJoint},
+        {"GameManager.head", [](BuiltScene& b) { b.manager->head = nullptr; }, "Canvas"},
+    };
+    for (const Case& c : cases) {
+        BuiltScene fresh(false);
+        c.unlink(fresh);
+        try {
+            scene::buildPresentation(fresh.world);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const std::logic_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.owner), std::string::npos) << message;
+            EXPECT_NE(message.find(c.what), std::string::npos) << message;
+        }
     }
 }

@@ -628,6 +628,18 @@ TEST_F(UiFixture, TriggersReportPressReleaseEnterAndExit) {
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"enter", "exit"}));
 
+    // The mouse is one pointer through its clicks: it stays over the element after the release
+    // and exits only when it leaves.
+    log.clear();
+    moveTo({50, 50}, kMousePointerId);
+    frame();
+    down({50, 50}, kMousePointerId);
+    up({50, 50}, kMousePointerId);
+    frame();
+    moveTo({500, 60}, kMousePointerId);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "down-1", "up", "click", "exit"}));
+
     // A touch that slides off exits; its release then reaches the element it pressed, no click.
     log.clear();
     down({50, 50});

@@ -43,3 +43,18 @@ TEST(HttpsOrigin, OnlyAnHttpsAddressWithAPlainHostPasses) {
         }
     }
 }
+
+TEST(Url, SchemeCheckIgnoresCaseAndWantsSomethingAfterIt) {
+    struct Case {
+        const char* url;
+        const char* scheme;
+        bool want;
+    };
+    const Case cases[] = {
+        {"https://example.org", "https://", true}, {"HTTPS://example.org", "https://", true},
+        {"https://", "https://", false},           {"http://example.org", "https://", false},
+        {"https:/example.org", "https://", false}, {"", "https://", false},
+        {"mailto:a@b.org", "mailto:", true},       {" https://example.org", "https://", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lv::hasScheme(c.url, c.scheme), c.want) << c.url;
+}

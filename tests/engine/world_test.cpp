@@ -297,3 +297,21 @@ TEST(Camera, NarrowScreensWidenTheVerticalAngle) {
     Ray r = cam->screenPointToRay({1000, 1000});
     EXPECT_NEAR(std::atan2(r.direction.x, r.direction.z) * kRad2Deg, 10.f, 1e-3);
 }
+
+TEST(Log, AFaultIsOneLineAndEachFaultIsReported) {
+    Log log;
+    log.fault("Eye on A", "no eyelid set");
+    log.fault("Eye on A", "no eyelid set"); // asked again the next frame
+    log.fault("Eye on A", "no pupilPositionRef set");
+    log.fault("Eye on B", "no eyelid set");
+    std::vector<std::string> texts;
+    for (const LogLine& l : log.lines()) {
+        EXPECT_EQ(l.level, LogLine::Level::Error);
+        texts.push_back(l.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Eye on A: no eyelid set", "Eye on A: no pupilPositionRef set",
+                                               "Eye on B: no eyelid set"}));
+    log.clear();
+    log.fault("Eye on A", "no eyelid set"); // reported before the clear
+    EXPECT_TRUE(log.lines().empty());
+}

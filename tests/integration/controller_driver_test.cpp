@@ -2,6 +2,7 @@
 // touch, what a touch began on, the gaze limits and handshake, the start-up camera, and the side
 // panels with their timings and guards.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,17 @@ constexpr const char* kPanel = "Canvas/Lerp Targets/Default Panel/";
 constexpr const char* kRightTracker = "Head Root/Eyes/right eye parent/right mouseTracker";
 constexpr const char* kLeftTracker = "Head Root/Eyes/left eye parent/left mouseTracker";
 
-class ControllerDriverTest : public ::testing::Test {
+class ControllerDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { start({}); }
     void start(lv::driver::Options o) {
         driver = lv::driver::Driver::create(o);
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json call(const std::string& method, const json& args = json::array()) {
-        return ok({{"op", "call"}, {"target", "GameManager"}, {"method", method}, {"args", args}});
+    // The controller's operations, or another target's.
+    json call(const std::string& method, const json& args = json::array(),
+              const std::string& target = "GameManager") {
+        return DriverFixture::call(target, method, args);
     }
     void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
     void pointer(const char* phase, float x, float y) {
@@ -63,7 +61,6 @@ class ControllerDriverTest : public ::testing::Test {
         step();
         ASSERT_EQ(flags()["spoofEyeLooking"], false);
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simulator's scene driven through the automation commands: the eyes' operations, their state
 // and their panels.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,14 @@ using lv::driver::json;
 
 namespace {
 
-class EyeDriverTest : public ::testing::Test {
+class EyeDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json call(const std::string& target, const std::string& method, const json& args = json::array()) {
-        return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
-    }
     json eye(const std::string& side) { return ok({{"op", "state"}})["eyes"][side]; }
     static float signedAngle(const json& degrees) {
         float a = degrees.get<float>();
         return a > 180 ? a - 360 : a;
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // through the automation commands: presses on the panel's controls, the scripted HTTP client,
 // the key-value store, the local clock, the URL opener and the network switch.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,11 @@ constexpr const char* kField = "Canvas/Feedback Panel/Valid/Comment Field";
 constexpr const char* kSend = "Canvas/Feedback Panel/Valid/Send Button";
 constexpr const char* kUrl = "https://feedback.lorvane.app/api/games/send_feedback";
 
-class OverlaysDriverTest : public ::testing::Test {
+class OverlaysDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         driver = lv::driver::Driver::create(lv::driver::Options{});
         ok({{"op", "step"}, {"frames", 3}});
-    }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json call(const std::string& target, const std::string& method, const json& args = json::array()) {
-        return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
     }
     json panel() { return ok({{"op", "get"}, {"path", kPanel}})["object"]["components"]["FeedbackPanel"]; }
     json kv() { return ok({{"op", "kv"}, {"key", "Last Feedback"}})["value"]; }
@@ -49,7 +42,6 @@ class OverlaysDriverTest : public ::testing::Test {
             if (l["text"].get<std::string>().find(part) != std::string::npos) return true;
         return false;
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simulator's scene through the automation commands: the toasts, the lids and blinking, and
 // the pupil-reflex switches as `state` shows them.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,12 @@ using lv::driver::json;
 
 namespace {
 
-class PresentationDriverTest : public ::testing::Test {
+class PresentationDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json call(const std::string& target, const std::string& method, const json& args = json::array()) {
-        return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
-    }
     json state() { return ok({{"op", "state"}}); }
     json step(int frames) { return ok({{"op", "step"}, {"frames", frames}}); }
     size_t toastsInScene() { return ok({{"op", "find"}, {"name", "Toast"}})["paths"].size(); }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

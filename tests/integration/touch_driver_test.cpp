@@ -358,3 +358,18 @@ TEST_F(TouchDriverTest, TheOpenCreditsHoldTheFingerScrollUnderItAndResume) {
     EXPECT_LT(angle(state()["eyes"]["right"]["gaze"], gaze), 1e-3f);
     EXPECT_EQ(state()["flags"]["overUISelectable"], true);
 }
+
+TEST_F(TouchDriverTest, AFingerDragsEachToolSidewaysAtItsDepth) {
+    openView("Pupil View Button", "Pupils");
+    for (const char* tool : {"Flashlight", "Paddle"}) {
+        ok({{"op", "call"}, {"target", "GameManager"}, {"method", std::string("Spawn") + tool}});
+        step();
+        const std::string path = std::string("Camera Pivot/Main Camera/") + tool;
+        const json before = get(path)["localPosition"];
+        const lv::Vec2 at = onScreen(path);
+        glide(at, at + lv::Vec2{-60, 0}, 10);
+        const json after = get(path)["localPosition"];
+        EXPECT_LT(after[0].get<float>(), before[0].get<float>() - 0.01f) << tool << " follows the finger";
+        EXPECT_NEAR(after[2].get<float>(), before[2].get<float>(), 1e-5f) << tool << " keeps its depth";
+    }
+}

@@ -3,6 +3,7 @@
 // the next frame and palsies act together; the camera comes back to its framing; the pupils keep
 // the size their palsies give them.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "engine/world.hpp"
 #include "scene/scene.hpp"
 
@@ -23,7 +24,7 @@ constexpr const char* kBack = "Canvas/Lerp Targets/Back Button";
 constexpr const char* kLight = "Canvas/Pupil Settings/Tool Bar/Flashlight Toggle";
 constexpr const char* kRightEyeButton = "Canvas/Lerp Targets/Default Panel/Right Eye Button";
 
-class ViewChangesTest : public ::testing::Test {
+class ViewChangesTest : public testing_support::DriverFixture {
   public:
     void SetUp() override { start(1920, 1080); }
     void start(int w, int h, float dpr = 1) {
@@ -35,16 +36,12 @@ class ViewChangesTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step();
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
     void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}, {"dt", kFrame}}); }
     void settle(float seconds = 3) { step(int(seconds / kFrame) + 1); }
+    // The controller's operations, or another target's.
     json call(const std::string& method, const json& args = json::array(),
               const std::string& target = "GameManager") {
-        return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
+        return DriverFixture::call(target, method, args);
     }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
     void tap(float x, float y) {
@@ -108,7 +105,6 @@ class ViewChangesTest : public ::testing::Test {
     static float yaw(const json& eye) { return eye["euler"][1].get<float>(); }
     static float signedDeg(float a) { return a > 180 ? a - 360 : a; }
 
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 // Everything that must agree with the view that is up, once every routine has run out.

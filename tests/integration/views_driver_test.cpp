@@ -2,6 +2,7 @@
 // requests, the pupil view's tool, the joystick under a real finger, the muscle models following
 // the contractions, the version check and the download link.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "engine/world.hpp"
 #include "scene/scene.hpp"
 
@@ -17,21 +18,17 @@ constexpr float kDt = 0.25f; // exact in binary: the fractions of the timelines 
 constexpr const char* kBackButton = "Canvas/Lerp Targets/Back Button";
 constexpr const char* kKnob = "Canvas/Muscle View Panel/Joystick/Joystick Control";
 
-class ViewsDriverTest : public ::testing::Test {
+class ViewsDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { start({}); }
     void start(lv::driver::Options o, lv::driver::SceneBuilder builder = &scene::buildScene) {
         driver = lv::driver::Driver::create(o, builder);
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
+    // The controller's operations, or another target's.
     json call(const std::string& method, const json& args = json::array(),
               const std::string& target = "GameManager") {
-        return ok({{"op", "call"}, {"target", target}, {"method", method}, {"args", args}});
+        return DriverFixture::call(target, method, args);
     }
     void step(int frames = 1, float dt = kDt) { ok({{"op", "step"}, {"frames", frames}, {"dt", dt}}); }
     void pointer(const char* phase, float x, float y) {
@@ -66,7 +63,6 @@ class ViewsDriverTest : public ::testing::Test {
         ASSERT_EQ(state()["mode"], "MuscleView");
         ASSERT_EQ(state()["animating"], false);
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

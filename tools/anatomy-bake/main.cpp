@@ -1,6 +1,7 @@
 // anatomy-bake: meshes the head's sculpt finely, simplifies it and writes the compact result as
 // a C++ source (scene/anatomy/head_data.cpp). Usage: anatomy-bake <output.cpp>
 #include "scene/anatomy/head_bake.hpp"
+#include "tools/anatomy-bake/mesher.hpp"
 
 #include <chrono>
 #include <cmath>
