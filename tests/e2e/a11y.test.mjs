@@ -93,6 +93,9 @@ test('the accessibility tree names every control of the regular view, a panel an
     await sleep(300);
     await page.keyboard.press('Escape');
     await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
+    // The regular view takes the next tap once the panel has slid away.
+    await waitFor(async () => !(await must(page, { op: 'state' })).animating, 'the panel to slide away');
+    await sleep(300);
 
     await page.evaluate(() => document.querySelector('#lv-a11y [aria-label="Feedback"]').click());
     tree = await treeWith(cdp, 'textbox', 'Tell us what you like, or what we could do better');
