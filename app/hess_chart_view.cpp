@@ -79,6 +79,7 @@ void HessChartView::start() {
 HessChartView::Inputs HessChartView::inputsNow() const {
     Inputs in;
     in.model = int(model->model());
+    in.notesHidden = notesHidden;
     in.headRoll = model->headRoll();
     size_t k = 0;
     for (const Eye* e : {model->rightEye, model->leftEye})
@@ -120,7 +121,7 @@ void HessChartView::lateUpdate() {
     const lv::Services& s = world().services;
     auto titled = [&](Chart& c, const char* english, bool smaller) {
         if (c.title) c.title->text = std::string(lv::localize(s, english));
-        if (c.note) c.note->gameObject().setActive(smaller);
+        if (c.note) c.note->gameObject().setActive(smaller && !notesHidden);
     };
     titled(left, "Left eye, right eye fixing", measured_->rightFixing.smaller);
     titled(right, "Right eye, left eye fixing", measured_->leftFixing.smaller);

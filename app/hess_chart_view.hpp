@@ -7,7 +7,8 @@
 //   normal fields (the squares through the inner targets at 15 degrees and the outer ones at 30)
 //   and the plotted eye's measured fields joined in order, with a dot at each point: the numbers
 //   of measureHess (the driver's `hess`). Each chart's title names the plotted and the fixing eye;
-//   the clearly smaller field carries the note that marks it as the palsied eye's.
+//   the clearly smaller field carries the note that marks it as the palsied eye's, unless
+//   notesHidden (a quiz round, whose answer the note would name) holds it back.
 // - The charts are drawn in software into one texture per chart, once per change: while the
 //   panel is active, the late step compares what they depend on (the model, the head roll, both
 //   eyes' strengths, the charts' size in pixels) with what they were drawn for, and draws them
@@ -53,6 +54,7 @@ class HessChartView : public lv::Component {
     };
     Chart left, right; // the left eye's chart (the right eye fixing) and the right eye's
     MotilityModel* model = nullptr;
+    bool notesHidden = false; // set by a quiz round: the charts, but no note naming the palsied eye
 
     const std::optional<HessChart>& measured() const { return measured_; }
     uint64_t builds() const { return builds_; }
@@ -72,6 +74,7 @@ class HessChartView : public lv::Component {
         std::array<float, 12> strengths{};
         int width = 0, height = 0;
         bool upright = true;
+        bool notesHidden = false;
         bool operator==(const Inputs&) const = default;
     };
     Inputs inputsNow() const;

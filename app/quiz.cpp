@@ -3,6 +3,7 @@
 
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "app/hess_chart_view.hpp"
 #include "app/motility_model.hpp"
 
 #include "engine/services.hpp"
@@ -262,6 +263,7 @@ void Quiz::hide(bool on) {
     for (lv::GameObject* o : hiddenWhileQuizzing) setActive(o, !on);
     for (lv::Button* b : lockedWhileQuizzing)
         if (b) b->interactable = !on;
+    if (hessChart) hessChart->notesHidden = on;
 }
 
 void Quiz::clearChoices() {

@@ -48,6 +48,8 @@ class Toggle;
 
 namespace app {
 
+class HessChartView;
+
 enum class QuizNerve { CNIII, CNIV, CNVI, Several, None };
 enum class QuizSide { Right, Left, Both, Neither };
 enum class QuizPupil { Involved, Spared };
@@ -106,6 +108,7 @@ class Quiz : public lv::Component {
     std::vector<lv::Toggle*> nerveChoices, sideChoices, pupilChoices; // in enumeration order
     std::vector<lv::GameObject*> hiddenWhileQuizzing;
     std::vector<lv::Button*> lockedWhileQuizzing;
+    HessChartView* hessChart = nullptr; // its palsied-eye note is held back while a round runs
     std::vector<lv::Toggle*> readoutToggles; // switched off while a quiz runs
     // Moved up by `dy` layout units while a quiz runs, into the place of what it hides.
     struct Moved {

@@ -3,6 +3,7 @@
 #include "scene/quiz_panel.hpp"
 
 #include "app/case_library.hpp"
+#include "app/hess_chart_view.hpp"
 #include "app/quiz.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -183,6 +184,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
                         {deviations->getComponent<lv::RectTransform>(), a->offsetMax.y - b->offsetMax.y});
     }
     quiz->lockedWhileQuizzing = std::move(locked);
+    quiz->hessChart = canvas.getComponentInChildren<app::HessChartView>(true);
 
     // ---- The entry in the Cases panel, and quiz links ----
     if (library) {

@@ -218,6 +218,34 @@ TEST_F(QuizTest, SeededRoundPlayedByTouchHidesTheCaseUntilAnswered) {
 }
 
 // An unanswered round ends without showing its case: the eyes are cleared and the panels return.
+// The Hess chart is a fair tool during a round, but its note naming the palsied eye would give
+// the side away: the round holds it back, and it is back once no round runs.
+TEST_F(QuizTest, TheHessChartKeepsItsPalsiedEyeNoteBackDuringARound) {
+    start();
+    auto notesShown = [&] {
+        int n = 0;
+        for (const char* chart : {"Left Eye Chart", "Right Eye Chart"})
+            n += get(std::string("Canvas/Hess Chart View/Charts/") + chart + "/Note")["activeInHierarchy"].get<bool>();
+        return n;
+    };
+    auto openHess = [&] {
+        press("Canvas/Lerp Targets/Top Elements/Examine Button", 30);
+        press("Canvas/Examine Chooser/Card/Entries/Hess chart Button", 30);
+        ASSERT_EQ(ok({{"op", "state"}})["examination"]["view"], "hess");
+    };
+    ASSERT_EQ(ok({{"op", "open"}, {"link", "#v=1&r=6"}})["accepted"], true);
+    step(40);
+    openHess();
+    EXPECT_EQ(notesShown(), 1) << "the right abducens palsy's chart is the smaller";
+    press("Canvas/Hess Chart View/Back Button", 30);
+
+    ASSERT_EQ(ok({{"op", "open"}, {"link", "#v=1&r=6&q=1"}})["accepted"], true);
+    step(40);
+    ASSERT_EQ(quiz()["active"], true);
+    openHess();
+    EXPECT_EQ(notesShown(), 0);
+}
+
 TEST_F(QuizTest, EndingUnansweredClearsTheCase) {
     for (uint32_t seed = 1; seed < 40; ++seed) {
         start(seed);
