@@ -16,6 +16,10 @@ test('a finger drags the occluder over an eye on a phone, and the picture shows 
   const { context, page, errors } = await newPage(browser, PHONE);
   try {
     await openApp(page, server.url);
+    // The pictures before and after are compared about the eyes: no blink may fall on either.
+    await must(page, { op: 'press', path: 'Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Blink Button' });
+    await waitForState(page, (s) => s.eyes.right.disableBlinking && ['right', 'left'].every((e) => s.eyes[e].lidClosure < 0.5 && Math.abs(s.eyes[e].lidAngle) < 3),
+      'blinking off and the lids open');
     await sleep(300);
     const eyes = await eyesOnScreen(page);
     const before = await capture(page);
