@@ -82,13 +82,16 @@ void CoverTest::start() {
 void CoverTest::Show(bool on) {
     const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular;
     if (on && !regular) on = false;
+    if (on) held_ = covers::None; // the test's own occluder takes over from a hold
     shown_ = on;
+    const bool holding = held_ != covers::None;
     if (occluder_) {
-        if (!on) occluder_->localPosition = restPosition;
-        occluder_->setActive(on);
+        if (!on && !holding) occluder_->localPosition = restPosition;
+        occluder_->setActive(on || holding);
+        if (auto* drag = occluder_->getComponent<lv::TouchDrag>()) drag->enabled = !holding;
     }
     if (manager_) manager_->occluderDrag = on && occluder_ ? occluder_->getComponent<lv::TouchDrag>() : nullptr;
-    if (!on && model) model->SetCover(covers::None);
+    if (!on && !holding && model) model->SetCover(covers::None);
     ShowPrism();
     ShowTilt();
 }
@@ -129,6 +132,26 @@ void CoverTest::CoverEye(covers c) {
         occluder_->localPosition = p.z > 0 ? p * (z / p.z) : restPosition;
     }
     if (model) model->SetCover(coveredByOccluder());
+}
+
+void CoverTest::Hold(covers c) {
+    if (shown_ || !occluder_ || !model) return;
+    held_ = c;
+    const bool holding = c != covers::None;
+    if (auto* drag = occluder_->getComponent<lv::TouchDrag>()) drag->enabled = !holding;
+    occluder_->setActive(holding);
+    if (holding)
+        PlaceHeldOccluder();
+    else
+        occluder_->localPosition = restPosition;
+    model->SetCover(c);
+}
+
+void CoverTest::PlaceHeldOccluder() {
+    const Eye* eye = held_ == covers::Right ? model->rightEye : held_ == covers::Left ? model->leftEye : nullptr;
+    if (!eye || !occluder_->parent()) return;
+    const lv::Vec3 p = occluder_->parent()->worldToLocal().transformPoint(eye->gameObject().position());
+    occluder_->localPosition = p.z > 0 ? p * heldDepth : restPosition;
 }
 
 void CoverTest::SetSeeBehind(bool on) {
@@ -246,6 +269,10 @@ void CoverTest::update() {
     const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular;
     if (shown_ && (!regular || manager_->changingView())) Show(false);
     PlacePrismMark();
+    if (held_ != covers::None) {
+        PlaceHeldOccluder();
+        return;
+    }
     if (!shown_ || !model) return;
     // The two-finger twist, for fingers that went down on the picture.
     if (lv::Gestures* g = lv::Gestures::find(world())) {

@@ -12,6 +12,11 @@
 //   CoverEye moves the occluder over an eye, or back to its resting place, as a finger would
 //   (while shown; otherwise it does nothing).
 //   The blade's centre is kept on the screen (a finger that leaves it does not lose the occluder).
+// - Hold(eye) is the occluder without the test's card, for a view that covers an eye from a key:
+//   the blade is shown on the line from the camera to that eye, heldDepth of the way, and that
+//   eye is covered; every frame it follows the eye (the camera may be moving in or out), and a
+//   finger does not take it. Hold(None) puts it away and uncovers both eyes. Opening the test
+//   (Show(true)) ends a hold; the caller ends it when its view ends.
 // - The "see behind the cover" switch (seeBehindToggle) makes the blade translucent, so the
 //   covered eye's deviated position can be watched.
 // - The prism controls: prismEyeButton alternates the eye, prismBaseButton steps the base through
@@ -66,6 +71,10 @@ class CoverTest : public lv::Component {
     lv::Text* tiltLabel = nullptr;
     // Camera-local: where the occluder rests (below the eyes, over neither) and its depth.
     lv::Vec3 restPosition{0.f, -1.1f, 8.4f};
+    // A held occluder's share of the way from the camera to the eye: the resting depth's share
+    // of the regular view's distance, so that the blade looks as large beside the eyes however
+    // close the camera is.
+    float heldDepth = 0.84f;
     static constexpr float kBladeRadius = 0.3f; // scene units, as the Paddle template builds it
     static constexpr float kSeeBehindAlpha = 0.35f;
     static constexpr lv::Color kShownIcon{0.13f, 0.42f, 0.76f, 1}; // the see-behind icon while on
@@ -73,6 +82,8 @@ class CoverTest : public lv::Component {
     bool shown() const { return shown_; }
     void Show(bool on);
     void CoverEye(MotilityModel::covers c);
+    MotilityModel::covers held() const { return held_; }
+    void Hold(MotilityModel::covers c);
     lv::GameObject* occluder() const { return occluder_; }
     // Shows the model's prism on the controls (after a change from elsewhere).
     void RefreshPrism() { ShowPrism(); }
@@ -86,12 +97,14 @@ class CoverTest : public lv::Component {
     void ShowPrism();
     void PlacePrismMark();
     void KeepOccluderOnScreen();
+    void PlaceHeldOccluder();
     void ShowTilt();
     void SetSeeBehind(bool on);
     void StepPrism(int direction);
     GameManager* manager_ = nullptr;
     lv::GameObject* occluder_ = nullptr;
     bool shown_ = false;
+    MotilityModel::covers held_ = MotilityModel::covers::None;
     bool writing_ = false;
     lv::Color iconColor_{0.11f, 0.15f, 0.21f, 1};
 };

@@ -1,5 +1,6 @@
 #include "app/presentation_mode.hpp"
 
+#include "app/cover_test.hpp"
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/motility_model.hpp"
@@ -59,6 +60,32 @@ void PresentationMode::CloseHelp() {
     setActive(helpCard, false);
 }
 
+void PresentationMode::Leave() {
+    CloseHelp();
+    if (manager) manager->LeavePresentation();
+    if (!manager || !manager->presenting) Uncover();
+}
+
+void PresentationMode::StepCover() {
+    if (!coverTest || !motility) return;
+    using covers = MotilityModel::covers;
+    const covers held = coverTest->held();
+    if (coverStep_ == 0 || held == covers::None) {
+        coverTest->Hold(motility->fixingEye() == FixingEye::Right ? covers::Right : covers::Left);
+        coverStep_ = 1;
+    } else if (coverStep_ == 1) {
+        coverTest->Hold(held == covers::Right ? covers::Left : covers::Right);
+        coverStep_ = 2;
+    } else {
+        Uncover();
+    }
+}
+
+void PresentationMode::Uncover() {
+    coverStep_ = 0;
+    if (coverTest && coverTest->held() != MotilityModel::covers::None) coverTest->Hold(MotilityModel::covers::None);
+}
+
 bool PresentationMode::OnKey(lv::Key key) {
     if (!manager || !manager->presenting || manager->changingView()) return false;
     const lv::Clock& c = world().clock;
@@ -70,6 +97,10 @@ bool PresentationMode::OnKey(lv::Key key) {
     case lv::Key::Up: manager->LookAtScreenPoint({at.x, at.y + step}); return true;
     case lv::Key::Down: manager->LookAtScreenPoint({at.x, at.y - step}); return true;
     case lv::Key::R: manager->LookAtScreenPoint(manager->ScreenPointForGaze(0, 0)); return true;
+    case lv::Key::C:
+        if (!coverTest || !motility) return false;
+        StepCover();
+        return true;
     default: break;
     }
     for (const PadPosition& p : kPad)
@@ -105,6 +136,8 @@ std::string PresentationMode::CaptionText() const {
         }
     }
     if (lines.empty()) lines = words("No palsy");
+    if (motility && motility->cover() != MotilityModel::covers::None)
+        lines += "\n" + words(motility->cover() == MotilityModel::covers::Right ? "Right eye covered" : "Left eye covered");
     if (motility) {
         const std::string deviation = motility->DeviationSummary();
         if (!deviation.empty()) lines += "\n" + deviation;
@@ -117,6 +150,7 @@ void PresentationMode::lateUpdate() {
         if (auto* bar = entry->parent()->getComponent<lv::RectTransform>())
             setActive(entry, bar->rect().width() >= entryMinWidth);
     }
+    if (!manager || !manager->presenting) Uncover();
     const bool shown = captionShown_ && manager && manager->presenting;
     setActive(caption, shown);
     if (!shown || !captionText) return;

@@ -3,6 +3,7 @@
 // presentation; the bindings.
 #include "scene/interface.hpp"
 
+#include "app/cover_test.hpp"
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
 #include "app/language_setting.hpp"
@@ -379,6 +380,7 @@ void buildPresentation(lv::GameObject& canvas, GameManager& manager, app::Eye& r
     mode->motility = canvas.getComponent<app::MotilityModel>();
     mode->rightEye = &rightEye;
     mode->leftEye = &leftEye;
+    mode->coverTest = canvas.getComponent<app::CoverTest>();
     root->addComponent<lv::KeyShortcuts>()->handler = [mode](lv::Key k) { return mode->OnKey(k); };
 
     lv::GameObject* caption = ui::rect(*root, "Caption", {0, 0}, {1, 0}, {16, 12}, {-16, 212});
@@ -415,10 +417,7 @@ void buildPresentation(lv::GameObject& canvas, GameManager& manager, app::Eye& r
     mode->entry = &entry;
     buttons[0]->onClick.add([mode] { mode->ToggleCaption(); });
     buttons[1]->onClick.add([mode] { mode->ToggleHelp(); });
-    buttons[2]->onClick.add([mode, &manager] {
-        mode->CloseHelp();
-        manager.LeavePresentation();
-    });
+    buttons[2]->onClick.add([mode] { mode->Leave(); });
     manager.presentationBar = bar;
     bar->setActive(false);
 
@@ -431,7 +430,8 @@ void buildPresentation(lv::GameObject& canvas, GameManager& manager, app::Eye& r
     lv::GameObject* body = ui::rect(*card, "Keys", {0, 0}, {1, 1}, {16, 12}, {-16, -56});
     ui::text(*body,
              "Arrow keys: move the gaze\n1 to 9: the nine positions, as on the number pad as you "
-             "see the patient (5 straight ahead)\nR: straight ahead again\nEsc: leave",
+             "see the patient (5 straight ahead)\nR: straight ahead again\nC: cover the fixing eye, then the "
+             "other, then neither\nEsc: leave",
              ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Top);
     lv::GameObject* close = ui::rect(*card, "Close Button", {1, 1}, {1, 1}, {-54, -54}, {-6, -6});
     lv::Button* closeButton = ui::iconButton(*close, "close", "", {0.93f, 0.95f, 0.97f, 1});

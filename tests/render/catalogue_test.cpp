@@ -61,7 +61,7 @@ const char* const kRuntimeTexts[] = {"Eyes reset",
                                      "Left eye fixing", "H %1 · V %2 PD\nT %3°", "Left eye, right eye fixing",
                                      "Right eye, left eye fixing",
                                      // the presentation's caption
-                                     "No palsy", "weakened %1",
+                                     "No palsy", "weakened %1", "Right eye covered", "Left eye covered",
                                      // the quiz's verdict and strip
                                      "Correct.", "Not quite.", "Expected: %1", "Score: %1 of %2",
                                      "Quiz: answered", "Quiz: examine, then answer", app::CaseLibrary::kQuizTitle,
