@@ -133,6 +133,103 @@ TEST_F(PresentingTest, KeysAimTheGaze) {
     EXPECT_FALSE(key("q")) << "a key without a meaning is left to others";
 }
 
+// C runs the cover test from the keyboard: the fixing eye is covered and the palsied eye takes
+// up fixation with the refixation sweep, the next press moves the cover to the other eye, the
+// third uncovers; R aims the gaze and keeps the cover; leaving, by the bar or by Escape, uncovers.
+TEST_F(PresentingTest, CKeyCoversAlternatesAndUncovers) {
+    constexpr const char* kOccluder = "Camera Pivot/Main Camera/Occluder";
+    auto eyePath = [](const std::string& side) {
+        return "Head Root/Eyes/" + side + " eye parent/eyeball_" + side + "_j";
+    };
+    auto object = [&](const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; };
+    // The occluder is drawn before the covered eye on the screen, and only while an eye is covered.
+    auto expectOccluderBefore = [&](const std::string& side) {
+        const json blade = object(kOccluder);
+        ASSERT_TRUE(blade["activeInHierarchy"].get<bool>());
+        const json eye = object(eyePath(side))["screenPoint"];
+        EXPECT_NEAR(blade["screenPoint"][0].get<float>(), eye[0].get<float>(), 8);
+        EXPECT_NEAR(blade["screenPoint"][1].get<float>(), eye[1].get<float>(), 8);
+    };
+    auto deviation = [](const json& s, const std::string& side) {
+        return std::abs(s["eyes"][side]["deviation"]["horizontalPD"].get<float>());
+    };
+    const std::string palsies = state()["eyes"]["right"]["panel"]["cranialNerveParent"];
+    ok({{"op", "set"}, {"path", palsies + "/CNVI"}, {"value", true}});
+    ok({{"op", "model"}, {"name", "clinical"}});
+    step(90); // the palsy's strengths glide to their values
+    EXPECT_FALSE(key("c")) << "outside the presentation C means nothing";
+    EXPECT_EQ(state()["cover"], "none");
+
+    for (const char* leave : {"button", "Escape"}) {
+        SCOPED_TRACE(leave);
+        present();
+        if (state()["presentation"]["caption"].is_null()) press(std::string(kBar) + "/Caption Button");
+        json s = state();
+        ASSERT_EQ(s["fixing"], "left");
+        const float primary = deviation(s, "right");
+        EXPECT_GT(primary, 15);
+
+        // First press: the fixing eye is covered, the palsied eye takes up fixation over frames.
+        EXPECT_TRUE(key("c"));
+        s = state();
+        EXPECT_EQ(s["cover"], "left");
+        EXPECT_EQ(s["fixing"], "right");
+        EXPECT_EQ(s["refixing"], true);
+        step(12); // longer than the 0.3 s sweep
+        s = state();
+        EXPECT_EQ(s["refixing"], false);
+        EXPECT_LT(deviation(s, "right"), 1) << "the palsied eye fixes";
+        EXPECT_GT(deviation(s, "left"), primary) << "the covered eye shows the secondary deviation";
+        expectOccluderBefore("left");
+        const std::string caption = s["presentation"]["caption"];
+        EXPECT_NE(caption.find("Left eye covered\nRight eye fixing"), std::string::npos) << caption;
+
+        // R aims the gaze straight ahead and keeps the cover.
+        EXPECT_TRUE(key("4"));
+        step(3);
+        EXPECT_TRUE(key("r"));
+        step(3);
+        EXPECT_EQ(state()["cover"], "left");
+        expectOccluderBefore("left");
+
+        // Second press: the alternate cover.
+        EXPECT_TRUE(key("c"));
+        s = state();
+        EXPECT_EQ(s["cover"], "right");
+        EXPECT_EQ(s["fixing"], "left");
+        EXPECT_EQ(s["refixing"], true);
+        step(12);
+        s = state();
+        EXPECT_NEAR(deviation(s, "right"), primary, 1) << "behind the cover the palsied eye deviates again";
+        expectOccluderBefore("right");
+
+        // Third press: both uncovered; the fourth starts again with the eye fixing now.
+        EXPECT_TRUE(key("c"));
+        step(12);
+        s = state();
+        EXPECT_EQ(s["cover"], "none");
+        EXPECT_EQ(s["fixing"], "left");
+        EXPECT_FALSE(object(kOccluder)["activeInHierarchy"].get<bool>());
+        EXPECT_EQ(s["presentation"]["caption"].get<std::string>().find("covered"), std::string::npos);
+        EXPECT_TRUE(key("c"));
+        EXPECT_EQ(state()["cover"], "left");
+        EXPECT_TRUE(key("c"));
+        EXPECT_EQ(state()["cover"], "right");
+
+        // Leaving uncovers at once, whichever way.
+        if (std::string(leave) == "button")
+            press(std::string(kBar) + "/Leave Button");
+        else
+            EXPECT_TRUE(key("Escape"));
+        s = state();
+        EXPECT_EQ(manager()["presenting"], false);
+        EXPECT_EQ(s["cover"], "none");
+        EXPECT_FALSE(object(kOccluder)["activeInHierarchy"].get<bool>());
+        step(30);
+        EXPECT_EQ(state()["cover"], "none");
+    }
+}
+
 // The card of the shortcuts is offered where a keyboard is likely, and Escape closes it first.
 TEST_F(PresentingTest, KeysCardOnDesktopOnly) {
     present();
