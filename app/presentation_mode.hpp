@@ -24,7 +24,6 @@
 //   keyboard is likely (the platform is neither Android nor iOS).
 // - Leaving the presentation (Leave, or however the controller stops presenting) uncovers both
 //   eyes; the next C starts the cycle again.
-// - The caption names the covered eye while one is covered.
 // - The late step shows the top bar's entry only where the bar is wide enough (entryMinWidth).
 // - Frame loop thread only.
 #pragma once

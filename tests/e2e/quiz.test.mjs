@@ -88,7 +88,7 @@ test('a quiz round by touch on a phone hides the case until answered, and keeps 
   }
 });
 
-test('presentation mode on a desktop: the keys aim the gaze, Escape leaves', async () => {
+test('presentation mode on a desktop: the keys aim the gaze, C covers, Escape leaves and uncovers', async () => {
   const { context, page, errors } = await newPage(browser, DESKTOP);
   try {
     await openApp(page, server.url);
@@ -102,11 +102,25 @@ test('presentation mode on a desktop: the keys aim the gaze, Escape leaves', asy
     await until(async () => (await must(page, { op: 'state' })).eyes.right.gaze[0] > 0.35, 'the gaze to the patient\'s right');
     await page.keyboard.press('6');
     await until(async () => (await must(page, { op: 'state' })).eyes.right.gaze[0] < -0.35, 'the gaze to the patient\'s left');
+    // C: the fixing eye covered and the other taking up fixation, then the alternate cover.
+    const fixing = (await must(page, { op: 'state' })).fixing;
+    const other = fixing === 'right' ? 'left' : 'right';
+    await page.keyboard.press('c');
+    await until(async () => {
+      const s = await must(page, { op: 'state' });
+      return s.cover === fixing && s.fixing === other && !s.refixing;
+    }, `the ${fixing} eye covered`);
+    await page.keyboard.press('c');
+    await until(async () => {
+      const s = await must(page, { op: 'state' });
+      return s.cover === other && s.fixing === fixing && !s.refixing;
+    }, `the cover moved to the ${other} eye`);
     await page.keyboard.press('Escape');
     await until(async () => {
       const gm = (await must(page, { op: 'get', path: 'Canvas' })).object.components.GameManager;
       return !gm.presenting && !gm.changingView && !gm.guiExpanded;
     }, 'the regular view again');
+    assert.equal((await must(page, { op: 'state' })).cover, 'none', 'leaving uncovers');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
