@@ -23,20 +23,61 @@ PUPIL = (0x08, 0x10, 0x14)
 GLINT = (0xff, 0xff, 0xff)
 
 
+def filter_row(kind, row, previous, bpp):
+    """The row filtered with PNG filter `kind` (0 none, 1 sub, 2 up, 3 average, 4 Paeth)."""
+    if kind == 0:
+        return row
+    out = bytearray(len(row))
+    for i, x in enumerate(row):
+        a = row[i - bpp] if i >= bpp else 0
+        b = previous[i]
+        if kind == 1:
+            predicted = a
+        elif kind == 2:
+            predicted = b
+        elif kind == 3:
+            predicted = (a + b) // 2
+        else:
+            c = previous[i - bpp] if i >= bpp else 0
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            predicted = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+        out[i] = (x - predicted) & 0xFF
+    return out
+
+
 def write_png(path, width, height, rgba):
     """rgba: bytearray of width*height*4 bytes, rows top to bottom."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    stride = width * 4
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)  # filter: none
-        raw += rgba[y * stride:(y + 1) * stride]
+    # An icon drawn with no transparency (full bleed) is stored as RGB. Of PNG's row filters,
+    # the one that compresses this picture best is used for every row (flat colours compress
+    # best unfiltered, gradients filtered).
+    opaque = all(rgba[i] == 255 for i in range(3, len(rgba), 4))
+    bpp = 3 if opaque else 4
+    if opaque:
+        pixels = bytearray(width * height * 3)
+        pixels[0::3], pixels[1::3], pixels[2::3] = rgba[0::4], rgba[1::4], rgba[2::4]
+    else:
+        pixels = rgba
+    stride = width * bpp
+    best = None
+    for kind in range(5):
+        raw = bytearray()
+        previous = bytes(stride)
+        for y in range(height):
+            row = pixels[y * stride:(y + 1) * stride]
+            raw.append(kind)
+            raw += filter_row(kind, row, previous, bpp)
+            previous = row
+        packed = zlib.compress(bytes(raw), 9)
+        if best is None or len(packed) < len(best):
+            best = packed
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2 if opaque else 6, 0, 0, 0))
+    png += chunk(b"IDAT", best)
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
@@ -101,11 +142,11 @@ def draw(size, full_bleed, eye_width):
                 r = math.hypot(dx, dy)
                 iris_cov = min(coverage(r - iris_r), coverage(almond)) * alpha
                 if iris_cov > 0:
-                    t = min(1.0, r / iris_r)
-                    iris = mix(IRIS_INNER, IRIS_OUTER, t ** 1.5)
-                    # A darker limbal ring at the edge of the iris.
-                    ring = max(0.0, (t - 0.85) / 0.15)
-                    iris = mix(iris, PUPIL, 0.55 * ring)
+                    # Flat colours (they keep the files small): the iris, and a darker limbal
+                    # ring at its edge.
+                    ring = coverage((0.86 * iris_r - r))
+                    iris = mix(IRIS_INNER, IRIS_OUTER, 0.55 + 0.45 * ring)
+                    iris = mix(iris, PUPIL, 0.45 * ring)
                     rgb, a = over(rgb, a, iris, iris_cov)
                     pupil_cov = min(coverage(r - pupil_r), coverage(almond)) * alpha
                     if pupil_cov > 0:
