@@ -113,8 +113,7 @@ void applyEye(const EyeCase& c, Eye& eye) {
         if (lv::Toggle* t = toggleIn(eye.cranialNerveParent, toString(n)))
             t->setIsOn(true);
         else
-            eye.world().log.error("Cases: " + eye.gameObject().path() + " has no palsy toggle " +
-                                  std::string(toString(n)));
+            eye.world().log.fault("Cases", eye.gameObject().path() + " has no palsy toggle " + std::string(toString(n)));
     }
     for (std::size_t i = 0; i < c.strengths.size(); ++i) {
         const auto m = eyeMuscles(i);

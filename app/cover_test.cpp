@@ -31,10 +31,10 @@ using covers = MotilityModel::covers;
 void CoverTest::start() {
     lv::World& w = world();
     manager_ = w.findObjectOfType<GameManager>(true);
-    if (!model) w.log.error("CoverTest on " + gameObject().path() + ": no motility model");
+    if (!model) w.log.fault("CoverTest on " + gameObject().path(), "no motility model");
     lv::Camera* cam = lv::Camera::main(w);
     if (!cam || !w.resources.hasTemplate("Paddle")) {
-        w.log.error("CoverTest on " + gameObject().path() + ": no main camera or no \"Paddle\" to occlude with");
+        w.log.fault("CoverTest on " + gameObject().path(), "no main camera or no \"Paddle\" to occlude with");
     } else {
         occluder_ = w.resources.instantiate(w, "Paddle", &cam->gameObject());
         if (occluder_) {

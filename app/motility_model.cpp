@@ -81,7 +81,7 @@ void MotilityModel::SetModel(models m) {
     const bool changed = m != model_;
     model_ = m;
     if (changed && !world().services.store->set(kModelKey, std::string(modelName(m))))
-        world().log.error("MotilityModel: the key-value store refused \"" + std::string(kModelKey) + "\"");
+        world().log.fault("MotilityModel", "the key-value store refused \"" + std::string(kModelKey) + "\"");
     posedInput_.reset(); // the clinical model poses the eyes at the end of the frame
     if (changed && m == models::Seed)
         for (Eye* e : {rightEye, leftEye})
@@ -139,7 +139,7 @@ void MotilityModel::ShowReadout(bool on) {
     const bool changed = on != readoutShown_;
     readoutShown_ = on;
     if (changed && !world().services.store->set(kReadoutKey, on ? "on" : "off"))
-        world().log.error("MotilityModel: the key-value store refused \"" + std::string(kReadoutKey) + "\"");
+        world().log.fault("MotilityModel", "the key-value store refused \"" + std::string(kReadoutKey) + "\"");
     showSettings();
 }
 

@@ -193,12 +193,12 @@ void Quiz::loadRecord() {
         record_ = *r;
         return;
     }
-    world().log.error(std::string("Quiz: the stored \"") + kRecordKey + "\" is not a quiz record; a new one begins");
+    world().log.fault("Quiz", std::string("the stored \"") + kRecordKey + "\" is not a quiz record; a new one begins");
 }
 
 void Quiz::saveRecord() {
     if (!world().services.store->set(kRecordKey, encodeQuizRecord(record_)))
-        world().log.error(std::string("Quiz: the key-value store refused \"") + kRecordKey + "\"");
+        world().log.fault("Quiz", std::string("the key-value store refused \"") + kRecordKey + "\"");
 }
 
 bool Quiz::canStart() const {

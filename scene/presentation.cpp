@@ -147,8 +147,7 @@ void bindRaiseEyelid(lv::World& world, app::Eye& eye) {
     lv::GameObject* raise = panel ? panel->findChild("Raise Eyelid Toggle") : nullptr;
     auto* toggle = raise ? raise->getComponent<lv::Toggle>() : nullptr;
     if (!toggle) {
-        world.log.error("Eye on " + eye.gameObject().path() + ": no Raise Eyelid Toggle to bind");
-        return;
+        return world.log.fault("Eye on " + eye.gameObject().path(), "no Raise Eyelid Toggle to bind");
     }
     toggle->onValueChanged.add([&eye](bool) { eye.ToggleRaisedEyelid(); });
 }

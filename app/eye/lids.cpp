@@ -52,8 +52,7 @@ void Eye::setUpBlinking() {
         goodReview = good ? good->getComponent<lv::ParticleSystem>() : nullptr;
         badReview = bad ? bad->getComponent<lv::ParticleSystem>() : nullptr;
         if (!goodReview || !badReview)
-            world().log.error("Eye on " + gameObject().path() +
-                              ": the review effects Good PS and Bad PS not found");
+            world().log.fault("Eye on " + gameObject().path(), "the review effects Good PS and Bad PS not found");
     }
     startBlinkTime = blinkTime;
     drawBlinkInterval();
@@ -176,14 +175,11 @@ void Eye::ToggleBlinking() {
     if (auto* icon = button ? button->getComponent<lv::Image>() : nullptr)
         icon->color = disableBlinking ? blinkIconDisabled : blinkIconEnabled;
     else
-        w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
+        w.log.fault("Eye on " + gameObject().path(), "the blink button image \"Blink\" not found");
 
     if (ToastManager* toasts = ToastManager::singleton) {
         lv::GameObject* parent = w.findByName("Lerp Targets");
-        if (!parent) {
-            w.log.error("Eye on " + gameObject().path() + ": Lerp Targets not found; no blinking toast");
-            return;
-        }
+        if (!parent) return w.log.fault("Eye on " + gameObject().path(), "Lerp Targets not found; no blinking toast");
         toasts->NewToast(disableBlinking ? "Blinking disabled" : "Blinking enabled", parent,
                          ToastManager::toastVerticalPositions::Preserve,
                          ToastManager::toastHorizontalSize::Preserve, kToastSeconds);
@@ -216,7 +212,7 @@ lv::Routine Eye::Blinking() {
             effect->clear();
             effect->play();
         } else {
-            world().log.error("Eye on " + gameObject().path() + ": no review effect to play");
+            world().log.fault("Eye on " + gameObject().path(), "no review effect to play");
         }
         co_await lv::WaitSeconds{kWinkHold};
     }
@@ -251,7 +247,7 @@ lv::Routine Eye::Breathing() {
     lv::GameObject* headParent =
         menuScript && menuScript->head ? menuScript->head->gameObject().parent() : nullptr;
     if (!headParent) {
-        w.log.error("Eye on " + gameObject().path() + ": no head with a parent object to breathe with");
+        w.log.fault("Eye on " + gameObject().path(), "no head with a parent object to breathe with");
         co_return;
     }
     bool breathingIn = true;

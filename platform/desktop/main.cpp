@@ -188,16 +188,14 @@ void setUpServices(lv::World& world) {
         }
     auto path = desktop::storeFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!path) {
-        world.log.error("No configuration folder (HOME is not set): settings are kept for this run only");
-        return;
+        return world.log.fault("Settings", "no configuration folder (HOME is not set); settings are kept for this run only");
     }
     std::string err;
     if (!desktop::makeFolders(path->substr(0, path->rfind('/')), &err)) {
-        world.log.error(err + ": settings are kept for this run only");
-        return;
+        return world.log.fault("Settings", err + "; settings are kept for this run only");
     }
     auto store = desktop::openStore(*path, &err);
-    if (!err.empty()) world.log.error(err);
+    if (!err.empty()) world.log.fault("Settings", err);
     if (store) world.services.store = std::move(store);
 }
 

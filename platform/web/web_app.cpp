@@ -493,6 +493,7 @@ EM_BOOL WebApp::onContextRestored(int, const void*, void* self) {
     app.enableExtensions();
     std::string why;
     if (!app.renderer_.init(&why)) {
+        // Each lost context is its own event, so each failure to come back is logged.
         app.world_.log.error("The renderer could not be set up again after the WebGL context came back: " + why);
         lv_page_notice("The graphics of this page were reset by the browser and could not be set up again.", 1);
         return EM_TRUE;

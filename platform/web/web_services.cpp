@@ -286,6 +286,7 @@ std::unique_ptr<KeyValueStore> makeStore(Log& log) {
 }
 
 void BrowserUrlOpener::open(const std::string& url) {
+    // A link is outside input: each refusal is logged, not only the first.
     if (!allowed(url)) {
         log_.error("Not opening " + url + ": only http, https and mailto links are opened");
         return;
