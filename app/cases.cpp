@@ -139,8 +139,7 @@ EyeCase captureEye(const Eye& eye) {
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// The library
+// ---- The library --------------------------------------------------------------------------------
 
 std::span<const CasePreset> casePresets() {
     return kPresets;
@@ -170,8 +169,7 @@ const CasePreset* matchingPreset(const CaseState& state) {
     return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Applying a case
+// ---- Applying a case ----------------------------------------------------------------------------
 
 bool applyCase(const CaseState& state, Eye& right, Eye& left, MotilityModel& model, GameManager* views,
                CaseParts parts) {
@@ -194,8 +192,7 @@ bool applyCase(const CaseState& state, Eye& right, Eye& left, MotilityModel& mod
     return views->guiExpanded;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading a case back
+// ---- Reading a case back ------------------------------------------------------------------------
 
 CaseState captureCase(const Eye& right, const Eye& left, const MotilityModel& model, const GameManager* views) {
     CaseState s;

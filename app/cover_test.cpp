@@ -25,8 +25,7 @@ namespace {
 using covers = MotilityModel::covers;
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Showing and hiding
+// ---- Showing and hiding -------------------------------------------------------------------------
 
 void CoverTest::start() {
     lv::World& w = world();
@@ -93,8 +92,7 @@ void CoverTest::Show(bool on) {
     ShowTilt();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The occluder
+// ---- The occluder -------------------------------------------------------------------------------
 
 MotilityModel::covers CoverTest::coveredByOccluder() const {
     if (!shown_ || !occluder_ || !model || !model->rightEye || !model->leftEye) return covers::None;
@@ -144,8 +142,7 @@ void CoverTest::SetSeeBehind(bool on) {
     r->sharedMaterials[0] = blade;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The prism bar
+// ---- The prism bar ------------------------------------------------------------------------------
 
 void CoverTest::StepPrism(int direction) {
     if (!model) return;
@@ -219,8 +216,7 @@ void CoverTest::PlacePrismMark() {
         if (image->icon != icon) image->icon = icon;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The head tilt
+// ---- The head tilt ------------------------------------------------------------------------------
 
 void CoverTest::ShowTilt() {
     if (!model) return;
@@ -239,8 +235,7 @@ void CoverTest::ShowTilt() {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// The frame step
+// ---- The frame step -----------------------------------------------------------------------------
 
 void CoverTest::update() {
     const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular;

@@ -37,7 +37,7 @@ lv::LocalDateTime localNow(const lv::World& world) {
 
 } // namespace
 
-// ---- encodings ------------------------------------------------------------------------------
+// ---- encodings ----------------------------------------------------------------------------------
 
 std::string FeedbackPanel::formEncode(const std::string& text) {
     std::string out;
@@ -77,7 +77,7 @@ std::string FeedbackPanel::mailEncode(const std::string& text) {
     return out;
 }
 
-// ---- lifecycle ------------------------------------------------------------------------------
+// ---- lifecycle ----------------------------------------------------------------------------------
 
 void FeedbackPanel::awake() {
     lv::GameObject& self = gameObject();
@@ -96,7 +96,7 @@ void FeedbackPanel::start() {
     CloseFeedbackScreen();
 }
 
-// ---- stars ----------------------------------------------------------------------------------
+// ---- stars --------------------------------------------------------------------------------------
 
 void FeedbackPanel::colourStars(int lit) {
     if (!starParent) return;
@@ -130,7 +130,7 @@ std::string FeedbackPanel::comment() const {
     return feedbackField ? feedbackField->text() : std::string();
 }
 
-// ---- opening and closing --------------------------------------------------------------------
+// ---- opening and closing ------------------------------------------------------------------------
 
 void FeedbackPanel::setShown(bool shown) {
     if (!group_) return;
@@ -224,7 +224,7 @@ bool FeedbackPanel::submissionPending() const {
     return request_ && !request_->done;
 }
 
-// ---- mail link ------------------------------------------------------------------------------
+// ---- mail link ----------------------------------------------------------------------------------
 
 void FeedbackPanel::DirectEmail() {
     const std::string& address = feedbackMailAddress;
@@ -251,7 +251,7 @@ void FeedbackPanel::DirectEmail() {
     world().services.urls->open(url);
 }
 
-// ---- sending --------------------------------------------------------------------------------
+// ---- sending ------------------------------------------------------------------------------------
 
 std::string FeedbackPanel::feedbackUrl(std::string* problem) const {
     // The form must go nowhere but the configured server.

@@ -17,7 +17,7 @@
 
 namespace app {
 
-// ---- The answers ------------------------------------------------------------------------------
+// ---- The answers --------------------------------------------------------------------------------
 
 namespace {
 
@@ -94,7 +94,7 @@ std::string_view nameOf(QuizPupil p) {
     return p == QuizPupil::Involved ? "Pupil involved" : "Pupil spared";
 }
 
-// ---- The record's text ------------------------------------------------------------------------
+// ---- The record's text --------------------------------------------------------------------------
 
 std::string encodeQuizRecord(const QuizRecord& r) {
     std::string s = "1;" + std::to_string(r.correct) + ";" + std::to_string(r.asked) + ";";
@@ -153,7 +153,7 @@ std::optional<QuizRecord> decodeQuizRecord(std::string_view text) {
     return r;
 }
 
-// ---- The component ----------------------------------------------------------------------------
+// ---- The component ------------------------------------------------------------------------------
 
 namespace {
 

@@ -23,6 +23,8 @@ using app::Eye;
 using app::FixingEye;
 using app::MotilityModel;
 
+// ---- Reading commands ---------------------------------------------------------------------------
+
 std::string opOf(const json& cmd) {
     return cmd.at("op").get<std::string>();
 }
@@ -55,6 +57,8 @@ std::string choiceField(const json& cmd, const char* name, std::initializer_list
             if (v.get<std::string>() == c) return c;
     throw CommandError(label(cmd, name) + " must be one of " + list + " (got " + describeValue(v) + ")");
 }
+
+// ---- The model and its state --------------------------------------------------------------------
 
 MotilityModel& modelOf(const Context& ctx) {
     MotilityModel* m = ctx.world.findObjectOfType<MotilityModel>(true);
@@ -135,6 +139,8 @@ std::string prismSteps() {
     return list;
 }
 
+// ---- Cover test, nine gaze and patient view -----------------------------------------------------
+
 app::CoverTest& coverTestOf(const Context& ctx) {
     app::CoverTest* t = ctx.world.findObjectOfType<app::CoverTest>(true);
     if (!t) throw CommandError("this scene has no cover test");
@@ -206,6 +212,8 @@ json diplopiaJson(const app::PatientView& v, const MotilityModel& m) {
                        {"caption", v.describe(d)}});
 }
 
+// ---- Hess chart ---------------------------------------------------------------------------------
+
 json pointJson(lv::Vec2 p) {
     return json::array({num(p.x), num(p.y)});
 }
@@ -236,6 +244,8 @@ json hess(MotilityModel& m) {
 }
 
 } // namespace
+
+// ---- Registration -------------------------------------------------------------------------------
 
 void registerMotilityBindings(Bindings& b) {
     b.addOp("model", [](const json& cmd, const Context& ctx) {

@@ -33,7 +33,7 @@ lv::Button* plainButton(lv::GameObject& o, lv::Color surface) {
     return b;
 }
 
-// ---- The choice chips -------------------------------------------------------------------------
+// ---- The choice chips ---------------------------------------------------------------------------
 
 // A radio toggle drawn as a rounded chip that fills while chosen.
 lv::Toggle* chip(lv::GameObject& parent, const std::string& name, std::string_view caption, lv::ToggleGroup& group,
@@ -86,7 +86,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->rightEye = &rightEye;
     quiz->leftEye = &leftEye;
 
-    // ---- The strip: below the top bar, over the middle of the screen ----
+    // ---- The strip: below the top bar, over the middle of the screen ----------------------------
     lv::GameObject* strip = ui::rect(canvas, "Quiz Strip", {0.5f, 1}, {0.5f, 1}, {-170, -124}, {170, -64});
     ui::image(*strip, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     strip->tag = ui::kIgnoreTag;
@@ -102,7 +102,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     ui::describe(*end, "End the quiz");
     quiz->strip = strip;
 
-    // ---- The sheet: a shade that holds every touch and a card in the middle ----
+    // ---- The sheet: a shade that holds every touch and a card in the middle ---------------------
     lv::GameObject* sheet = ui::rect(canvas, "Quiz Sheet", {0, 0}, {1, 1});
     ui::image(*sheet, {0.06f, 0.09f, 0.14f, 0.55f}, lv::Image::Shape::Rect, 0, true);
     sheet->tag = ui::kIgnoreTag;
@@ -160,7 +160,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->resultPart = result;
     quiz->sheet = sheet;
 
-    // ---- What a round hides and locks ----
+    // ---- What a round hides and locks -----------------------------------------------------------
     for (const EyePanel* p : {&rightPanel, &leftPanel}) {
         if (!p->cranialNerveParent || !p->pupilNerveParent) continue;
         lv::GameObject* palsies = p->cranialNerveParent->parent();
@@ -186,7 +186,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->lockedWhileQuizzing = std::move(locked);
     quiz->hessChart = canvas.getComponentInChildren<app::HessChartView>(true);
 
-    // ---- The entry in the Cases panel, and quiz links ----
+    // ---- The entry in the Cases panel, and quiz links -------------------------------------------
     if (library) {
         lv::GameObject* casesSheet = canvas.findChild("Cases Panel") ? canvas.findChild("Cases Panel")->findChild("Sheet") : nullptr;
         if (casesSheet) {

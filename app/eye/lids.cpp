@@ -43,7 +43,7 @@ void Eye::drawBlinkInterval() {
     chosenBlinkInterval = world().random.range(minBlinkInterval, maxBlinkInterval);
 }
 
-// ---- Set-up ------------------------------------------------------------------------------------
+// ---- Set-up -------------------------------------------------------------------------------------
 
 void Eye::setUpBlinking() {
     if (isRightEye) {
@@ -59,7 +59,7 @@ void Eye::setUpBlinking() {
     if (isRightEye) startRoutine(Breathing());
 }
 
-// ---- Lid pose ----------------------------------------------------------------------------------
+// ---- Lid pose -----------------------------------------------------------------------------------
 
 // The eye's vertical rotation, read from where the eyeball points now (whichever model turned it),
 // in world space: degrees, up positive (the head does not turn).
@@ -127,7 +127,7 @@ void Eye::UpdateLidPose() {
     }
 }
 
-// ---- Blink clock and Blink ---------------------------------------------------------------------
+// ---- Blink clock and Blink ----------------------------------------------------------------------
 
 void Eye::BlinkClock() {
     if (!isRightEye || (disableBlinking && !performWink)) return;
@@ -158,7 +158,7 @@ void Eye::Blink() {
     }
 }
 
-// ---- Switches ----------------------------------------------------------------------------------
+// ---- Switches -----------------------------------------------------------------------------------
 
 void Eye::ToggleBlinking() {
     lv::World& w = world();
@@ -194,7 +194,7 @@ void Eye::ToggleRaisedEyelid() {
     forceEyelidOpen = !forceEyelidOpen;
 }
 
-// ---- Routines ----------------------------------------------------------------------------------
+// ---- Routines -----------------------------------------------------------------------------------
 
 // blinkTime is read at each use, as a later Blink() may change it while this runs.
 lv::Routine Eye::Blinking() {

@@ -42,6 +42,8 @@
 
 namespace {
 
+// ---- The window and its input -------------------------------------------------------------------
+
 constexpr double kFrameSeconds = 1.0 / 30.0;
 
 struct Shell {
@@ -150,6 +152,8 @@ void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     lv::handleKey(s.world, k, (mods & GLFW_MOD_SHIFT) != 0);
 }
 
+// ---- Services -----------------------------------------------------------------------------------
+
 // The desktop has no share sheet: a shared link goes to the clipboard of the window system.
 class ClipboardSharer : public lv::LinkSharer {
   public:
@@ -198,6 +202,8 @@ void setUpServices(lv::World& world) {
     if (!err.empty()) world.log.fault("Settings", err);
     if (store) world.services.store = std::move(store);
 }
+
+// ---- Screenshots and the command line -----------------------------------------------------------
 
 std::string screenshot(Shell& s, const std::string& file) {
     s.drawFrame();
