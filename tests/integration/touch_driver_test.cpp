@@ -359,9 +359,15 @@ TEST_F(TouchDriverTest, AFingerDragsEachToolSidewaysAtItsDepth) {
         const std::string path = std::string("Camera Pivot/Main Camera/") + tool;
         const json before = get(path)["localPosition"];
         const lv::Vec2 at = onScreen(path);
-        glide(at, at + lv::Vec2{-60, 0}, 10);
+        glide(at, at + lv::Vec2{-60, 0}, 10, 0, false);
         const json after = get(path)["localPosition"];
         EXPECT_LT(after[0].get<float>(), before[0].get<float>() - 0.01f) << tool << " follows the finger";
         EXPECT_NEAR(after[2].get<float>(), before[2].get<float>(), 1e-5f) << tool << " keeps its depth";
+        // A second finger that lands and moves elsewhere while the first still holds the tool
+        // leaves it where the first finger put it.
+        glide(at + lv::Vec2{300, -400}, at + lv::Vec2{400, -300}, 5, 1);
+        EXPECT_EQ(get(path)["localPosition"], after) << tool << " stays with its own finger";
+        pointer("up", at + lv::Vec2{-60, 0});
+        step();
     }
 }
