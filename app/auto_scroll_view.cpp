@@ -33,10 +33,10 @@ void AutoScrollView::start() {
     cg = self.getComponent<lv::FadingGroup>();
     if (lv::GameObject* content = self.require("Viewport/Content"))
         contentObj = content->getComponent<lv::RectTransform>();
-    if (!sr) world().log.error("AutoScrollView: " + self.path() + " has no scroll view");
-    if (!cg) world().log.error("AutoScrollView: " + self.path() + " has no fading group");
-    if (!contentObj)
-        world().log.error("AutoScrollView: " + self.path() + "/Viewport/Content has no rectangle");
+    const std::string where = "AutoScrollView on " + self.path();
+    if (!sr) world().log.fault(where, "no scroll view");
+    if (!cg) world().log.fault(where, "no fading group");
+    if (!contentObj) world().log.fault(where, "Viewport/Content has no rectangle");
     if (contentObj) CheckIfScrollNecessary();
 }
 

@@ -12,7 +12,7 @@ bool CaseLibrary::ready() const {
 }
 
 void CaseLibrary::start() {
-    if (!ready()) world().log.error("CaseLibrary on " + gameObject().path() + ": eyes or motility model missing");
+    if (!ready()) world().log.fault("CaseLibrary on " + gameObject().path(), "eyes or motility model missing");
     Close();
 }
 

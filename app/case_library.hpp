@@ -50,7 +50,7 @@ class CaseLibrary : public lv::Component {
     static constexpr const char* kLinkRefused = "This link could not be opened";
     static constexpr const char* kQuizTitle = "Lorvane quiz"; // a quiz link's title when shared
 
-    // --- Scene links ----------------------------------------------------------------------------
+    // ---- Scene links ----------------------------------------------------------------------------
     Eye* rightEye = nullptr;
     Eye* leftEye = nullptr;
     MotilityModel* motility = nullptr;
@@ -60,7 +60,7 @@ class CaseLibrary : public lv::Component {
     // may call it before the first frame (the link in its address at start-up).
     std::function<bool(const CaseState&)> quizOpener;
 
-    // --- Operations -----------------------------------------------------------------------------
+    // ---- Operations -----------------------------------------------------------------------------
     void Open();
     void Close();
     bool isOpen() const;

@@ -27,8 +27,7 @@ int percentOf(float strength) {
     return int(std::lround(std::clamp(strength, 0.f, 1.f) * 100.f));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Writing
+// ---- Writing ------------------------------------------------------------------------------------
 
 std::string palsyList(PalsySet s) {
     std::string out;
@@ -47,8 +46,7 @@ std::string strengthList(const EyeCase& e) {
     return out;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading
+// ---- Reading ------------------------------------------------------------------------------------
 
 // The first fault found; the reading goes on with neutral values, and the result is dropped.
 struct Reader {

@@ -113,8 +113,7 @@ void applyEye(const EyeCase& c, Eye& eye) {
         if (lv::Toggle* t = toggleIn(eye.cranialNerveParent, toString(n)))
             t->setIsOn(true);
         else
-            eye.world().log.error("Cases: " + eye.gameObject().path() + " has no palsy toggle " +
-                                  std::string(toString(n)));
+            eye.world().log.fault("Cases", eye.gameObject().path() + " has no palsy toggle " + std::string(toString(n)));
     }
     for (std::size_t i = 0; i < c.strengths.size(); ++i) {
         const auto m = eyeMuscles(i);
@@ -140,8 +139,7 @@ EyeCase captureEye(const Eye& eye) {
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// The library
+// ---- The library --------------------------------------------------------------------------------
 
 std::span<const CasePreset> casePresets() {
     return kPresets;
@@ -171,8 +169,7 @@ const CasePreset* matchingPreset(const CaseState& state) {
     return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Applying a case
+// ---- Applying a case ----------------------------------------------------------------------------
 
 bool applyCase(const CaseState& state, Eye& right, Eye& left, MotilityModel& model, GameManager* views,
                CaseParts parts) {
@@ -195,8 +192,7 @@ bool applyCase(const CaseState& state, Eye& right, Eye& left, MotilityModel& mod
     return views->guiExpanded;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading a case back
+// ---- Reading a case back ------------------------------------------------------------------------
 
 CaseState captureCase(const Eye& right, const Eye& left, const MotilityModel& model, const GameManager* views) {
     CaseState s;

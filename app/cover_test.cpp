@@ -25,16 +25,15 @@ namespace {
 using covers = MotilityModel::covers;
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Showing and hiding
+// ---- Showing and hiding -------------------------------------------------------------------------
 
 void CoverTest::start() {
     lv::World& w = world();
     manager_ = w.findObjectOfType<GameManager>(true);
-    if (!model) w.log.error("CoverTest on " + gameObject().path() + ": no motility model");
+    if (!model) w.log.fault("CoverTest on " + gameObject().path(), "no motility model");
     lv::Camera* cam = lv::Camera::main(w);
     if (!cam || !w.resources.hasTemplate("Paddle")) {
-        w.log.error("CoverTest on " + gameObject().path() + ": no main camera or no \"Paddle\" to occlude with");
+        w.log.fault("CoverTest on " + gameObject().path(), "no main camera or no \"Paddle\" to occlude with");
     } else {
         occluder_ = w.resources.instantiate(w, "Paddle", &cam->gameObject());
         if (occluder_) {
@@ -96,8 +95,7 @@ void CoverTest::Show(bool on) {
     ShowTilt();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The occluder
+// ---- The occluder -------------------------------------------------------------------------------
 
 MotilityModel::covers CoverTest::coveredByOccluder() const {
     if (!shown_ || !occluder_ || !model || !model->rightEye || !model->leftEye) return covers::None;
@@ -167,8 +165,7 @@ void CoverTest::SetSeeBehind(bool on) {
     r->sharedMaterials[0] = blade;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The prism bar
+// ---- The prism bar ------------------------------------------------------------------------------
 
 void CoverTest::StepPrism(int direction) {
     if (!model) return;
@@ -242,8 +239,7 @@ void CoverTest::PlacePrismMark() {
         if (image->icon != icon) image->icon = icon;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The head tilt
+// ---- The head tilt ------------------------------------------------------------------------------
 
 void CoverTest::ShowTilt() {
     if (!model) return;
@@ -262,8 +258,7 @@ void CoverTest::ShowTilt() {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// The frame step
+// ---- The frame step -----------------------------------------------------------------------------
 
 void CoverTest::update() {
     const bool regular = manager_ && manager_->currentMode == GameManager::gameMode::Regular;

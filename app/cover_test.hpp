@@ -53,7 +53,7 @@ class CoverTest : public lv::Component {
   public:
     LV_COMPONENT(CoverTest)
 
-    // --- Scene links ----------------------------------------------------------------------------
+    // ---- Scene links ----------------------------------------------------------------------------
     MotilityModel* model = nullptr;
     lv::Toggle* seeBehindToggle = nullptr;
     lv::Image* seeBehindIcon = nullptr; // in the accent colour while on

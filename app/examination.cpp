@@ -26,7 +26,7 @@ lv::FadingGroup* groupOf(lv::RectTransform* r) {
 
 void Examination::start() {
     manager_ = world().findObjectOfType<GameManager>(true);
-    if (!manager_) world().log.error("Examination: no GameManager; the examination views stay closed");
+    if (!manager_) world().log.fault("Examination", "no GameManager; the examination views stay closed");
     show(chooser, 0, false);
     for (View& v : views) {
         show(v.panel, 0, false);

@@ -51,13 +51,13 @@ class Examination : public lv::Component {
     lv::Button* chooserClose = nullptr;
     lv::Button* chooserDismiss = nullptr;
 
-    // --- Requests (bound to the buttons) -----------------------------------------------------
+    // ---- Requests (bound to the buttons) --------------------------------------------------------
     void OpenChooser();
     void CloseChooser();
     void OpenView(const std::string& key);
     void CloseView();
 
-    // --- State ----------------------------------------------------------------------------------
+    // ---- State ----------------------------------------------------------------------------------
     bool choosing() const { return choosing_; }
     // The open view's key, "" when none.
     const std::string& openView() const { return open_; }

@@ -89,6 +89,8 @@ class MotilityModel;
 struct BinocularResult;
 struct EyePose;
 
+// ---- Vocabulary ---------------------------------------------------------------------------------
+
 // The muscles of one eye. The three antagonist pairs are numbered 0 (horizontal recti),
 // 1 (vertical recti) and 2 (obliques) by the solver.
 enum class eyeMuscles : std::int32_t {
@@ -123,12 +125,14 @@ std::optional<cranialNerves> parseCranialNerve(std::string_view name);
 using MuscleFloatPair = lv::KeyedMap<eyeMuscles, float>;
 using MuscleObjectPair = lv::KeyedMap<eyeMuscles, lv::GameObject*>;
 
+// ---- The component ------------------------------------------------------------------------------
+
 class Eye : public lv::Component {
   public:
     LV_COMPONENT(Eye)
     Eye();
 
-    // --- Identity and links -------------------------------------------------------------------
+    // ---- Identity and links ---------------------------------------------------------------------
     bool isRightEye = true;
     bool useSyncedRotation = false;
     Eye* otherEye = nullptr;             // set-up
@@ -138,7 +142,7 @@ class Eye : public lv::Component {
     bool debug = false;
     static inline bool performWink = false;
 
-    // --- Muscle state ---------------------------------------------------------------------------
+    // ---- Muscle state ---------------------------------------------------------------------------
     MuscleFloatPair contractions;
     MuscleFloatPair muscleStrengths;
     MuscleFloatPair maxOverreaction;
@@ -150,7 +154,7 @@ class Eye : public lv::Component {
     // The strength each palsy leaves to each muscle it affects, in table order.
     lv::KeyedMap<cranialNerves, lv::KeyedMap<eyeMuscles, float>> nerveConditions;
 
-    // --- Rotation model -------------------------------------------------------------------------
+    // ---- Rotation model -------------------------------------------------------------------------
     float horizontalRectiRange = 180;
     float verticalRectiRange = 180;
     float obliqueRange = 180;
@@ -162,14 +166,14 @@ class Eye : public lv::Component {
     // PreCalculateRotation.
     std::array<std::array<lv::Quat, CUT_NUMBER + 1>, 3> precalcedRotations;
 
-    // --- Gaze following -------------------------------------------------------------------------
+    // ---- Gaze following -------------------------------------------------------------------------
     float horizontalLimit = 35;
     float verticalLimit = 25;
     lv::GameObject* mouseTracker = nullptr;
     lv::Vec3 lastMousePos;
     static inline std::optional<lv::Vec3> syncedRotation;
 
-    // --- Muscle dragging in the muscle view ----------------------------------------------------
+    // ---- Muscle dragging in the muscle view -----------------------------------------------------
     std::vector<eyeMuscles> muscleList;
     lv::KeyedMap<eyeMuscles, float> muscleDragChanges;
     lv::KeyedMap<eyeMuscles, float> previousMuscleValues;
@@ -179,18 +183,18 @@ class Eye : public lv::Component {
     // back only once the finger lifts (the controller clears it).
     std::optional<eyeMuscles> heldMuscle;
 
-    // --- Panel and presentation links used by the palsies -------------------------------------
+    // ---- Panel and presentation links used by the palsies ---------------------------------------
     lv::GameObject* cranialNerveParent = nullptr;   // container of the palsy toggles
     lv::GameObject* pupilNerveParent = nullptr;     // container of the pupil-reflex toggles
     lv::SkinnedMeshRenderer* eyeRenderer = nullptr; // blend shape 0 = pupil size
 
-    // --- Pupil response (eye/pupils.cpp) ---------------------------------------------------------
+    // ---- Pupil response (eye/pupils.cpp) --------------------------------------------------------
     lv::GameObject* pupilPositionRef = nullptr; // the pupil's centre; only its world position is read
     float flashlightRadius = 0.5f;              // reach of the light reflex in the x-y plane, scene units
     // One entry per pupil-reflex toggle, made false at set-up; true while that toggle is on.
     lv::KeyedMap<cranialNerves, bool> pupilNerveStates;
 
-    // --- Eyelid, blinking and breathing (eye/lids.cpp) -------------------------------------------
+    // ---- Eyelid, blinking and breathing (eye/lids.cpp) ------------------------------------------
     lv::GameObject* eyelid = nullptr; // tilted about its x axis: 0 degrees open, 30 down
     lv::GameObject* lowerEyelid = nullptr; // optional; tilted about its x axis, negative is up
     // Degrees of upper lid per degree of vertical gaze, up and down. The lid's shell lies outside
@@ -216,7 +220,7 @@ class Eye : public lv::Component {
     lv::ParticleSystem* goodReview = nullptr; // right eye: its child "Good PS"
     lv::ParticleSystem* badReview = nullptr;  // right eye: its child "Bad PS"
 
-    // --- Muscle view rendering (eye/muscle_view.cpp) ---------------------------------------------
+    // ---- Muscle view rendering (eye/muscle_view.cpp) --------------------------------------------
     // Blend shapes 0-5: LateralRectus, MedialRectus, SuperiorOblique, InferiorOblique,
     // SuperiorRectus, InferiorRectus. Overlay material slots 3-8: SuperiorOblique, SuperiorRectus,
     // LateralRectus, InferiorRectus, InferiorOblique, MedialRectus.
@@ -245,7 +249,7 @@ class Eye : public lv::Component {
     // Returns the class-wide state (syncedRotation, performWink) to its initial values.
     static void resetSharedState();
 
-    // --- Accessors ------------------------------------------------------------------------------
+    // ---- Accessors ------------------------------------------------------------------------------
     // The stored contraction; with convert, c * 0.5 + 0.5 (maps [-1, 1] onto [0, 1]).
     float GetMuscleContraction(eyeMuscles muscle, bool convert = false) const;
     void SetMuscleContraction(eyeMuscles muscle, float value);
@@ -254,7 +258,7 @@ class Eye : public lv::Component {
     static eyeMuscles GetAntagonist(eyeMuscles muscle);
     void UpdateSliders(std::span<const eyeMuscles> muscles);
 
-    // --- Palsies --------------------------------------------------------------------------------
+    // ---- Palsies --------------------------------------------------------------------------------
     // Switches every palsy and pupil-reflex toggle of the panel off and every strength slider to 1.
     // On the right eye it resets the left eye first and hands the gaze to the simulated target.
     void ResetEyes();
@@ -266,7 +270,7 @@ class Eye : public lv::Component {
     // oculomotor palsy, 40 otherwise.
     float palsyPupil() const;
 
-    // --- Eyelid and blinking -------------------------------------------------------------------
+    // ---- Eyelid and blinking --------------------------------------------------------------------
     // Starts a blink of this eye (unless its lid is forced open); the right eye blinks the left
     // eye first. Clears performWink.
     void Blink();
@@ -286,7 +290,7 @@ class Eye : public lv::Component {
     // Where the eyeball points now, vertically: degrees, up positive.
     float VerticalGazeAngle() const;
 
-    // --- Solver ---------------------------------------------------------------------------------
+    // ---- Solver ---------------------------------------------------------------------------------
     // The app calls these only from the set-up and the frame step; they are public so that tests
     // and benchmarks can drive the solver directly.
     lv::Quat RotatePartially(int pairNumber, float cs);
@@ -313,11 +317,12 @@ class Eye : public lv::Component {
     void RestoreAfterPicture(lv::Quat rotation);
     static float PointDist(lv::Vec3 v1, lv::Vec3 v2);
 
-    // --- Lifecycle ------------------------------------------------------------------------------
+    // ---- Lifecycle ------------------------------------------------------------------------------
     void start() override;  // set-up
     void update() override; // frame step
 
   private:
+    // ---- Solver internals -----------------------------------------------------------------------
     // World-space turning axes of the six muscles, normalised, read from musclesObjs.
     struct Axes {
         lv::Vec3 medialUp, lateralUp, superiorRectusRight, inferiorRectusRight, superiorObliqueRight,
@@ -334,13 +339,13 @@ class Eye : public lv::Component {
     lv::Quat elementaryTurn(float degrees, lv::Vec3 axis, DummyTurns& turns) const;
     // RotateEye's composition of the six muscles' turns, kept within the mechanical range.
     lv::Quat composeSeedRotation(const float (&c)[6], const Axes& axes, DummyTurns& turns);
-    // Steps 8-10 of gaze following in the seed model: solve, store, turn (regular view).
+    // The end of gaze following in the seed model: solve the contractions, store them, turn the eye.
     void SolveAndTurn(lv::Vec3 desired);
     DummyTurns beginTurns() const;
     void endTurns(const DummyTurns& turns);
     void refreshSightLines();
 
-    // Frame step pieces.
+    // ---- Frame step pieces ----------------------------------------------------------------------
     int fingerCount() const;
     // From the moment a second finger joins a touch until every finger is up, the touch is a
     // pinch: the gaze holds where the first finger left it.
@@ -353,26 +358,26 @@ class Eye : public lv::Component {
     // Solves the contractions for the tracker's gaze and, in the regular view, turns the eyeball.
     void solveTowardsTracker();
 
-    // Set-up pieces and listeners.
+    // ---- Set-up pieces and listeners ------------------------------------------------------------
     void setUpLinks();
     void attachSliderListeners();
     using ToggleTarget = void (Eye::*)(lv::Toggle* toggle, cranialNerves nerve);
     void attachToggleListeners(lv::GameObject* container, ToggleTarget target);
 
-    // Pupils.
+    // ---- Pupils ---------------------------------------------------------------------------------
     void attachPupilToggles();
     void TogglePupilNerve(lv::Toggle* toggle, cranialNerves nerve);
     void UpdatePupils();
     bool pupilSwitch(cranialNerves nerve);
 
-    // Muscle view rendering.
+    // ---- Muscle view rendering ------------------------------------------------------------------
     void setUpMuscleView();
     bool muscleModelsReady();
     void UpdateBlendShapes();
     void FlashHighlighting();
     void TurnMuscleViewGlobe();
 
-    // Eyelid, blinking and breathing.
+    // ---- Eyelid, blinking and breathing ---------------------------------------------------------
     void setUpBlinking();
     void BlinkClock();
     void UpdateLidPose();
@@ -384,7 +389,7 @@ class Eye : public lv::Component {
     lv::Routine OpenEye();
     lv::Routine Breathing();
 
-    // Palsies.
+    // ---- Palsies --------------------------------------------------------------------------------
     void ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve);
     void setStrengthSlider(eyeMuscles muscle, bool interactable, float value);
     void setPupilWeight(float weight);
@@ -392,6 +397,7 @@ class Eye : public lv::Component {
     // The "Eyes reset" toast, when a toast manager is registered.
     void announceEyesReset();
 
+    // ---- Solver working memory ------------------------------------------------------------------
     // Line of sight turned by each column of row 0 of precalcedRotations, and the eyeVector they
     // were made for; the horizontal search compares against these.
     std::array<float, CUT_NUMBER + 1> sightX_{}, sightY_{}, sightZ_{};

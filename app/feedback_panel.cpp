@@ -37,7 +37,7 @@ lv::LocalDateTime localNow(const lv::World& world) {
 
 } // namespace
 
-// ---- encodings ------------------------------------------------------------------------------
+// ---- encodings ----------------------------------------------------------------------------------
 
 std::string FeedbackPanel::formEncode(const std::string& text) {
     std::string out;
@@ -77,12 +77,12 @@ std::string FeedbackPanel::mailEncode(const std::string& text) {
     return out;
 }
 
-// ---- lifecycle ------------------------------------------------------------------------------
+// ---- lifecycle ----------------------------------------------------------------------------------
 
 void FeedbackPanel::awake() {
     lv::GameObject& self = gameObject();
     group_ = self.getComponent<lv::FadingGroup>();
-    if (!group_) world().log.error("FeedbackPanel: " + self.path() + " has no fading group");
+    if (!group_) world().log.fault("FeedbackPanel on " + self.path(), "no fading group");
     valid_ = self.require("Valid");
     invalid_ = self.require("Invalid");
     if (lv::GameObject* t = self.require("Invalid/Text")) notice_ = t->getComponent<lv::Text>();
@@ -91,13 +91,12 @@ void FeedbackPanel::awake() {
 void FeedbackPanel::start() {
     lv::KeyValueStore& store = *world().services.store;
     if (!store.get(kLastFeedbackKey) && !store.set(kLastFeedbackKey, kFirstDate))
-        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) +
-                          "\"");
+        world().log.fault("FeedbackPanel", "the key-value store refused \"" + std::string(kLastFeedbackKey) + "\"");
     UpdateStarColoring();
     CloseFeedbackScreen();
 }
 
-// ---- stars ----------------------------------------------------------------------------------
+// ---- stars --------------------------------------------------------------------------------------
 
 void FeedbackPanel::colourStars(int lit) {
     if (!starParent) return;
@@ -131,7 +130,7 @@ std::string FeedbackPanel::comment() const {
     return feedbackField ? feedbackField->text() : std::string();
 }
 
-// ---- opening and closing --------------------------------------------------------------------
+// ---- opening and closing ------------------------------------------------------------------------
 
 void FeedbackPanel::setShown(bool shown) {
     if (!group_) return;
@@ -225,16 +224,14 @@ bool FeedbackPanel::submissionPending() const {
     return request_ && !request_->done;
 }
 
-// ---- mail link ------------------------------------------------------------------------------
+// ---- mail link ----------------------------------------------------------------------------------
 
 void FeedbackPanel::DirectEmail() {
     const std::string& address = feedbackMailAddress;
     const size_t at = address.find('@');
     if (address.empty() || at == 0 || at == std::string::npos || at + 1 == address.size() ||
         address.find('@', at + 1) != std::string::npos) {
-        world().log.error("FeedbackPanel: the feedback mail address \"" + address +
-                          "\" is not a mail address");
-        return;
+        return world().log.fault("FeedbackPanel", "the feedback mail address \"" + address + "\" is not a mail address");
     }
     std::string url =
         "mailto:" + mailEncode(address.substr(0, at)) + "@" + mailEncode(address.substr(at + 1));
@@ -254,7 +251,7 @@ void FeedbackPanel::DirectEmail() {
     world().services.urls->open(url);
 }
 
-// ---- sending --------------------------------------------------------------------------------
+// ---- sending ------------------------------------------------------------------------------------
 
 std::string FeedbackPanel::feedbackUrl(std::string* problem) const {
     // The form must go nowhere but the configured server.
@@ -287,6 +284,7 @@ void FeedbackPanel::SendFeedback() {
     invoke("StartWink", kWinkDelay, [this] { StartWink(); });
     CloseFeedbackScreen();
     if (!problem.empty()) {
+        // Every failed submission is its own event: logged each time, not once.
         world().log.error("Failed to send email: " + problem);
         failed(draft, true);
         return;
@@ -312,13 +310,13 @@ lv::Routine FeedbackPanel::WatchSubmission(std::shared_ptr<lv::HttpRequest> requ
     if (error.empty() && request->refused())
         error = "the feedback server answered with status " + std::to_string(request->status);
     if (!error.empty()) {
+        // The server's answer to this submission: logged each time, not once.
         world().log.error(error);
         failed(draft, false);
         co_return;
     }
     if (!world().services.store->set(kLastFeedbackKey, date))
-        world().log.error("FeedbackPanel: the key-value store refused \"" + std::string(kLastFeedbackKey) +
-                          "\"");
+        world().log.fault("FeedbackPanel", "the key-value store refused \"" + std::string(kLastFeedbackKey) + "\"");
 }
 
 } // namespace app

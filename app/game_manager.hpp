@@ -79,7 +79,7 @@ class GameManager : public lv::Component {
 
     enum class gameMode : std::int32_t { Regular = 0, MuscleView = 1, Pupils = 2 };
 
-    // --- Shared view state ----------------------------------------------------------------------
+    // ---- Shared view state ----------------------------------------------------------------------
     gameMode currentMode = gameMode::Regular;
     bool animating = false;                  // a view transition runs
     lv::GameObject* tool = nullptr;          // the examination tool that is present
@@ -101,7 +101,7 @@ class GameManager : public lv::Component {
     // screen centre with each half taken in whole pixels.
     static void resetClassState(int screenWidth, int screenHeight);
 
-    // --- Tunables -------------------------------------------------------------------------------
+    // ---- Tunables -------------------------------------------------------------------------------
     float cameraPanAmount = 0.25f; // world units: camera shift when a side panel is revealed
     float slideTime = 0.5f;        // seconds: a slide, and each phase of expand/contract
     float transitionTime = 1;      // seconds: each view transition
@@ -145,7 +145,7 @@ class GameManager : public lv::Component {
     // Scheme and host of the web server that holds the published builds; must be https.
     std::string distributionServer = "https://downloads.lorvane.app";
 
-    // --- Mode and activity ----------------------------------------------------------------------
+    // ---- Mode and activity ----------------------------------------------------------------------
     bool notCentered = false;   // a side panel is revealed
     lv::RoutineHandle slideCRT; // the running SlideOut or SlideIn
     bool usingSlider = false;   // until 0.1 s after StopUsingSlider
@@ -167,7 +167,7 @@ class GameManager : public lv::Component {
     // tap comes back to it; leaving a view brings the camera back to the zoom the user chose.
     float regularZoom = 10;
 
-    // --- Interface found at start-up -------------------------------------------------------------
+    // ---- Interface found at start-up ------------------------------------------------------------
     lv::FadingGroup* creditsScreen = nullptr;
     lv::RectTransform* lerpTargets = nullptr;
     lv::FadingGroup* regularPanel = nullptr;
@@ -193,7 +193,7 @@ class GameManager : public lv::Component {
     // it again at the next frame step.
     int joystickScreenWidth = 0, joystickScreenHeight = 0;
 
-    // --- Set only by the scene ------------------------------------------------------------------
+    // ---- Set only by the scene ------------------------------------------------------------------
     lv::GameObject* reflectionDots = nullptr;
     lv::GameObject* regularEyeParent = nullptr;
     lv::GameObject* muscleViewParent = nullptr;
@@ -203,7 +203,7 @@ class GameManager : public lv::Component {
     std::vector<std::shared_ptr<lv::Material>> muscleHighlightingMaterials;
     std::vector<std::shared_ptr<lv::Material>> muscleDarkeningMaterials;
 
-    // --- Touch and drag -------------------------------------------------------------------------
+    // ---- Touch and drag -------------------------------------------------------------------------
     lv::Vec2 lastFingerPos;             // screen point of the last touch-down
     float xVelocity = 0, yVelocity = 0; // accumulated finger movement, pixels
     bool overDraggableMuscle = false;
@@ -216,13 +216,13 @@ class GameManager : public lv::Component {
     lv::Vec2 orbitFingerStep; // pixels the orbit finger moved in this frame, not yet turned
     lv::Vec2 dragFingerStep;  // pixels the muscle's finger moved since the last drag step
 
-    // --- Lifecycle ------------------------------------------------------------------------------
+    // ---- Lifecycle ------------------------------------------------------------------------------
     void awake() override;      // creation
     void start() override;      // start-up
     void update() override;     // frame step
     void lateUpdate() override; // late step
 
-    // --- Touch entry points (bound by the scene) ------------------------------------------------
+    // ---- Touch entry points (bound by the scene) ------------------------------------------------
     void OnTapStart(const lv::Finger& finger);
     void OnTapStop(const lv::Finger& finger);
     void OnFingerSwipe(const lv::Finger& finger);
@@ -240,7 +240,7 @@ class GameManager : public lv::Component {
     // back returns to it).
     float chosenZoom() const { return chosenZoom_; }
 
-    // --- Side panels (bound by the scene) -------------------------------------------------------
+    // ---- Side panels (bound by the scene) -------------------------------------------------------
     void LeftSwipe();
     void RightSwipe();
     void ToggleLeftEyeSettings();
@@ -250,7 +250,7 @@ class GameManager : public lv::Component {
     void RevealRightEyeSettings();
     void RecenterCamera();
 
-    // --- Interface animation, credits and view requests (bound by the scene) --------------------
+    // ---- Interface animation, credits and view requests (bound by the scene) --------------------
     void HideGUI();
     void ShowGUI();
     void ChangeToMuscleView();
@@ -258,7 +258,7 @@ class GameManager : public lv::Component {
     void OpenCreditsScreen();
     void CloseCreditsScreen();
 
-    // --- Presentation (bound by the scene) ------------------------------------------------------
+    // ---- Presentation (bound by the scene) ------------------------------------------------------
     // For a projector: entered from the settled regular view, the regular interface grows out of
     // view as HideGUI makes it, the camera moves in until the eyes look presentationMagnification
     // times as large, and the presentation bar (presentationBar) takes the back button's place.
@@ -278,7 +278,7 @@ class GameManager : public lv::Component {
     // lacks the camera, the plane or the eyes.
     lv::Vec2 ScreenPointForGaze(float yaw, float up) const;
 
-    // --- Examination tools and joystick (bound by the scene) -----------------------------------
+    // ---- Examination tools and joystick (bound by the scene) ------------------------------------
     void ToggleFlashlight();
     void SpawnFlashlight();
     void SpawnPaddle();
@@ -286,7 +286,7 @@ class GameManager : public lv::Component {
     void JoystickTracking(const lv::Finger& finger);
     void StopJoystickTracking(const lv::Finger& finger);
 
-    // --- Version check and download ------------------------------------------------------------
+    // ---- Version check and download -------------------------------------------------------------
     // Starts VersionCheck; the app itself never calls it (a distribution's scene may).
     void StartVersionCheck();
     void Download();

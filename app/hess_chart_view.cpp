@@ -104,9 +104,7 @@ void HessChartView::layOut(bool upright) {
 
 void HessChartView::lateUpdate() {
     if (!model || !model->rightEye || !model->leftEye) {
-        if (!missingLogged_) world().log.error("HessChartView: no motility model or eyes; the chart stays empty");
-        missingLogged_ = true;
-        return;
+        return world().log.fault("HessChartView", "no motility model or eyes; the chart stays empty");
     }
     Inputs in = inputsNow();
     if (!built_ || built_->upright != in.upright) {
@@ -183,6 +181,7 @@ lv::Routine HessChartView::SaveAfterFrame() {
     const std::string error = w.services.saveScreenshot ? w.services.saveScreenshot(kFileName)
                                                         : std::string("Nothing is drawn here, so no picture can be saved");
     lastSave_ = error.empty() ? "saved" : error;
+    // Each save the user asks for gets its own line (the disk may refuse one and take the next).
     if (!error.empty()) w.log.error("Hess chart not saved: " + error);
 }
 

@@ -85,7 +85,6 @@ class HessChartView : public lv::Component {
     std::optional<HessChart> measured_;
     std::shared_ptr<lv::Texture> leftTexture_, rightTexture_;
     uint64_t builds_ = 0;
-    bool missingLogged_ = false;
     lv::RoutineHandle saving_;
     std::string lastSave_;
 };

@@ -57,7 +57,7 @@ void LanguageSetting::Cycle() {
         if (catalogues[i] == now) next = i + 1 < catalogues.size() ? catalogues[i + 1] : nullptr;
     apply(next);
     if (!world().services.store->set(kStoreKey, current()))
-        world().log.error("LanguageSetting: the key-value store refused \"" + std::string(kStoreKey) + "\"");
+        world().log.fault("LanguageSetting", "the key-value store refused \"" + std::string(kStoreKey) + "\"");
 }
 
 void LanguageSetting::apply(const lv::TextCatalogue* c) {

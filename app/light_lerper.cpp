@@ -27,9 +27,8 @@ void LightLerper::buildTable() {
     lv::GameObject& root = gameObject();
     for (const auto& g : root.children()) {
         if (group(g->name)) {
-            world().log.error("LightLerper: the light group \"" + g->name + "\" appears twice below " +
-                              root.path() + "; the groups after it are not recorded");
-            return;
+            return world().log.fault("LightLerper on " + root.path(), "the light group \"" + g->name +
+                                                                 "\" appears twice; the groups after it are not recorded");
         }
         groups.emplace_back(g->name, LightTable{});
         LightTable& lights = groups.back().second;
@@ -38,9 +37,8 @@ void LightLerper::buildTable() {
             if (!light) continue;
             auto same = [&](const auto& e) { return e.first == l->name; };
             if (std::any_of(lights.begin(), lights.end(), same)) {
-                world().log.error("LightLerper: the light \"" + l->name + "\" appears twice in the group \"" +
-                                  g->name + "\"; the lights after it are not recorded");
-                return;
+                return world().log.fault("LightLerper on " + root.path(), "the light \"" + l->name + "\" appears twice in the group \"" +
+                                                                     g->name + "\"; the lights after it are not recorded");
             }
             lights.emplace_back(l->name, light->intensity);
             if (g->name != defaultMode) light->intensity = 0;
@@ -70,8 +68,7 @@ std::vector<std::pair<lv::Light*, float>> LightLerper::resolve(const std::string
         lv::GameObject* o = gameObject().find(groupName + "/" + name);
         lv::Light* light = o ? o->getComponent<lv::Light>() : nullptr;
         if (!light) {
-            world().log.error("LightLerper: no light at " + groupName + "/" + name + " below " +
-                              gameObject().path());
+            world().log.fault("LightLerper on " + gameObject().path(), "no light at " + groupName + "/" + name);
             continue;
         }
         out.emplace_back(light, intensity);
@@ -84,7 +81,7 @@ lv::Routine LightLerper::LerpLightGroups(std::string startingGroup, std::string 
     const LightTable* from = group(startingGroup);
     const LightTable* to = group(newGroup);
     for (const std::string* missing : {from ? nullptr : &startingGroup, to ? nullptr : &newGroup})
-        if (missing) world().log.error("LightLerper: there is no light group \"" + *missing + "\"");
+        if (missing) world().log.fault("LightLerper", "there is no light group \"" + *missing + "\"");
     if (!from || !to) co_return;
 
     const auto oldLights = resolve(startingGroup, *from);

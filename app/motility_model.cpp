@@ -16,8 +16,7 @@
 
 namespace app {
 
-// ---------------------------------------------------------------------------------------------
-// Settings and their toggles
+// ---- Settings and their toggles -----------------------------------------------------------------
 
 std::string_view MotilityModel::modelName(models m) {
     return m == models::Clinical ? "clinical" : "seed";
@@ -81,7 +80,7 @@ void MotilityModel::SetModel(models m) {
     const bool changed = m != model_;
     model_ = m;
     if (changed && !world().services.store->set(kModelKey, std::string(modelName(m))))
-        world().log.error("MotilityModel: the key-value store refused \"" + std::string(kModelKey) + "\"");
+        world().log.fault("MotilityModel", "the key-value store refused \"" + std::string(kModelKey) + "\"");
     posedInput_.reset(); // the clinical model poses the eyes at the end of the frame
     if (changed && m == models::Seed)
         for (Eye* e : {rightEye, leftEye})
@@ -139,7 +138,7 @@ void MotilityModel::ShowReadout(bool on) {
     const bool changed = on != readoutShown_;
     readoutShown_ = on;
     if (changed && !world().services.store->set(kReadoutKey, on ? "on" : "off"))
-        world().log.error("MotilityModel: the key-value store refused \"" + std::string(kReadoutKey) + "\"");
+        world().log.fault("MotilityModel", "the key-value store refused \"" + std::string(kReadoutKey) + "\"");
     showSettings();
 }
 
@@ -151,8 +150,7 @@ MuscleStrengths MotilityModel::strengthsOf(const Eye* eye) const {
     return s;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The clinical model's solve
+// ---- The clinical model's solve -----------------------------------------------------------------
 
 BinocularInput MotilityModel::inputFor(float gazeYaw, float gazeUp) const {
     BinocularInput in;
@@ -176,8 +174,7 @@ const BinocularResult& MotilityModel::Solve(float gazeYaw, float gazeUp) {
     return lastResult_;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The current deviation
+// ---- The current deviation ----------------------------------------------------------------------
 
 void MotilityModel::currentGaze(float& yaw, float& up) const {
     yaw = 0;
@@ -196,8 +193,7 @@ Deviation MotilityModel::currentDeviation(const Eye& eye) const {
     return deviationOf(poseOf(eye.gameObject().rotation(), eye.isRightEye), target);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The readout
+// ---- The readout --------------------------------------------------------------------------------
 
 void MotilityModel::lateUpdate() {
     if (model_ == models::Clinical) PoseEyes();
@@ -206,8 +202,7 @@ void MotilityModel::lateUpdate() {
     UpdateReadout();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The cover test's poses: the seed model's version offset and the refixation sweep
+// ---- The cover test's poses: the seed model's version offset and the refixation sweep -----------
 
 bool MotilityModel::seedOffsetNeeded() const {
     const FixingEye now = fixingEye();

@@ -92,7 +92,7 @@ class MotilityModel : public lv::Component {
     // The readout's top edge below its anchor, layout units.
     static constexpr float kReadoutTop = -6.f;
 
-    // --- Scene links ----------------------------------------------------------------------------
+    // ---- Scene links ----------------------------------------------------------------------------
     Eye* rightEye = nullptr;
     Eye* leftEye = nullptr;
     std::vector<lv::Toggle*> clinicalToggles;
@@ -111,7 +111,7 @@ class MotilityModel : public lv::Component {
 
     PlantParameters parameters;
 
-    // --- Settings -------------------------------------------------------------------------------
+    // ---- Settings -------------------------------------------------------------------------------
     models model() const { return model_; }
     void SetModel(models m);
     fixingChoices fixingChoice() const { return fixingChoice_; }
@@ -131,13 +131,13 @@ class MotilityModel : public lv::Component {
     bool readoutShown() const { return readoutShown_; }
     void ShowReadout(bool on);
 
-    // --- The clinical model -------------------------------------------------------------------
+    // ---- The clinical model ---------------------------------------------------------------------
     BinocularInput inputFor(float gazeYaw, float gazeUp) const;
     const BinocularResult& Solve(float gazeYaw, float gazeUp);
     // An eye's gaze following found a target this frame (the clinical model poses the eyes).
     void gazeFollowed() { followed_ = true; }
 
-    // --- What the eyes do now --------------------------------------------------------------------
+    // ---- What the eyes do now -------------------------------------------------------------------
     // The gaze target both eyes aim at: the leading eye's tracker (straight ahead before any gaze).
     void currentGaze(float& yaw, float& up) const;
     // The eye's deviation from where a healthy eye would be for the current gaze and head roll.

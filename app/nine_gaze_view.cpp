@@ -97,9 +97,7 @@ void NineGazeView::placeGrid() {
 
 void NineGazeView::lateUpdate() {
     if (!model || !model->rightEye || !model->leftEye) {
-        if (!missingLogged_) world().log.error("NineGazeView: no motility model or eyes; the view stays empty");
-        missingLogged_ = true;
-        return;
+        return world().log.fault("NineGazeView", "no motility model or eyes; the view stays empty");
     }
     placeGrid();
     const Inputs in = inputsNow();

@@ -96,7 +96,6 @@ class NineGazeView : public lv::Component {
     std::optional<NineGaze> measured_;
     std::shared_ptr<lv::Texture> texture_;
     uint64_t builds_ = 0;
-    bool missingLogged_ = false;
     // The live eyes' rotations while the pictures are drawn.
     bool held_ = false;
     lv::Quat heldRight_, heldLeft_;

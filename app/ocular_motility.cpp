@@ -16,8 +16,7 @@ double clampd(double v, double lo, double hi) {
 }
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Poses and the mechanical range
+// ---- Poses and the mechanical range -------------------------------------------------------------
 
 EyePose poseOf(lv::Quat q, bool rightEye) {
     q = q.normalized();
@@ -83,8 +82,7 @@ FixingEye defaultFixingEye(const MuscleStrengths& right, const MuscleStrengths& 
     return sum(left) > sum(right) ? FixingEye::Left : FixingEye::Right;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The plant: each muscle pulls along its action with s x n x scale and stiffens by
+// ---- The plant: each muscle pulls along its action with s x n x scale and stiffens by -----------
 // s x n x activeStiffness x scale; relaxed muscles and the orbit are passive springs. The
 // horizontal recti act about the vertical axis only; the vertical recti and the obliques act on
 // elevation and torsion, by the angle between the line of sight and their muscle planes.
@@ -146,8 +144,7 @@ EyePose plantPose(const Innervation& n, const MuscleStrengths& s, const PlantPar
     return clampToMechanicalRange({float(r.a), float(r.e), float(r.x)});
 }
 
-// ---------------------------------------------------------------------------------------------
-// The healthy innervation: the horizontal command by bisection (the abduction grows with it),
+// ---- The healthy innervation: the horizontal command by bisection (the abduction grows with it), ----
 // then the two vertical commands by Newton's method at that horizontal position.
 
 Innervation healthyInnervation(EyePose pose, const PlantParameters& p) {
@@ -179,8 +176,7 @@ Innervation healthyInnervation(EyePose pose, const PlantParameters& p) {
     return pairInnervation(uh, uv, uo, T);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Hering's law: one version command (yaw, up, roll of the eyes in head terms) innervates both
+// ---- Hering's law: one version command (yaw, up, roll of the eyes in head terms) innervates both ----
 // eyes as it would innervate healthy eyes; the command is adjusted until the fixing eye, with its
 // own strengths, lands on the target (damped least squares, for targets it cannot reach).
 
@@ -312,8 +308,7 @@ BinocularResult solveBinocular(const BinocularInput& in, const PlantParameters& 
     return r;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Deviations
+// ---- Deviations ---------------------------------------------------------------------------------
 
 EyePose prismShift(float dioptres, PrismBase base) {
     const float angle = float(std::atan(double(dioptres) / 100.0) / kDeg);

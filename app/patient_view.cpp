@@ -22,8 +22,7 @@ constexpr lv::Color kWhiteImage{1, 1, 1, 1};
 constexpr lv::Color kFusedImage{1, 0.62f, 0.66f, 1}; // red and white seen as one: pink
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Opening and closing
+// ---- Opening and closing ------------------------------------------------------------------------
 
 bool PatientView::isShown() const {
     return open_ && (!manager || manager->currentMode == GameManager::gameMode::Regular);
@@ -43,8 +42,7 @@ void PatientView::showPanel() {
     if (panel && panel->activeSelf() != isShown()) panel->setActive(isShown());
 }
 
-// ---------------------------------------------------------------------------------------------
-// The diplopia and the caption
+// ---- The diplopia and the caption ---------------------------------------------------------------
 
 Diplopia PatientView::current() const {
     if (!motility || !motility->rightEye || !motility->leftEye) return {};
@@ -96,8 +94,7 @@ std::string PatientView::describe(const Diplopia& d) const {
     return text + parts;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The gaze
+// ---- The gaze -----------------------------------------------------------------------------------
 
 float PatientView::fieldHalfHeight() const {
     if (!field) return kFieldHalfWidth;
@@ -125,8 +122,7 @@ void PatientView::LookAt(float yaw, float up) {
     GameManager::eyeSpoofPosition = {screen.x, screen.y};
 }
 
-// ---------------------------------------------------------------------------------------------
-// The frame
+// ---- The frame ----------------------------------------------------------------------------------
 
 void PatientView::start() {
     if (field)

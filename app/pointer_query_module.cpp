@@ -17,9 +17,9 @@ PointerQueryModule* PointerQueryModule::CurrentInput(lv::World& world) {
         lv::PointerInputModule* module = system ? system->currentInputModule() : nullptr;
         currentInput = dynamic_cast<PointerQueryModule*>(module);
         currentInputObject = currentInput ? &currentInput->gameObject() : nullptr;
+        // Logged at every use, as the lookup itself is repeated: a module added later is found.
         if (!currentInput)
-            world.log.error(
-                "PointerQueryModule: the event system has no PointerQueryModule as its input module");
+            world.log.error("PointerQueryModule: the event system has no PointerQueryModule as its input module");
     }
     return currentInput;
 }

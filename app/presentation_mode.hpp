@@ -48,7 +48,7 @@ class PresentationMode : public lv::Component {
   public:
     LV_COMPONENT(PresentationMode)
 
-    // --- Scene links ----------------------------------------------------------------------------
+    // ---- Scene links ----------------------------------------------------------------------------
     GameManager* manager = nullptr;
     MotilityModel* motility = nullptr;
     Eye* rightEye = nullptr;

@@ -17,7 +17,7 @@
 
 namespace app {
 
-// ---- The answers ------------------------------------------------------------------------------
+// ---- The answers --------------------------------------------------------------------------------
 
 namespace {
 
@@ -94,7 +94,7 @@ std::string_view nameOf(QuizPupil p) {
     return p == QuizPupil::Involved ? "Pupil involved" : "Pupil spared";
 }
 
-// ---- The record's text ------------------------------------------------------------------------
+// ---- The record's text --------------------------------------------------------------------------
 
 std::string encodeQuizRecord(const QuizRecord& r) {
     std::string s = "1;" + std::to_string(r.correct) + ";" + std::to_string(r.asked) + ";";
@@ -153,7 +153,7 @@ std::optional<QuizRecord> decodeQuizRecord(std::string_view text) {
     return r;
 }
 
-// ---- The component ----------------------------------------------------------------------------
+// ---- The component ------------------------------------------------------------------------------
 
 namespace {
 
@@ -193,12 +193,12 @@ void Quiz::loadRecord() {
         record_ = *r;
         return;
     }
-    world().log.error(std::string("Quiz: the stored \"") + kRecordKey + "\" is not a quiz record; a new one begins");
+    world().log.fault("Quiz", std::string("the stored \"") + kRecordKey + "\" is not a quiz record; a new one begins");
 }
 
 void Quiz::saveRecord() {
     if (!world().services.store->set(kRecordKey, encodeQuizRecord(record_)))
-        world().log.error(std::string("Quiz: the key-value store refused \"") + kRecordKey + "\"");
+        world().log.fault("Quiz", std::string("the key-value store refused \"") + kRecordKey + "\"");
 }
 
 bool Quiz::canStart() const {

@@ -93,7 +93,7 @@ class Quiz : public lv::Component {
     static constexpr const char* kRecordKey = "Quiz Record";
     static constexpr size_t kHistoryLength = 50;
 
-    // --- Scene links ----------------------------------------------------------------------------
+    // ---- Scene links ----------------------------------------------------------------------------
     GameManager* manager = nullptr;
     MotilityModel* motility = nullptr;
     Eye* rightEye = nullptr;
@@ -117,7 +117,7 @@ class Quiz : public lv::Component {
     };
     std::vector<Moved> movedWhileQuizzing;
 
-    // --- Operations -----------------------------------------------------------------------------
+    // ---- Operations -----------------------------------------------------------------------------
     bool Start();
     bool OpenCase(const CaseState& state, std::string name);
     void OpenQuestion();

@@ -73,28 +73,28 @@ void ToastManager::removeSpawned() {
 lv::GameObject* ToastManager::checkedCopy(lv::GameObject* parent) {
     lv::World& w = world();
     if (toastTemplate.empty() || !w.resources.hasTemplate(toastTemplate)) {
-        w.log.error(toastTemplate.empty()
-                        ? "ToastManager: no toast template has been set. Cancelling toast"
-                        : "ToastManager: no toast template has been set (there is no template named \"" +
-                              toastTemplate + "\"). Cancelling toast");
+        w.log.fault("ToastManager", toastTemplate.empty()
+                                        ? "no toast template has been set. Cancelling toast"
+                                        : "no toast template has been set (there is no template named \"" +
+                                              toastTemplate + "\"). Cancelling toast");
         return nullptr;
     }
     lv::GameObject* copy = w.resources.instantiate(w, toastTemplate, parent);
     if (!copy) {
-        w.log.error("ToastManager: the template \"" + toastTemplate + "\" made no object. Cancelling toast");
+        w.log.fault("ToastManager", "the template \"" + toastTemplate + "\" made no object. Cancelling toast");
         return nullptr;
     }
 
     std::string problem;
     const std::string& name = copy->name;
     if (!copy->getComponent<lv::RectTransform>()) {
-        problem = "ToastManager: the toast template \"" + name +
+        problem = "the toast template \"" + name +
                   "\" has no RectTransform (layout rectangle). Cancelling toast";
     } else if (!copy->getComponent<lv::FadingGroup>()) {
-        problem = "ToastManager: the toast template \"" + name + "\" has no FadingGroup. Cancelling toast";
+        problem = "the toast template \"" + name + "\" has no FadingGroup. Cancelling toast";
     } else if (messagePath.empty()) {
         if (!copy->getComponent<lv::Text>())
-            problem = "ToastManager: the toast template \"" + name +
+            problem = "the toast template \"" + name +
                       "\" has no Text element. Add one, or specify a different message path.";
     } else {
         lv::GameObject* holder = copy->find(messagePath);
@@ -105,7 +105,7 @@ lv::GameObject* ToastManager::checkedCopy(lv::GameObject* parent) {
     }
     if (problem.empty()) return copy;
 
-    w.log.error(problem);
+    w.log.fault("ToastManager", problem);
     copy->setActive(false);
     w.destroy(copy);
     return nullptr;

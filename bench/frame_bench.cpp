@@ -4,6 +4,7 @@
 // Budget: 150 microseconds per frame in the release build.
 #include "app/eye.hpp"
 #include "app/game_manager.hpp"
+#include "bench/finger_frames.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/world.hpp"
 #include "scene/scene.hpp"
@@ -14,26 +15,8 @@ namespace {
 
 void BM_FrameWithFingerDown(benchmark::State& state) {
     lv::World world;
-    world.clock.screenWidth = 1170;
-    world.clock.screenHeight = 2532;
-    scene::buildScene(world);
-    world.awakePending();
-    world.step(1.f / 30);
-    const lv::Vec2 a{300, 1500}, b{900, 1100};
-    world.input.queue({lv::PointerEvent::Phase::Down, 0, a});
-    world.step(1.f / 30);
-    world.step(1.f / 30);
-    if (app::GameManager::spoofEyeLooking) state.SkipWithError("the finger did not take the gaze");
-    long i = 0;
-    for (auto _ : state) {
-        // The finger wanders between two points so that the eyes keep turning.
-        const float t = float(i++ % 60) / 59.f;
-        world.input.queue({lv::PointerEvent::Phase::Move, 0, a + (b - a) * t});
-        world.beginFrame(1.f / 30);
-        auto items = lv::collectDrawList(world);
-        benchmark::DoNotOptimize(items.data());
-        world.endFrame();
-    }
+    bench::startPhoneScene(world);
+    bench::framesWithWanderingFinger(state, world);
 }
 BENCHMARK(BM_FrameWithFingerDown)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include "app/game_manager.hpp"
 #include "app/motility_model.hpp"
 #include "app/ocular_motility.hpp"
+#include "bench/finger_frames.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/world.hpp"
 #include "scene/scene.hpp"
@@ -17,11 +18,7 @@ namespace {
 
 void BM_ClinicalFrameWithFingerDown(benchmark::State& state) {
     lv::World world;
-    world.clock.screenWidth = 1170;
-    world.clock.screenHeight = 2532;
-    scene::buildScene(world);
-    world.awakePending();
-    world.step(1.f / 30);
+    bench::startPhoneScene(world);
     auto* model = world.findObjectOfType<app::MotilityModel>(true);
     if (!model) {
         state.SkipWithError("no motility model in the scene");
@@ -29,21 +26,7 @@ void BM_ClinicalFrameWithFingerDown(benchmark::State& state) {
     }
     model->SetModel(app::MotilityModel::models::Clinical);
     if (state.range(0)) model->rightEye->SetMuscleStrength(app::eyeMuscles::LateralRectus, 0);
-    const lv::Vec2 a{300, 1500}, b{900, 1100};
-    world.input.queue({lv::PointerEvent::Phase::Down, 0, a});
-    world.step(1.f / 30);
-    world.step(1.f / 30);
-    if (app::GameManager::spoofEyeLooking) state.SkipWithError("the finger did not take the gaze");
-    long i = 0;
-    for (auto _ : state) {
-        // The finger wanders between two points so that the eyes keep turning.
-        const float t = float(i++ % 60) / 59.f;
-        world.input.queue({lv::PointerEvent::Phase::Move, 0, a + (b - a) * t});
-        world.beginFrame(1.f / 30);
-        auto items = lv::collectDrawList(world);
-        benchmark::DoNotOptimize(items.data());
-        world.endFrame();
-    }
+    bench::framesWithWanderingFinger(state, world);
 }
 BENCHMARK(BM_ClinicalFrameWithFingerDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

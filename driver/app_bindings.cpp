@@ -121,7 +121,7 @@ void registerAppBindings(Bindings& b) {
                                                       {"MuscleView", GameManager::gameMode::MuscleView},
                                                       {"Pupils", GameManager::gameMode::Pupils}});
 
-    // ---- Eye ----
+    // ---- Eye ------------------------------------------------------------------------------------
     b.addTarget("Eye:right", [](World& w) -> Component* { return findEye(w, true); });
     b.addTarget("Eye:left", [](World& w) -> Component* { return findEye(w, false); });
     // A muscle the scene's maps do not hold is a fault of the scene, not of the command; the
@@ -179,7 +179,7 @@ void registerAppBindings(Bindings& b) {
     b.function<Eye>("Eye", "PointDist", [](Eye&, Vec3 a, Vec3 c) { return Eye::PointDist(a, c); });
     b.describe<Eye>("Eye", [](const Eye& e, const Context& ctx) { return describeEye(e, ctx); });
 
-    // ---- GameManager ----
+    // ---- GameManager ----------------------------------------------------------------------------
     b.describe<GameManager>("GameManager", [](const GameManager& g, const Context& ctx) {
         return jsonObject({{"currentMode", modeName(g.currentMode)},
                            {"animating", g.animating},

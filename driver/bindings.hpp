@@ -85,7 +85,7 @@ struct Context {
 
 class Bindings {
   public:
-    // ---- call ----
+    // ---- call -----------------------------------------------------------------------------------
     // fn(component, args, context, label): label is "Class.operation", for error messages.
     using MethodFn =
         SmallFn<std::optional<json>(Component&, const json& args, const Context&, const std::string& label)>;
@@ -120,7 +120,7 @@ class Bindings {
     void addTarget(const char* alias, const TargetFn& fn);
     const TargetFn* findTarget(const std::string& alias) const;
 
-    // ---- enumerations ----
+    // ---- enumerations ---------------------------------------------------------------------------
     template <class E>
     void enumeration(const char* typeName, std::initializer_list<std::pair<const char*, E>> values) {
         EnumTable& t = enumTable(std::type_index(typeid(E)), typeName);
@@ -133,7 +133,7 @@ class Bindings {
         return enumName(std::type_index(typeid(E)), static_cast<long long>(v));
     }
 
-    // ---- get ----
+    // ---- get ------------------------------------------------------------------------------------
     using DescribeFn = SmallFn<void(const GameObject&, json& components, const Context&)>;
     void addDescriber(const DescribeFn& fn) { describers_.push_back(fn); }
     // Adds components[key] = fn(first component of type T) to objects that carry a T.
@@ -144,7 +144,7 @@ class Bindings {
     }
     const std::vector<DescribeFn>& describers() const { return describers_; }
 
-    // ---- set ----
+    // ---- set ------------------------------------------------------------------------------------
     // fn(control, value) checks the value's type (throwing CommandError), sets it, and returns the
     // value now shown.
     struct Setter {
@@ -160,17 +160,17 @@ class Bindings {
     }
     const std::vector<Setter>& setters() const { return setters_; }
 
-    // ---- press ----
+    // ---- press ----------------------------------------------------------------------------------
     using LocateFn = SmallFn<std::optional<Vec2>(const GameObject&, const Context&)>;
     void addLocator(const LocateFn& fn) { locators_.push_back(fn); }
     const std::vector<LocateFn>& locators() const { return locators_; }
 
-    // ---- state ----
+    // ---- state ----------------------------------------------------------------------------------
     using StateFn = SmallFn<void(json& state, const Context&)>;
     void addStateSection(const StateFn& fn) { stateSections_.push_back(fn); }
     const std::vector<StateFn>& stateSections() const { return stateSections_; }
 
-    // ---- ops ----
+    // ---- ops ------------------------------------------------------------------------------------
     // An op that a part of the app adds to the language: fn(command, context) checks every field
     // (throwing CommandError), carries the command out and returns the reply's fields.
     using OpFn = SmallFn<json(const json& command, const Context&)>;
@@ -209,7 +209,7 @@ class Bindings {
     std::map<std::string, OpFn> ops_;
 };
 
-// ---- conversions between JSON and the parameter and result types of operations ----
+// ---- conversions between JSON and the parameter and result types of operations ------------------
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};

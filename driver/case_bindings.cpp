@@ -14,27 +14,6 @@ namespace {
 
 using app::CaseLibrary;
 
-std::string opOf(const json& cmd) {
-    return cmd.at("op").get<std::string>();
-}
-
-void onlyFields(const json& cmd, std::initializer_list<const char*> allowed) {
-    for (auto it = cmd.begin(); it != cmd.end(); ++it) {
-        if (it.key() == "op") continue;
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }))
-            throw CommandError("unknown field \"" + it.key() + "\" for " + opOf(cmd));
-    }
-}
-
-std::string stringField(const json& cmd, const char* name) {
-    auto it = cmd.find(name);
-    if (it == cmd.end()) throw CommandError("missing field \"" + std::string(name) + "\" for " + opOf(cmd));
-    if (!it->is_string())
-        throw CommandError("field \"" + std::string(name) + "\" of " + opOf(cmd) + " must be a string (got " +
-                           describeValue(*it) + ")");
-    return it->get<std::string>();
-}
-
 CaseLibrary& libraryOf(const Context& ctx) {
     CaseLibrary* c = ctx.world.findObjectOfType<CaseLibrary>(true);
     if (!c) throw CommandError("this scene has no case library");

@@ -85,41 +85,8 @@ void Driver::offerScreenshots() {
 
 namespace {
 
-std::string opName(const json& cmd) {
-    return cmd.at("op").get<std::string>();
-}
-
-// Rejects fields the op does not know, so that a misspelt field is reported, not ignored.
-void allowFields(const json& cmd, std::initializer_list<const char*> allowed) {
-    for (auto it = cmd.begin(); it != cmd.end(); ++it) {
-        if (it.key() == "op") continue;
-        bool known =
-            std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
-        if (!known) throw CommandError("unknown field \"" + it.key() + "\" for " + opName(cmd));
-    }
-}
-
-const json& required(const json& cmd, const char* field) {
-    auto it = cmd.find(field);
-    if (it == cmd.end())
-        throw CommandError("missing field \"" + std::string(field) + "\" for " + opName(cmd));
-    return *it;
-}
-
-std::string requiredString(const json& cmd, const char* field) {
-    const json& v = required(cmd, field);
-    if (!v.is_string())
-        throw CommandError("field \"" + std::string(field) + "\" of " + opName(cmd) +
-                           " must be a string (got " + describeValue(v) + ")");
-    return v.get<std::string>();
-}
-
-std::string fieldLabel(const json& cmd, const char* field) {
-    return "field \"" + std::string(field) + "\" of " + opName(cmd);
-}
-
 bool requiredBool(const json& cmd, const char* field) {
-    const json& v = required(cmd, field);
+    const json& v = requiredField(cmd, field);
     if (!v.is_boolean())
         throw CommandError(fieldLabel(cmd, field) + " must be true or false (got " + describeValue(v) + ")");
     return v.get<bool>();
@@ -272,14 +239,14 @@ json Driver::dispatch(const json& cmd) {
         {"screen", &Driver::opScreen},
         {"motion", &Driver::opMotion},
     };
-    const std::string name = opName(cmd);
+    const std::string name = opOf(cmd);
     auto it = ops.find(name);
     if (it == ops.end()) {
         if (const Bindings::OpFn* op = bindings_.findOp(name)) return (*op)(cmd, context());
         throw CommandError("unknown op \"" + name + "\"");
     }
     if (name == "quit") {
-        allowFields(cmd, {});
+        onlyFields(cmd, {});
         quit_ = true;
         return json::object();
     }
@@ -321,7 +288,7 @@ Vec2 Driver::pointerPoint(const json& j, const std::string& what) {
 }
 
 json Driver::opStep(const json& cmd) {
-    allowFields(cmd, {"frames", "dt"});
+    onlyFields(cmd, {"frames", "dt"});
     if (!config_.manualStepping)
         throw CommandError(
             "step is refused: the frame loop runs by itself here (open the page with ?manual to step it)");
@@ -338,8 +305,8 @@ json Driver::opStep(const json& cmd) {
 }
 
 json Driver::opPointer(const json& cmd) {
-    allowFields(cmd, {"phase", "x", "y", "id"});
-    std::string phase = requiredString(cmd, "phase");
+    onlyFields(cmd, {"phase", "x", "y", "id"});
+    std::string phase = stringField(cmd, "phase");
     PointerEvent e;
     if (phase == "down")
         e.phase = PointerEvent::Phase::Down;
@@ -350,8 +317,8 @@ json Driver::opPointer(const json& cmd) {
     else
         throw CommandError(fieldLabel(cmd, "phase") + " must be \"down\", \"move\" or \"up\" (got \"" +
                            phase + "\")");
-    e.position.x = floatFromJson(required(cmd, "x"), fieldLabel(cmd, "x"));
-    e.position.y = floatFromJson(required(cmd, "y"), fieldLabel(cmd, "y"));
+    e.position.x = floatFromJson(requiredField(cmd, "x"), fieldLabel(cmd, "x"));
+    e.position.y = floatFromJson(requiredField(cmd, "y"), fieldLabel(cmd, "y"));
     checkNearScreen(e.position, "the point (x, y) of pointer");
     if (auto it = cmd.find("id"); it != cmd.end())
         e.id = fromJson<int>(*it, context(), fieldLabel(cmd, "id"));
@@ -379,7 +346,7 @@ json Driver::opPointer(const json& cmd) {
 }
 
 GameObject& Driver::objectAt(const json& cmd, const char* field, std::string* pathOut) {
-    std::string path = requiredString(cmd, field);
+    std::string path = stringField(cmd, field);
     GameObject* o = world_.find(path);
     if (!o) throw CommandError("no object at path \"" + path + "\"");
     if (pathOut) *pathOut = std::move(path);
@@ -403,8 +370,8 @@ Vec2 Driver::screenPointOf(const GameObject& o, const std::string& path) {
 }
 
 json Driver::opWheel(const json& cmd) {
-    allowFields(cmd, {"delta", "x", "y"});
-    const float delta = float(numberFromJson(required(cmd, "delta"), fieldLabel(cmd, "delta")));
+    onlyFields(cmd, {"delta", "x", "y"});
+    const float delta = float(numberFromJson(requiredField(cmd, "delta"), fieldLabel(cmd, "delta")));
     const bool hasX = cmd.contains("x"), hasY = cmd.contains("y");
     if (hasX != hasY) throw CommandError("wheel needs both fields \"x\" and \"y\", or neither");
     if (hasX) {
@@ -417,7 +384,7 @@ json Driver::opWheel(const json& cmd) {
 }
 
 json Driver::opPress(const json& cmd) {
-    allowFields(cmd, {"path", "dt"});
+    onlyFields(cmd, {"path", "dt"});
     std::string path;
     GameObject& o = objectAt(cmd, "path", &path);
     Vec2 p = screenPointOf(o, path);
@@ -430,14 +397,14 @@ json Driver::opPress(const json& cmd) {
 }
 
 json Driver::opKey(const json& cmd) {
-    allowFields(cmd, {"key", "shift", "dt"});
+    onlyFields(cmd, {"key", "shift", "dt"});
     static const std::map<std::string, Key> keys = {
         {"Tab", Key::Tab},          {"Enter", Key::Enter},         {"Space", Key::Space},
         {"Escape", Key::Escape},    {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right},
         {"ArrowUp", Key::Up},       {"ArrowDown", Key::Down},      {"PageUp", Key::PageUp},
         {"PageDown", Key::PageDown}, {"Home", Key::Home},          {"End", Key::End},
     };
-    std::string name = requiredString(cmd, "key");
+    std::string name = stringField(cmd, "key");
     std::optional<Key> key;
     if (auto it = keys.find(name); it != keys.end())
         key = it->second;
@@ -459,7 +426,7 @@ json Driver::opKey(const json& cmd) {
 }
 
 json Driver::opSemantics(const json& cmd) {
-    allowFields(cmd, {});
+    onlyFields(cmd, {});
     json nodes = json::array();
     for (const SemanticNode& n : collectSemantics(world_)) {
         json j = jsonObject({{"role", roleName(n.role)}, {"name", n.name}, {"path", n.object->path()}});
@@ -485,7 +452,7 @@ json Driver::opSemantics(const json& cmd) {
 }
 
 json Driver::opDrag(const json& cmd) {
-    allowFields(cmd, {"from", "path", "to", "frames", "dt"});
+    onlyFields(cmd, {"from", "path", "to", "frames", "dt"});
     bool hasFrom = cmd.contains("from"), hasPath = cmd.contains("path");
     if (hasFrom == hasPath) throw CommandError("drag needs exactly one of the fields \"from\" and \"path\"");
     Vec2 from;
@@ -496,7 +463,7 @@ json Driver::opDrag(const json& cmd) {
         GameObject& o = objectAt(cmd, "path", &path);
         from = screenPointOf(o, path);
     }
-    Vec2 to = pointerPoint(required(cmd, "to"), fieldLabel(cmd, "to"));
+    Vec2 to = pointerPoint(requiredField(cmd, "to"), fieldLabel(cmd, "to"));
     long long frames = 10;
     if (auto it = cmd.find("frames"); it != cmd.end()) {
         frames = integerFromJson(*it, fieldLabel(cmd, "frames"));
@@ -519,10 +486,10 @@ json Driver::opDrag(const json& cmd) {
 }
 
 json Driver::opSet(const json& cmd) {
-    allowFields(cmd, {"path", "value"});
+    onlyFields(cmd, {"path", "value"});
     std::string path;
     GameObject& o = objectAt(cmd, "path", &path);
-    const json& value = required(cmd, "value");
+    const json& value = requiredField(cmd, "value");
     Context ctx = context();
     std::string kinds;
     for (auto& s : bindings_.setters()) {
@@ -572,9 +539,9 @@ Component& Driver::resolveTarget(const std::string& target) {
 }
 
 json Driver::opCall(const json& cmd) {
-    allowFields(cmd, {"target", "method", "args"});
-    std::string target = requiredString(cmd, "target");
-    std::string method = requiredString(cmd, "method");
+    onlyFields(cmd, {"target", "method", "args"});
+    std::string target = stringField(cmd, "target");
+    std::string method = stringField(cmd, "method");
     json args = json::array();
     if (auto it = cmd.find("args"); it != cmd.end()) {
         if (!it->is_array())
@@ -598,7 +565,7 @@ json Driver::opCall(const json& cmd) {
 // ---- Looking ------------------------------------------------------------------------------------
 
 json Driver::opTree(const json& cmd) {
-    allowFields(cmd, {"path"});
+    onlyFields(cmd, {"path"});
     json nodes = json::array();
     auto add = [&](const GameObject& o) {
         json comps = json::array();
@@ -621,15 +588,15 @@ json Driver::opTree(const json& cmd) {
 }
 
 json Driver::opFind(const json& cmd) {
-    allowFields(cmd, {"name"});
-    std::string name = requiredString(cmd, "name");
+    onlyFields(cmd, {"name"});
+    std::string name = stringField(cmd, "name");
     json paths = json::array();
     for (GameObject* o : world_.findAllByName(name)) paths.push_back(o->path());
     return jsonObject({{"paths", paths}});
 }
 
 json Driver::opGet(const json& cmd) {
-    allowFields(cmd, {"path"});
+    onlyFields(cmd, {"path"});
     const GameObject& o = objectAt(cmd, "path");
     json components = json::object();
     Context ctx = context();
@@ -657,7 +624,7 @@ json Driver::opGet(const json& cmd) {
 }
 
 json Driver::opState(const json& cmd) {
-    allowFields(cmd, {});
+    onlyFields(cmd, {});
     json state = jsonObject({{"frame", world_.clock.frameCount}, {"time", timeJson(world_.clock.time)}});
     Context ctx = context();
     for (auto& s : bindings_.stateSections()) s(state, ctx);
@@ -665,7 +632,7 @@ json Driver::opState(const json& cmd) {
 }
 
 json Driver::opLog(const json& cmd) {
-    allowFields(cmd, {"clear"});
+    onlyFields(cmd, {"clear"});
     bool clear = cmd.contains("clear") ? requiredBool(cmd, "clear") : false;
     json lines = json::array();
     for (auto& l : world_.log.lines())
@@ -690,7 +657,7 @@ ScriptedHttp& scripted(World& world) {
 } // namespace
 
 json Driver::opHttp(const json& cmd) {
-    allowFields(cmd, {});
+    onlyFields(cmd, {});
     json list = json::array();
     for (auto& r : scripted(world_).requests)
         list.push_back(jsonObject(
@@ -699,13 +666,13 @@ json Driver::opHttp(const json& cmd) {
 }
 
 json Driver::opHttpReply(const json& cmd) {
-    allowFields(cmd, {"id", "status", "body", "error"});
+    onlyFields(cmd, {"id", "status", "body", "error"});
     auto& http = scripted(world_);
-    int id = fromJson<int>(required(cmd, "id"), context(), fieldLabel(cmd, "id"));
+    int id = fromJson<int>(requiredField(cmd, "id"), context(), fieldLabel(cmd, "id"));
     bool hasBody = cmd.contains("body"), hasError = cmd.contains("error");
     if (hasBody == hasError)
         throw CommandError("http.reply needs exactly one of the fields \"body\" and \"error\"");
-    std::string text = requiredString(cmd, hasBody ? "body" : "error");
+    std::string text = stringField(cmd, hasBody ? "body" : "error");
     if (hasError && text.empty()) throw CommandError(fieldLabel(cmd, "error") + " must not be empty");
     int status = hasBody ? 200 : 0;
     if (auto it = cmd.find("status"); it != cmd.end()) {
@@ -727,24 +694,24 @@ json Driver::opHttpReply(const json& cmd) {
 }
 
 json Driver::opKv(const json& cmd) {
-    allowFields(cmd, {"key"});
-    std::string key = requiredString(cmd, "key");
+    onlyFields(cmd, {"key"});
+    std::string key = stringField(cmd, "key");
     auto v = world_.services.store->get(key);
     return jsonObject({{"value", v ? json(*v) : json(nullptr)}});
 }
 
 json Driver::opKvSet(const json& cmd) {
-    allowFields(cmd, {"key", "value"});
-    std::string key = requiredString(cmd, "key");
-    std::string value = requiredString(cmd, "value");
+    onlyFields(cmd, {"key", "value"});
+    std::string key = stringField(cmd, "key");
+    std::string value = stringField(cmd, "value");
     if (!world_.services.store->set(key, value))
         throw CommandError("the key-value store could not store \"" + key + "\"");
     return jsonObject({{"value", value}});
 }
 
 json Driver::opClock(const json& cmd) {
-    allowFields(cmd, {"local"});
-    std::string text = requiredString(cmd, "local");
+    onlyFields(cmd, {"local"});
+    std::string text = stringField(cmd, "local");
     auto t = LocalDateTime::parseIso(text);
     if (!t)
         throw CommandError(fieldLabel(cmd, "local") + " must be a date and time yyyy-MM-ddTHH:mm:ss (got \"" +
@@ -757,24 +724,24 @@ json Driver::opClock(const json& cmd) {
 }
 
 json Driver::opOpened(const json& cmd) {
-    allowFields(cmd, {});
+    onlyFields(cmd, {});
     auto* urls = dynamic_cast<RecordingUrlOpener*>(world_.services.urls.get());
     if (!urls) throw CommandError("this build hands links to the system; it keeps no list of them");
     return jsonObject({{"urls", urls->opened}});
 }
 
 json Driver::opNetwork(const json& cmd) {
-    allowFields(cmd, {"reachable"});
+    onlyFields(cmd, {"reachable"});
     world_.services.networkReachable = requiredBool(cmd, "reachable");
     return json::object();
 }
 
 json Driver::opScreen(const json& cmd) {
-    allowFields(cmd, {"width", "height"});
+    onlyFields(cmd, {"width", "height"});
     if (!config_.ownsScreen)
         throw CommandError("screen is refused: the window or the page decides the screen size here");
-    const long long w = integerFromJson(required(cmd, "width"), fieldLabel(cmd, "width"));
-    const long long h = integerFromJson(required(cmd, "height"), fieldLabel(cmd, "height"));
+    const long long w = integerFromJson(requiredField(cmd, "width"), fieldLabel(cmd, "width"));
+    const long long h = integerFromJson(requiredField(cmd, "height"), fieldLabel(cmd, "height"));
     constexpr long long kMaxSide = 16384;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
         throw CommandError("the screen's width and height must lie between 1 and " + std::to_string(kMaxSide) +
@@ -785,14 +752,14 @@ json Driver::opScreen(const json& cmd) {
 }
 
 json Driver::opMotion(const json& cmd) {
-    allowFields(cmd, {"reduced"});
+    onlyFields(cmd, {"reduced"});
     world_.services.reducedMotion = requiredBool(cmd, "reduced");
     return json::object();
 }
 
 json Driver::opScreenshot(const json& cmd) {
-    allowFields(cmd, {"file"});
-    std::string file = requiredString(cmd, "file");
+    onlyFields(cmd, {"file"});
+    std::string file = stringField(cmd, "file");
     if (file.empty() || file.find('\0') != std::string::npos)
         throw CommandError(fieldLabel(cmd, "file") + " must be a file name");
     if (!screenshotHook)

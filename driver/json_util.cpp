@@ -1,5 +1,9 @@
 #include "driver/json_util.hpp"
 
+#include "driver/bindings.hpp"
+
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +54,34 @@ json jsonObject(std::initializer_list<std::pair<const char*, json>> fields) {
     json o = json::object();
     for (const auto& [key, value] : fields) o.emplace(key, value);
     return o;
+}
+
+std::string opOf(const json& cmd) {
+    return cmd.at("op").get<std::string>();
+}
+
+void onlyFields(const json& cmd, std::initializer_list<const char*> allowed) {
+    for (auto it = cmd.begin(); it != cmd.end(); ++it) {
+        if (it.key() == "op") continue;
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }))
+            throw CommandError("unknown field \"" + it.key() + "\" for " + opOf(cmd));
+    }
+}
+
+const json& requiredField(const json& cmd, const char* name) {
+    auto it = cmd.find(name);
+    if (it == cmd.end()) throw CommandError("missing field \"" + std::string(name) + "\" for " + opOf(cmd));
+    return *it;
+}
+
+std::string stringField(const json& cmd, const char* name) {
+    const json& v = requiredField(cmd, name);
+    if (!v.is_string()) throw CommandError(fieldLabel(cmd, name) + " must be a string (got " + describeValue(v) + ")");
+    return v.get<std::string>();
+}
+
+std::string fieldLabel(const json& cmd, const char* name) {
+    return "field \"" + std::string(name) + "\" of " + opOf(cmd);
 }
 
 } // namespace lv::driver

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace lv::driver {
@@ -27,5 +28,15 @@ json toJson(Color c);
 // key wins), with a fraction of its code: the braced form builds every pair as a two-element
 // array first, inline at every use.
 json jsonObject(std::initializer_list<std::pair<const char*, json>> fields);
+
+// Reading a command's fields. What does not fit throws CommandError (driver/bindings.hpp), whose
+// sentence names the field and the op.
+std::string opOf(const json& cmd);
+// Rejects fields the op does not know, so that a misspelt field is reported, not ignored.
+void onlyFields(const json& cmd, std::initializer_list<const char*> allowed);
+const json& requiredField(const json& cmd, const char* name);
+std::string stringField(const json& cmd, const char* name);
+// "field \"name\" of op", for a sentence about the field's value.
+std::string fieldLabel(const json& cmd, const char* name);
 
 } // namespace lv::driver

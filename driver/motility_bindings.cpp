@@ -23,38 +23,20 @@ using app::Eye;
 using app::FixingEye;
 using app::MotilityModel;
 
-std::string opOf(const json& cmd) {
-    return cmd.at("op").get<std::string>();
-}
-
-void onlyFields(const json& cmd, std::initializer_list<const char*> allowed) {
-    for (auto it = cmd.begin(); it != cmd.end(); ++it) {
-        if (it.key() == "op") continue;
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }))
-            throw CommandError("unknown field \"" + it.key() + "\" for " + opOf(cmd));
-    }
-}
-
-const json& field(const json& cmd, const char* name) {
-    auto it = cmd.find(name);
-    if (it == cmd.end()) throw CommandError("missing field \"" + std::string(name) + "\" for " + opOf(cmd));
-    return *it;
-}
-
-std::string label(const json& cmd, const char* name) {
-    return "field \"" + std::string(name) + "\" of " + opOf(cmd);
-}
+// ---- Reading commands ---------------------------------------------------------------------------
 
 // One of `choices`, as a string.
 std::string choiceField(const json& cmd, const char* name, std::initializer_list<const char*> choices) {
-    const json& v = field(cmd, name);
+    const json& v = requiredField(cmd, name);
     std::string list;
     for (const char* c : choices) list += (list.empty() ? "\"" : ", \"") + std::string(c) + "\"";
     if (v.is_string())
         for (const char* c : choices)
             if (v.get<std::string>() == c) return c;
-    throw CommandError(label(cmd, name) + " must be one of " + list + " (got " + describeValue(v) + ")");
+    throw CommandError(fieldLabel(cmd, name) + " must be one of " + list + " (got " + describeValue(v) + ")");
 }
+
+// ---- The model and its state --------------------------------------------------------------------
 
 MotilityModel& modelOf(const Context& ctx) {
     MotilityModel* m = ctx.world.findObjectOfType<MotilityModel>(true);
@@ -135,6 +117,8 @@ std::string prismSteps() {
     return list;
 }
 
+// ---- Cover test, nine gaze and patient view -----------------------------------------------------
+
 app::CoverTest& coverTestOf(const Context& ctx) {
     app::CoverTest* t = ctx.world.findObjectOfType<app::CoverTest>(true);
     if (!t) throw CommandError("this scene has no cover test");
@@ -206,6 +190,8 @@ json diplopiaJson(const app::PatientView& v, const MotilityModel& m) {
                        {"caption", v.describe(d)}});
 }
 
+// ---- Hess chart ---------------------------------------------------------------------------------
+
 json pointJson(lv::Vec2 p) {
     return json::array({num(p.x), num(p.y)});
 }
@@ -237,6 +223,8 @@ json hess(MotilityModel& m) {
 
 } // namespace
 
+// ---- Registration -------------------------------------------------------------------------------
+
 void registerMotilityBindings(Bindings& b) {
     b.addOp("model", [](const json& cmd, const Context& ctx) {
         onlyFields(cmd, {"name"});
@@ -256,9 +244,9 @@ void registerMotilityBindings(Bindings& b) {
     });
     b.addOp("headtilt", [](const json& cmd, const Context& ctx) {
         onlyFields(cmd, {"degrees"});
-        const double d = numberFromJson(field(cmd, "degrees"), label(cmd, "degrees"));
+        const double d = numberFromJson(requiredField(cmd, "degrees"), fieldLabel(cmd, "degrees"));
         if (!(std::abs(d) <= MotilityModel::kMaxHeadRoll))
-            throw CommandError(label(cmd, "degrees") + " must lie between -60 and 60 (got " +
+            throw CommandError(fieldLabel(cmd, "degrees") + " must lie between -60 and 60 (got " +
                                describeValue(cmd.at("degrees")) + ")");
         MotilityModel& m = modelOf(ctx);
         m.SetHeadTilt(float(d));
@@ -277,10 +265,10 @@ void registerMotilityBindings(Bindings& b) {
     b.addOp("prism", [](const json& cmd, const Context& ctx) {
         onlyFields(cmd, {"eye", "pd", "base"});
         const std::string eye = choiceField(cmd, "eye", {"right", "left"});
-        const json& pdField = field(cmd, "pd");
-        const double pd = numberFromJson(pdField, label(cmd, "pd"));
+        const json& pdField = requiredField(cmd, "pd");
+        const double pd = numberFromJson(pdField, fieldLabel(cmd, "pd"));
         if (!(pd == std::floor(pd)) || !(pd == 0 || MotilityModel::isPrismStep(int(pd))))
-            throw CommandError(label(cmd, "pd") + " must be 0 (no prism) or a power of the prism bar: " + prismSteps() +
+            throw CommandError(fieldLabel(cmd, "pd") + " must be 0 (no prism) or a power of the prism bar: " + prismSteps() +
                                " (got " + describeValue(pdField) + ")");
         app::PrismBase base = app::PrismBase::Out;
         if (pd != 0 || cmd.contains("base")) {

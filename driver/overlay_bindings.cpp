@@ -60,7 +60,7 @@ void registerOverlayBindings(Bindings& b) {
                                            {"WaitingToFadeIn", AutoScrollView::states::WaitingToFadeIn},
                                            {"FadingIn", AutoScrollView::states::FadingIn}});
 
-    // ---- LightLerper ----
+    // ---- LightLerper ----------------------------------------------------------------------------
     b.method("LightLerper", "LerpBetweenGroups", &LightLerper::LerpBetweenGroups);
     b.method("LightLerper", "InstantChangeGroups", &LightLerper::InstantChangeGroups);
     b.describe<LightLerper>("LightLerper", [](const LightLerper& l, const Context&) {
@@ -73,7 +73,7 @@ void registerOverlayBindings(Bindings& b) {
         if (LightLerper* l = lightLerper(ctx.world)) state["lights"] = liveLights(*l);
     });
 
-    // ---- AutoScrollView ----
+    // ---- AutoScrollView -------------------------------------------------------------------------
     b.method("AutoScrollView", "ResetScollView", &AutoScrollView::ResetScollView);
     b.describe<AutoScrollView>("AutoScrollView", [](const AutoScrollView& a, const Context& ctx) {
         json j = jsonObject({{"currentState", ctx.bindings.enumToJson(a.currentState)},
@@ -91,7 +91,7 @@ void registerOverlayBindings(Bindings& b) {
         return j;
     });
 
-    // ---- FeedbackPanel ----
+    // ---- FeedbackPanel --------------------------------------------------------------------------
     b.method("FeedbackPanel", "StarHoverStart", &FeedbackPanel::StarHoverStart);
     b.method("FeedbackPanel", "StarHoverStop", &FeedbackPanel::StarHoverStop);
     b.method("FeedbackPanel", "SetRating", &FeedbackPanel::SetRating);

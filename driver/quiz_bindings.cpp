@@ -68,9 +68,7 @@ Quiz& quizOf(const Context& ctx) {
 
 void registerQuizBindings(Bindings& b) {
     b.addOp("quiz", [](const json& cmd, const Context& ctx) {
-        for (auto it = cmd.begin(); it != cmd.end(); ++it)
-            if (it.key() != "op" && it.key() != "action")
-                throw CommandError("unknown field \"" + it.key() + "\" for quiz");
+        onlyFields(cmd, {"action"});
         Quiz& q = quizOf(ctx);
         if (auto it = cmd.find("action"); it != cmd.end()) {
             const std::string a = it->is_string() ? it->get<std::string>() : std::string();

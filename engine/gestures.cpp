@@ -8,7 +8,7 @@
 
 namespace lv {
 
-// ---- Gestures ------------------------------------------------------------------------------
+// ---- Gestures -----------------------------------------------------------------------------------
 
 Gestures::~Gestures() {
     unregister();
@@ -46,15 +46,24 @@ float Gestures::pixelScale() const {
     return shortSide / referenceShortSide;
 }
 
-float Gestures::pinchScale(bool ignoreStartedOverInterface) const {
-    const Finger* pair[2] = {nullptr, nullptr};
+namespace {
+// The first two fingers that are on the screen (and, when asked, did not start over the
+// interface), in the order they touched; false unless both have been down for a frame at least,
+// so that each has a previous position.
+bool heldPair(const std::vector<Finger>& fingers, bool ignoreStartedOverInterface, const Finger* (&pair)[2]) {
     int n = 0;
-    for (const Finger& f : fingers_) {
+    for (const Finger& f : fingers) {
         if (f.up || (ignoreStartedOverInterface && f.startedOverInterface)) continue;
         pair[n++] = &f;
         if (n == 2) break;
     }
-    if (n < 2 || pair[0]->down || pair[1]->down) return 1;
+    return n == 2 && !pair[0]->down && !pair[1]->down;
+}
+} // namespace
+
+float Gestures::pinchScale(bool ignoreStartedOverInterface) const {
+    const Finger* pair[2] = {nullptr, nullptr};
+    if (!heldPair(fingers_, ignoreStartedOverInterface, pair)) return 1;
     float before = (pair[0]->lastScreenPosition - pair[1]->lastScreenPosition).length();
     float now = (pair[0]->screenPosition - pair[1]->screenPosition).length();
     if (before < 1e-3f || now < 1e-3f) return 1;
@@ -63,13 +72,7 @@ float Gestures::pinchScale(bool ignoreStartedOverInterface) const {
 
 float Gestures::twistAngle(bool ignoreStartedOverInterface) const {
     const Finger* pair[2] = {nullptr, nullptr};
-    int n = 0;
-    for (const Finger& f : fingers_) {
-        if (f.up || (ignoreStartedOverInterface && f.startedOverInterface)) continue;
-        pair[n++] = &f;
-        if (n == 2) break;
-    }
-    if (n < 2 || pair[0]->down || pair[1]->down) return 0;
+    if (!heldPair(fingers_, ignoreStartedOverInterface, pair)) return 0;
     const Vec2 before = pair[1]->lastScreenPosition - pair[0]->lastScreenPosition;
     const Vec2 now = pair[1]->screenPosition - pair[0]->screenPosition;
     if (before.length() < 1e-3f || now.length() < 1e-3f) return 0;
@@ -175,7 +178,7 @@ void Gestures::earlyUpdate(World& w) {
     }
 }
 
-// ---- PinchZoom -----------------------------------------------------------------------------
+// ---- PinchZoom ----------------------------------------------------------------------------------
 
 float PinchZoom::zoom() const {
     return std::fabs(gameObject().localPosition.z);

@@ -14,6 +14,8 @@ struct World::RoutineEntry {
     bool dead = false;
 };
 
+// ---- Construction -------------------------------------------------------------------------------
+
 World::World() {
     // The two layers everything relies on, at their customary numbers; the scene names its own.
     layers_[0] = "Default";
@@ -26,6 +28,8 @@ World::~World() {
     routines_.clear();
     roots_.clear();
 }
+
+// ---- Objects and lookup -------------------------------------------------------------------------
 
 GameObject* World::createRoot(std::string name) {
     roots_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -123,6 +127,8 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+// ---- Layers -------------------------------------------------------------------------------------
+
 int World::layerIndex(std::string_view name) const {
     for (int i = 0; i < 32; ++i)
         if (!layers_[i].empty() && layers_[i] == name) return i;
@@ -150,6 +156,8 @@ uint32_t World::layerMask(std::initializer_list<std::string_view> names) const {
         if (int i = layerIndex(n); i >= 0) m |= 1u << i;
     return m;
 }
+
+// ---- Destruction and start-up -------------------------------------------------------------------
 
 void World::destroy(GameObject* obj) {
     if (!obj || obj->removing_) return;
@@ -184,6 +192,8 @@ void World::awakePending() {
         i = 0;
     }
 }
+
+// ---- The frame ----------------------------------------------------------------------------------
 
 void World::addSystem(FrameSystem* s) {
     // The list is kept sorted (orders are fixed): after the systems of lower or equal order.
@@ -231,6 +241,8 @@ void World::endFrame() {
     runInvokes();
     removeMarked();
 }
+
+// ---- Routines -----------------------------------------------------------------------------------
 
 RoutineHandle World::startRoutine(Component* owner, Routine r) {
     auto h = r.release();
@@ -311,6 +323,8 @@ void World::resumeRoutines() {
     std::erase_if(routines_, [](auto& e) { return e->dead; });
 }
 
+// ---- Delayed calls ------------------------------------------------------------------------------
+
 void World::invoke(Component* owner, std::string name, float delaySeconds, std::function<void()> fn) {
     invokes_.push_back({owner, std::move(name), clock.time + delaySeconds, std::move(fn)});
 }
@@ -336,6 +350,8 @@ void World::runInvokes() {
     }
     std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });
 }
+
+// ---- Removing destroyed objects -----------------------------------------------------------------
 
 void World::removeMarked() {
     auto forgetComponent = [&](Component* c) {

@@ -23,6 +23,8 @@ namespace render {
 
 namespace {
 
+// ---- Vertices of shapes and text ----------------------------------------------------------------
+
 constexpr float kNoClip = 1e9f;
 
 struct Clip {
@@ -115,6 +117,8 @@ bool overlaps(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, 
 }
 
 } // namespace
+
+// ---- Batches ------------------------------------------------------------------------------------
 
 // The primitives are regrouped into as few batches of one program as the painter's order allows:
 // a primitive joins the latest batch of its program when nothing it would move in front of
@@ -215,6 +219,8 @@ void Renderer::Impl::flushInterface(int w, int h) {
     glDepthMask(GL_TRUE);
 }
 
+// ---- Backdrops ----------------------------------------------------------------------------------
+
 void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* material, int w, int h,
                                    bool gradientOnly) {
     struct Fill {
@@ -277,6 +283,8 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
+
+// ---- The interface pass -------------------------------------------------------------------------
 
 void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
     std::vector<lv::DrawItem> items = lv::collectDrawList(world);

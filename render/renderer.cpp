@@ -359,7 +359,7 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool te
     return finishSurface(v, pending);
 }
 
-// ---- GPU meshes and textures ---------------------------------------------------------------------
+// ---- GPU meshes and textures --------------------------------------------------------------------
 
 Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     const std::shared_ptr<lv::Mesh>& mesh = r.mesh;
@@ -537,7 +537,7 @@ void Renderer::Impl::sweep() {
     }
 }
 
-// ---- render targets and scene captures ------------------------------------------------------------
+// ---- render targets and scene captures ----------------------------------------------------------
 
 Renderer::Impl::GpuTarget* Renderer::Impl::targetFor(const std::shared_ptr<lv::Texture>& t) {
     if (!t || !t->renderTarget || t->width <= 0 || t->height <= 0) return nullptr;
@@ -603,7 +603,7 @@ void Renderer::Impl::drawCaptures(lv::World& world, const Renderer& owner) {
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
 }
 
-// ---- the 3D passes --------------------------------------------------------------------------------
+// ---- the 3D passes ------------------------------------------------------------------------------
 
 void Renderer::draw(lv::World& world, int w, int h) {
     Impl& d = *impl_;
@@ -949,7 +949,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     glDisable(GL_CULL_FACE);
     if (!backdropsDrawn) drawBackdrops(world, gradient, w, h, capture);
 
-    // ---- particles ----
+    // ---- particles ------------------------------------------------------------------------------
     particleScratch.clear();
     struct Sprite {
         lv::Vec3 p;
@@ -999,7 +999,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     glDepthMask(GL_TRUE);
 }
 
-// ---- before the first frame ----------------------------------------------------------------------
+// ---- before the first frame ---------------------------------------------------------------------
 
 void Renderer::Impl::prepare(lv::World& world) {
     lv::Camera* cam = lv::Camera::main(world);
@@ -1087,7 +1087,7 @@ void Renderer::Impl::stretchScene(int w, int h) {
     glDepthMask(GL_TRUE);
 }
 
-// ---- edge smoothing -------------------------------------------------------------------------------
+// ---- edge smoothing -----------------------------------------------------------------------------
 
 void Renderer::Impl::smoothEdges(int w, int h) {
     // The pass reads up to 5 pixels away from the one it writes.
@@ -1127,7 +1127,7 @@ void Renderer::Impl::smoothEdges(int w, int h) {
     glEnable(GL_DEPTH_TEST);
 }
 
-// ---- reading pixels --------------------------------------------------------------------------------
+// ---- reading pixels -----------------------------------------------------------------------------
 
 bool Renderer::readPixels(int w, int h, std::vector<uint8_t>& out) {
     if (!impl_->ready || w <= 0 || h <= 0) return false;

@@ -4,6 +4,8 @@
 
 namespace render::shaders {
 
+// ---- Surfaces -----------------------------------------------------------------------------------
+
 // The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
 // shader: what the base colour is multiplied by and what is added over it at a point.
 const char* const kSurfaceLighting = R"(
@@ -176,6 +178,8 @@ void main() {
 }
 )";
 
+// ---- Backdrop -----------------------------------------------------------------------------------
+
 const char* const kBackdropVertex = R"(#version 300 es
 precision highp float;
 uniform vec4 uRect;     // x0, y0, x1, y1 in clip space
@@ -204,6 +208,8 @@ void main() {
     fragColor = vec4(c.rgb + noise * c.a / 255.0, c.a);
 }
 )";
+
+// ---- Particles ----------------------------------------------------------------------------------
 
 const char* const kParticleVertex = R"(#version 300 es
 precision highp float;
@@ -259,6 +265,8 @@ void main() {
     fragColor = vColor * a;
 }
 )";
+
+// ---- Edge smoothing and stretching --------------------------------------------------------------
 
 // Edge smoothing: one triangle over the whole framebuffer (the scissor keeps it to the scene).
 const char* const kSmoothVertex = R"(#version 300 es
@@ -316,6 +324,8 @@ void main() {
     fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
+
+// ---- The interface ------------------------------------------------------------------------------
 
 const char* const kUiVertex = R"(#version 300 es
 precision highp float;
@@ -393,6 +403,8 @@ void main() {
 )";
 
 namespace {
+// ---- Assembled sources --------------------------------------------------------------------------
+
 std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                            bool vertexLit) {
     static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA", "STRAND"};

@@ -12,6 +12,8 @@ namespace fd = font_data;
 
 namespace {
 
+// ---- Font tables and line widths ----------------------------------------------------------------
+
 struct FontTables {
     std::unordered_map<char32_t, int> glyphByCodepoint;
     std::unordered_map<uint64_t, float> kerning;
@@ -56,6 +58,8 @@ float rawWidth(std::u32string_view line) {
     }
     return w;
 }
+
+// ---- Wrapping and shortening --------------------------------------------------------------------
 
 std::u32string_view trimRight(std::u32string_view s) {
     while (!s.empty() && s.back() == U' ') s.remove_suffix(1);
@@ -125,6 +129,8 @@ std::u32string ellipsize(std::u32string line, float maxRaw) {
     return line + tail;
 }
 
+// ---- UTF-8 and line heights ---------------------------------------------------------------------
+
 std::string encodeUtf8(std::u32string_view s) {
     std::string out;
     for (char32_t c : s) {
@@ -189,6 +195,8 @@ std::u32string decodeUtf8(std::string_view text) {
     }
     return out;
 }
+
+// ---- Measuring and laying out -------------------------------------------------------------------
 
 float measureText(std::string_view text, float fontSize) {
     float widest = 0;

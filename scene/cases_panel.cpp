@@ -19,18 +19,10 @@ constexpr float kRowHeight = 100;      // a line of title (it shrinks to fit) an
 constexpr float kRowGap = 8;
 constexpr lv::Color kRowSurface{0.93f, 0.95f, 0.98f, 1};
 
-lv::Button* plainButton(lv::GameObject& o, lv::Color surface) {
-    o.tag = ui::kIgnoreTag;
-    lv::Image* bg = ui::image(o, surface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    auto* b = o.addComponent<lv::Button>();
-    b->targetGraphic = bg;
-    return b;
-}
-
 void buildRow(lv::GameObject& content, const app::CasePreset& p, float top, app::CaseLibrary& library) {
     lv::GameObject* row =
         ui::rect(content, std::string(p.name), {0, 1}, {1, 1}, {4, -top - kRowHeight}, {-4, -top});
-    lv::Button* button = plainButton(*row, kRowSurface);
+    lv::Button* button = ui::button(*row, {.surface = kRowSurface});
     ui::describe(*row, std::string(p.title));
     lv::GameObject* title = ui::rect(*row, "Title", {0, 1}, {1, 1}, {12, -30}, {-12, -6});
     ui::text(*title, std::string(p.title), ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle,
@@ -78,9 +70,10 @@ app::CaseLibrary* buildCasesPanel(lv::GameObject& canvas, lv::GameObject& topBar
     closeButton->onClick.add([library] { library->Close(); });
 
     lv::GameObject* share = ui::rect(*sheet, "Share Button", {0, 0}, {1, 0}, {12, 12}, {-12, 12 + ui::kMinTouch});
-    lv::Button* shareButton = plainButton(*share, ui::kAccent);
-    ui::label(*share, "Label", "Share the case shown as a link", ui::kBody, {1, 1, 1, 1}, lv::Text::HAlign::Center, 8,
-              true);
+    lv::Button* shareButton = ui::button(*share, {.caption = "Share the case shown as a link",
+                                                  .surface = ui::kAccent,
+                                                  .ink = {1, 1, 1, 1},
+                                                  .captionSize = ui::kBody});
     shareButton->onClick.add([library] { library->Share(); });
 
     // Above the share button a row is left for the quiz's entry (scene/quiz_panel.cpp).

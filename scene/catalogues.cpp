@@ -19,6 +19,8 @@ lv::TextCatalogue make(const char* language, const char* name, std::initializer_
     return c;
 }
 
+// ---- The Cases panel's texts --------------------------------------------------------------------
+
 // The Cases panel's texts: the library's titles and descriptions, and the panel's own.
 lv::TextCatalogue with(lv::TextCatalogue c, const std::vector<Entry>& more) {
     c.entries.insert(c.entries.end(), more.begin(), more.end());
@@ -248,6 +250,8 @@ const std::vector<Entry>& frenchCases() {
     return entries;
 }
 
+// ---- German -------------------------------------------------------------------------------------
+
 lv::TextCatalogue german() {
     return make("de", "Deutsch", {
         {"Muscles", "Muskeln"},
@@ -465,6 +469,8 @@ lv::TextCatalogue german() {
     });
 }
 
+// ---- Spanish ------------------------------------------------------------------------------------
+
 lv::TextCatalogue spanish() {
     return make("es", "Español", {
         {"Muscles", "Músculos"},
@@ -681,6 +687,8 @@ lv::TextCatalogue spanish() {
         {"Lorvane quiz", "Test de Lorvane"},
     });
 }
+
+// ---- French -------------------------------------------------------------------------------------
 
 lv::TextCatalogue french() {
     return make("fr", "Français", {
@@ -900,6 +908,8 @@ lv::TextCatalogue french() {
 }
 
 } // namespace
+
+// ---- The catalogues -----------------------------------------------------------------------------
 
 const std::vector<const lv::TextCatalogue*>& textCatalogues() {
     static const lv::TextCatalogue de = with(german(), germanCases()), es = with(spanish(), spanishCases()),

@@ -111,8 +111,7 @@ void fillCredits(lv::GameObject& canvas) {
     if (!content) return;
     auto* contentRect = content->getComponent<lv::RectTransform>();
     if (!contentRect) {
-        world.log.error(content->path() + " has no rectangle; the credits are left out");
-        return;
+        return world.log.fault("Credits", content->path() + " has no rectangle; the credits are left out");
     }
 
     // The interface's first credits text is the opening block's object; the other blocks follow.

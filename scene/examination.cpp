@@ -188,7 +188,7 @@ Built buildHessChart(lv::GameObject& canvas, app::MotilityModel& model) {
     return b;
 }
 
-// ---- The cover test ---------------------------------------------------------------------------
+// ---- The cover test -----------------------------------------------------------------------------
 
 // The cover test: the occluder (CoverTest makes it, in front of the camera) and a card with the
 // prism bar (eye, base, weaker, power, stronger), the "see behind the cover" switch and the head

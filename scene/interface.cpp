@@ -70,7 +70,7 @@ lv::FadingGroup* fadingGroup(lv::GameObject& o, float alpha = 1, bool interactab
     return g;
 }
 
-// ---- The regular interface -------------------------------------------------------------------
+// ---- The regular interface ----------------------------------------------------------------------
 
 struct Regular {
     lv::Button* muscleView = nullptr;
@@ -184,7 +184,7 @@ void buildBackButton(lv::GameObject& lerpTargets, Regular& r) {
     ui::describe(*back, "Back", true);
 }
 
-// ---- Mode panels ------------------------------------------------------------------------------
+// ---- Mode panels --------------------------------------------------------------------------------
 
 lv::Button* buildPupilPanel(lv::GameObject& canvas) {
     // A bar near the bottom: at the start-up scale of 1.7 about the screen's centre it lies below
@@ -367,7 +367,7 @@ lv::Button* buildBlockerPanel(lv::GameObject& canvas) {
     return button;
 }
 
-// ---- Presentation -----------------------------------------------------------------------------
+// ---- Presentation -------------------------------------------------------------------------------
 
 // For a projector: a bar of three buttons in the top right corner (the caption, the keys' card
 // where a keyboard is likely, and leaving), the caption in large type along the bottom, and the
@@ -440,7 +440,7 @@ void buildPresentation(lv::GameObject& canvas, GameManager& manager, app::Eye& r
     mode->helpCard = card;
 }
 
-// ---- Bindings ---------------------------------------------------------------------------------
+// ---- Bindings -----------------------------------------------------------------------------------
 
 void bindSliderUse(lv::GameObject& root, GameManager& manager) {
     std::vector<lv::Slider*> sliders;

@@ -94,7 +94,7 @@ PatientViewParts buildPatientView(lv::GameObject& canvas, app::MotilityModel& mo
     view->field = field;
     view->gazePlane = world.find("Gaze Plane");
     view->camera = lv::Camera::main(world);
-    if (!view->gazePlane || !view->camera) world.log.error("Patient view: no gaze plane or main camera");
+    if (!view->gazePlane || !view->camera) world.log.fault("Patient view", "no gaze plane or main camera");
     panel->setActive(false);
     parts.view = view;
     return parts;

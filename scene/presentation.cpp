@@ -35,7 +35,7 @@ constexpr float kToastInset = 12;
 constexpr lv::Color kBlinkIconEnabled{1, 1, 1, 112.f / 255.f};
 constexpr lv::Color kBlinkIconDisabledDefault{1, 1, 1, 40.f / 255.f};
 
-// ---- Toasts -----------------------------------------------------------------------------------
+// ---- Toasts -------------------------------------------------------------------------------------
 
 lv::GameObject* buildToast(lv::World& world, lv::GameObject* parent) {
     lv::GameObject* root = parent ? parent->createChild("Toast") : world.createRoot("Toast");
@@ -74,7 +74,7 @@ void buildToasts(lv::World& world, lv::GameObject& canvas) {
     manager->messagePath = "Message";
 }
 
-// ---- The eyes ----------------------------------------------------------------------------------
+// ---- The eyes -----------------------------------------------------------------------------------
 
 // A link the dressing made and buildScene set; missing, the scene's build is broken: a start-up
 // error that names where the link was expected.
@@ -116,7 +116,7 @@ void presentEye(app::Eye& eye) {
     }
 }
 
-// ---- Bindings ----------------------------------------------------------------------------------
+// ---- Bindings -----------------------------------------------------------------------------------
 
 lv::GameObject* findBelow(lv::GameObject& root, std::string_view name) {
     for (auto& ch : root.children()) {
@@ -147,8 +147,7 @@ void bindRaiseEyelid(lv::World& world, app::Eye& eye) {
     lv::GameObject* raise = panel ? panel->findChild("Raise Eyelid Toggle") : nullptr;
     auto* toggle = raise ? raise->getComponent<lv::Toggle>() : nullptr;
     if (!toggle) {
-        world.log.error("Eye on " + eye.gameObject().path() + ": no Raise Eyelid Toggle to bind");
-        return;
+        return world.log.fault("Eye on " + eye.gameObject().path(), "no Raise Eyelid Toggle to bind");
     }
     toggle->onValueChanged.add([&eye](bool) { eye.ToggleRaisedEyelid(); });
 }

@@ -25,15 +25,7 @@ constexpr float kGap = 8;
 constexpr lv::Color kChipSurface{0.93f, 0.95f, 0.98f, 1};
 constexpr lv::Color kChipChosen{0.74f, 0.85f, 0.97f, 1};
 
-lv::Button* plainButton(lv::GameObject& o, lv::Color surface) {
-    o.tag = ui::kIgnoreTag;
-    lv::Image* bg = ui::image(o, surface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
-    auto* b = o.addComponent<lv::Button>();
-    b->targetGraphic = bg;
-    return b;
-}
-
-// ---- The choice chips -------------------------------------------------------------------------
+// ---- The choice chips ---------------------------------------------------------------------------
 
 // A radio toggle drawn as a rounded chip that fills while chosen.
 lv::Toggle* chip(lv::GameObject& parent, const std::string& name, std::string_view caption, lv::ToggleGroup& group,
@@ -86,7 +78,7 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->rightEye = &rightEye;
     quiz->leftEye = &leftEye;
 
-    // ---- The strip: below the top bar, over the middle of the screen ----
+    // ---- The strip: below the top bar, over the middle of the screen ----------------------------
     lv::GameObject* strip = ui::rect(canvas, "Quiz Strip", {0.5f, 1}, {0.5f, 1}, {-170, -124}, {170, -64});
     ui::image(*strip, ui::kSurface, lv::Image::Shape::RoundedRect, ui::kRadius, true);
     strip->tag = ui::kIgnoreTag;
@@ -95,14 +87,17 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->stripText = ui::text(*stripText, "", ui::kBody, ui::kInk, lv::Text::HAlign::Left, lv::Text::VAlign::Middle, true);
     quiz->stripText->localized = false; // written in the interface's language
     lv::GameObject* answer = ui::rect(*strip, "Answer Button", {1, 0.5f}, {1, 0.5f}, {-160, -22}, {-60, 22});
-    lv::Button* answerButton = plainButton(*answer, ui::kAccent);
-    ui::label(*answer, "Label", "Answer", ui::kBody, {1, 1, 1, 1}, lv::Text::HAlign::Center, 4, true);
+    lv::Button* answerButton = ui::button(*answer, {.caption = "Answer",
+                                                    .surface = ui::kAccent,
+                                                    .ink = {1, 1, 1, 1},
+                                                    .captionSize = ui::kBody,
+                                                    .captionInset = 4});
     lv::GameObject* end = ui::rect(*strip, "End Button", {1, 0.5f}, {1, 0.5f}, {-52, -22}, {-8, 22});
     lv::Button* endButton = ui::iconButton(*end, "close", "", {0.93f, 0.95f, 0.97f, 1});
     ui::describe(*end, "End the quiz");
     quiz->strip = strip;
 
-    // ---- The sheet: a shade that holds every touch and a card in the middle ----
+    // ---- The sheet: a shade that holds every touch and a card in the middle ---------------------
     lv::GameObject* sheet = ui::rect(canvas, "Quiz Sheet", {0, 0}, {1, 1});
     ui::image(*sheet, {0.06f, 0.09f, 0.14f, 0.55f}, lv::Image::Shape::Rect, 0, true);
     sheet->tag = ui::kIgnoreTag;
@@ -139,8 +134,10 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     top = choices(*question, "Pupil", "Pupil", {QuizPupil::Involved, QuizPupil::Spared}, 2, top, width,
                   quiz->pupilChoices);
     lv::GameObject* check = ui::rect(*question, "Check Button", {0, 1}, {1, 1}, {0, -top - 8 - ui::kMinTouch}, {0, -top - 8});
-    quiz->checkButton = plainButton(*check, ui::kAccent);
-    ui::label(*check, "Label", "Check the answer", ui::kBody, {1, 1, 1, 1}, lv::Text::HAlign::Center, 8, true);
+    quiz->checkButton = ui::button(*check, {.caption = "Check the answer",
+                                            .surface = ui::kAccent,
+                                            .ink = {1, 1, 1, 1},
+                                            .captionSize = ui::kBody});
     quiz->questionPart = question;
 
     lv::GameObject* result = ui::rect(*content, "Result", {0, 0}, {1, 1});
@@ -149,18 +146,21 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->resultText->localized = false; // put together in the interface's language
     ui::describe(*resultText, "Verdict")->role = lv::Semantics::Role::Status;
     lv::GameObject* next = ui::rect(*result, "Next Button", {0, 1}, {0.5f, 1}, {0, -340 - ui::kMinTouch}, {-4, -340});
-    lv::Button* nextButton = plainButton(*next, ui::kAccent);
-    ui::label(*next, "Label", "Next case", ui::kBody, {1, 1, 1, 1}, lv::Text::HAlign::Center, 8, true);
+    lv::Button* nextButton = ui::button(
+        *next,
+        {.caption = "Next case", .surface = ui::kAccent, .ink = {1, 1, 1, 1}, .captionSize = ui::kBody});
     lv::GameObject* study = ui::rect(*result, "Study Button", {0.5f, 1}, {1, 1}, {4, -340 - ui::kMinTouch}, {0, -340});
-    lv::Button* studyButton = plainButton(*study, kChipSurface);
-    ui::label(*study, "Label", "Study the case", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+    lv::Button* studyButton = ui::button(
+        *study,
+        {.caption = "Study the case", .surface = kChipSurface, .ink = ui::kInk, .captionSize = ui::kBody});
     lv::GameObject* leave = ui::rect(*result, "End Quiz Button", {0, 1}, {1, 1}, {0, -396 - ui::kMinTouch}, {0, -396});
-    lv::Button* leaveButton = plainButton(*leave, kChipSurface);
-    ui::label(*leave, "Label", "End the quiz", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+    lv::Button* leaveButton = ui::button(
+        *leave,
+        {.caption = "End the quiz", .surface = kChipSurface, .ink = ui::kInk, .captionSize = ui::kBody});
     quiz->resultPart = result;
     quiz->sheet = sheet;
 
-    // ---- What a round hides and locks ----
+    // ---- What a round hides and locks -----------------------------------------------------------
     for (const EyePanel* p : {&rightPanel, &leftPanel}) {
         if (!p->cranialNerveParent || !p->pupilNerveParent) continue;
         lv::GameObject* palsies = p->cranialNerveParent->parent();
@@ -186,15 +186,16 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
     quiz->lockedWhileQuizzing = std::move(locked);
     quiz->hessChart = canvas.getComponentInChildren<app::HessChartView>(true);
 
-    // ---- The entry in the Cases panel, and quiz links ----
+    // ---- The entry in the Cases panel, and quiz links -------------------------------------------
     if (library) {
         lv::GameObject* casesSheet = canvas.findChild("Cases Panel") ? canvas.findChild("Cases Panel")->findChild("Sheet") : nullptr;
         if (casesSheet) {
             // A round for oneself, and the case shown as a quiz link for someone else.
             lv::GameObject* entry = ui::rect(*casesSheet, "Quiz Button", {0, 0}, {0.5f, 0}, {12, 20 + ui::kMinTouch},
                                              {-4, 20 + 2 * ui::kMinTouch});
-            lv::Button* entryButton = plainButton(*entry, kChipSurface);
-            ui::label(*entry, "Label", "Quiz me", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+            lv::Button* entryButton = ui::button(
+                *entry,
+                {.caption = "Quiz me", .surface = kChipSurface, .ink = ui::kInk, .captionSize = ui::kBody});
             ui::describe(*entry, "Quiz me on a hidden case");
             entryButton->onClick.add([quiz, library] {
                 library->Close();
@@ -202,8 +203,10 @@ app::Quiz* buildQuiz(lv::GameObject& canvas, app::GameManager& manager, app::Eye
             });
             lv::GameObject* shareQuiz = ui::rect(*casesSheet, "Share Quiz Button", {0.5f, 0}, {1, 0},
                                                  {4, 20 + ui::kMinTouch}, {-12, 20 + 2 * ui::kMinTouch});
-            lv::Button* shareQuizButton = plainButton(*shareQuiz, kChipSurface);
-            ui::label(*shareQuiz, "Label", "Share as a quiz", ui::kBody, ui::kInk, lv::Text::HAlign::Center, 8, true);
+            lv::Button* shareQuizButton = ui::button(*shareQuiz, {.caption = "Share as a quiz",
+                                                                  .surface = kChipSurface,
+                                                                  .ink = ui::kInk,
+                                                                  .captionSize = ui::kBody});
             ui::describe(*shareQuiz, "Share the case shown as a quiz link");
             shareQuizButton->onClick.add([library] { library->Share(true); });
         }

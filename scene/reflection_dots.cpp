@@ -75,8 +75,7 @@ lv::GameObject* makeDot(lv::GameObject& parent, const std::string& name, const s
 void buildReadout(lv::World& world, app::CornealReflexes& reflexes) {
     lv::GameObject* canvas = world.find("Canvas");
     if (!canvas) {
-        world.log.error("Corneal reflexes: no canvas for the Hirschberg readout");
-        return;
+        return world.log.fault("Corneal reflexes", "no canvas for the Hirschberg readout");
     }
     const char* panels[2] = {"Right Eye Panel", "Left Eye Panel"};
     for (int i = 0; i < 2; ++i) {
@@ -121,7 +120,7 @@ lv::GameObject* buildReflectionDots(lv::World& world) {
         reflexes->rightEye = manager->rightEye;
         reflexes->leftEye = manager->leftEye;
     } else {
-        world.log.error("Corneal reflexes: no GameManager with the eyes");
+        world.log.fault("Corneal reflexes", "no GameManager with the eyes");
     }
     buildReadout(world, *reflexes);
     return dots;

@@ -101,12 +101,14 @@ lv::Button* button(lv::GameObject& o, const ButtonSpec& spec) {
                               .catchesPointer = true});
     auto* b = o.addComponent<lv::Button>();
     b->targetGraphic = bg;
-    if (spec.icon.empty()) {
+    if (spec.icon.empty() && spec.caption.empty()) {
+        // the surface alone
+    } else if (spec.icon.empty()) {
         label(o, "Label", spec.caption,
               {.size = spec.captionSize,
                .color = spec.ink,
                .h = lv::Text::HAlign::Center,
-               .inset = 8,
+               .inset = spec.captionInset,
                .bold = true});
     } else if (spec.caption.empty()) {
         icon(o, spec.icon, {26, 26}, spec.ink);

@@ -105,16 +105,19 @@ lv::Text* label(lv::GameObject& parent, std::string name, std::string content, f
                 lv::Text::HAlign h = lv::Text::HAlign::Left, float inset = 0, bool bold = false);
 
 // The one button: a rounded surface on `o` that catches the pointer (tagged "Eye Tracking
-// Ignore"), drawn as one of three kinds by what the description names:
+// Ignore"), drawn as one of four kinds by what the description names:
 //   - an icon and a caption: the icon above a small muted caption;
 //   - an icon alone: the icon centred;
-//   - a caption alone: a centred bold text child "Label" of captionSize in the ink colour.
+//   - a caption alone: a centred bold text child "Label" of captionSize in the ink colour,
+//     captionInset units from either side;
+//   - neither: the surface alone, for a button that lays out its own contents.
 struct ButtonSpec {
     std::string icon;    // an icon name (render/icons.hpp), or empty
     std::string caption; // or empty
     lv::Color surface = kSurface;
     lv::Color ink = kInk;         // the icon's, and a caption alone
     float captionSize = kHeading; // a caption alone
+    float captionInset = 8;       // a caption alone
 };
 lv::Button* button(lv::GameObject& o, const ButtonSpec& spec);
 // button() with an icon (and a caption, which may be empty).

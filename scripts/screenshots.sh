@@ -10,9 +10,39 @@ out=${1:-docs/screenshots}
 mkdir -p "$out"
 [ -x "$cli" ] || { echo "build the native-release preset first ($cli is missing)" >&2; exit 1; }
 
+# Runs the commands on standard input (one JSON object a line) on a screen of WxH device pixels.
+render() { # WxH dpr [option...]
+  local size=$1 dpr=$2
+  shift 2
+  "$cli" --render --screen "$size" --dpr "$dpr" "$@" >/dev/null
+}
+# A phone's screen drawn at half its 3x pixels.
+phone() { render 585x1266 1.5 "$@"; }
+
+# The commands that open an examination view as a user does: a tap on Examine, then its entry.
+openExamination() { # entry [frames to wait after each tap]
+  local frames=${2:-20}
+  cat <<JSON
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
+{"op":"step","frames":$frames}
+{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/$1 Button"}
+{"op":"step","frames":$frames}
+JSON
+}
+
+palsies="Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles"
+# The commands that start the clinical model with a palsy of the right eye switched on.
+clinicalPalsy() { # nerve
+  cat <<JSON
+{"op":"step","frames":5}
+{"op":"model","name":"clinical"}
+{"op":"set","path":"$palsies/$1","value":true}
+JSON
+}
+
 shoot() { # name WxH dpr
-  local name=$1 size=$2 dpr=$3
-  "$cli" --render --screen "$size" --dpr "$dpr" >/dev/null <<JSON
+  local name=$1
+  render "$2" "$3" <<JSON
 {"op":"step","frames":15}
 {"op":"screenshot","file":"$out/$name-regular.png"}
 {"op":"call","target":"GameManager","method":"ToggleRightEyeSettings"}
@@ -26,7 +56,7 @@ shoot small-phone 720x1280 2
 shoot tablet 2360x1640 2
 
 # The pupil view on a phone, drawn at half its 3x pixels.
-"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+phone <<JSON
 {"op":"step","frames":5}
 {"op":"press","path":"Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Pupil View Button"}
 {"op":"step","frames":60}
@@ -36,7 +66,7 @@ JSON
 # The muscle view on a phone, drawn at half its 3x pixels: a tapped lateral rectus named in its
 # card, and every muscle labelled.
 muscles="Head Root/Muscle View Models/Right Eye Muscles/Screen Left Muscle Colliders"
-"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+phone <<JSON
 {"op":"step","frames":5}
 {"op":"press","path":"Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/Muscle View Button"}
 {"op":"step","frames":120}
@@ -51,36 +81,28 @@ JSON
 
 # What the patient sees on a phone: a right CN IV palsy in the clinical model, the gaze sent down
 # and to the patient's left by a tap on the view's field (30% of its width and height).
-"$cli" --render --screen 1170x2532 --dpr 3 >/dev/null <<JSON
-{"op":"step","frames":5}
-{"op":"model","name":"clinical"}
-{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNIV","value":true}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
-{"op":"step","frames":30}
-{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/What the patient sees Button"}
-{"op":"step","frames":30}
+{
+  clinicalPalsy CNIV
+  openExamination "What the patient sees" 30
+  cat <<JSON
 {"op":"pointer","phase":"down","x":375,"y":1856}
 {"op":"step","frames":2}
 {"op":"pointer","phase":"up","x":375,"y":1856}
 {"op":"step","frames":20}
 {"op":"screenshot","file":"$out/phone-patient-view.png"}
 JSON
+} | render 1170x2532 3
 
 # The examination views on a phone (drawn at half its 3x pixels), opened by taps as a user does:
 # the nine positions with a right abducens palsy, and the Hess chart of a right trochlear palsy,
 # both in the clinical model.
 examine() { # file palsy entry
-  "$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
-{"op":"step","frames":5}
-{"op":"model","name":"clinical"}
-{"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/$2","value":true}
-{"op":"step","frames":2}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
-{"op":"step","frames":20}
-{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/$3 Button"}
-{"op":"step","frames":20}
-{"op":"screenshot","file":"$out/$1"}
-JSON
+  {
+    clinicalPalsy "$2"
+    echo '{"op":"step","frames":2}'
+    openExamination "$3"
+    echo "{\"op\":\"screenshot\",\"file\":\"$out/$1\"}"
+  } | phone
 }
 examine phone-nine-positions.png CNVI "Nine positions"
 examine phone-hess-chart.png CNIV "Hess chart"
@@ -88,38 +110,33 @@ examine phone-hess-chart.png CNIV "Hess chart"
 # The cover test on a phone (drawn at half its 3x pixels), clinical model: a right CN VI palsy, the
 # healthy left eye covered, the right eye fixing, the covered eye seen turned in behind the
 # translucent occluder.
-palsies="Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles"
-"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
-{"op":"step","frames":5}
-{"op":"model","name":"clinical"}
-{"op":"set","path":"$palsies/CNVI","value":true}
-{"op":"step","frames":90}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
-{"op":"step","frames":20}
-{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/Cover test Button"}
-{"op":"step","frames":20}
+{
+  clinicalPalsy CNVI
+  echo '{"op":"step","frames":90}'
+  openExamination "Cover test"
+  cat <<JSON
 {"op":"cover","eye":"left"}
 {"op":"press","path":"Canvas/Cover Test View/Cover Test Panel/See Behind Toggle"}
 {"op":"step","frames":11}
 {"op":"screenshot","file":"$out/phone-cover-test.png"}
 JSON
+} | phone
 
 # The head tilt test on a phone: a right CN IV palsy, the head tilted 25 degrees to the right
 # shoulder by the cover test card's slider, the deviation readout naming the grown right hypertropia.
-"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
-{"op":"step","frames":5}
-{"op":"model","name":"clinical"}
-{"op":"set","path":"$palsies/CNIV","value":true}
+{
+  clinicalPalsy CNIV
+  cat <<JSON
 {"op":"set","path":"Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Deviations/Deviation Readout Toggle","value":true}
 {"op":"step","frames":90}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Examine Button"}
-{"op":"step","frames":20}
-{"op":"press","path":"Canvas/Examine Chooser/Card/Entries/Cover test Button"}
-{"op":"step","frames":20}
+JSON
+  openExamination "Cover test"
+  cat <<JSON
 {"op":"set","path":"Canvas/Cover Test View/Cover Test Panel/Head Tilt Slider","value":25}
 {"op":"step","frames":5}
 {"op":"screenshot","file":"$out/phone-head-tilt.png"}
 JSON
+} | phone
 
 # The nine positions of gaze on a tablet (1180x820 points at 1.5x), the finger held where the
 # target lies on the gaze plane 3 units (30 cm) in front of the eyes: 25 degrees to either side,
@@ -134,7 +151,7 @@ W, H = 1770, 1230
 k = (H / 2) / (7 * math.tan(math.radians(12)))  # pixels per unit on the gaze plane
 x = 3 * math.tan(math.radians($h)); y = math.hypot(3, x) * math.tan(math.radians($v))
 print(round(W / 2 - x * k), round(H / 2 + y * k))")
-  "$cli" --render --screen 1770x1230 --dpr 1.5 >/dev/null <<JSON
+  render 1770x1230 1.5 <<JSON
 {"op":"step","frames":5}
 {"op":"pointer","phase":"down","x":$sx,"y":$sy}
 {"op":"step","frames":10}
@@ -147,7 +164,7 @@ rm -r "$nine"
 
 # A quiz round on a phone (drawn at half its 3x pixels): the question, its answer chosen.
 q="Canvas/Quiz Sheet/Card/Scroll View/Viewport/Content/Question"
-"$cli" --render --screen 585x1266 --dpr 1.5 --seed 3 >/dev/null <<JSON
+phone --seed 3 <<JSON
 {"op":"step","frames":5}
 {"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cases Button"}
 {"op":"press","path":"Canvas/Cases Panel/Sheet/Quiz Button"}
@@ -163,7 +180,7 @@ JSON
 
 # The presentation mode on a tablet (1180x820 points at 1.5x): a left abducens palsy, the
 # caption on, the eyes sent to the patient's left with the number pad's 6.
-"$cli" --render --screen 1770x1230 --dpr 1.5 >/dev/null <<JSON
+render 1770x1230 1.5 <<JSON
 {"op":"step","frames":5}
 {"op":"case","name":"left-abducens"}
 {"op":"step","frames":100}
@@ -178,13 +195,13 @@ JSON
 # The Cases sheet, and a shared case opened from its link (a right abducens palsy, the finger held
 # to the patient's right: the left eye follows, the right eye cannot abduct), on a phone drawn at
 # half its 3x pixels.
-"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+phone <<JSON
 {"op":"step","frames":15}
 {"op":"press","path":"Canvas/Lerp Targets/Top Elements/Cases Button"}
 {"op":"step","frames":5}
 {"op":"screenshot","file":"$out/phone-cases.png"}
 JSON
-"$cli" --render --screen 585x1266 --dpr 1.5 >/dev/null <<JSON
+phone <<JSON
 {"op":"step","frames":5}
 {"op":"open","link":"https://lorvane.app/#v=1&r=6"}
 {"op":"step","frames":20}

@@ -143,7 +143,8 @@ void Eye::FollowMouse() {
     solveTowardsTracker();
 }
 
-// Steps 8-10 of the gaze following, for the gaze the tracker holds now.
+// The end of gaze following, for the gaze the tracker holds now: solve the contractions, store
+// them and turn the eye (or leave both eyes to the clinical model).
 void Eye::solveTowardsTracker() {
     if (!mouseTracker) return;
     Axes axes;

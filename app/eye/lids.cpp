@@ -43,7 +43,7 @@ void Eye::drawBlinkInterval() {
     chosenBlinkInterval = world().random.range(minBlinkInterval, maxBlinkInterval);
 }
 
-// ---- Set-up ------------------------------------------------------------------------------------
+// ---- Set-up -------------------------------------------------------------------------------------
 
 void Eye::setUpBlinking() {
     if (isRightEye) {
@@ -52,15 +52,14 @@ void Eye::setUpBlinking() {
         goodReview = good ? good->getComponent<lv::ParticleSystem>() : nullptr;
         badReview = bad ? bad->getComponent<lv::ParticleSystem>() : nullptr;
         if (!goodReview || !badReview)
-            world().log.error("Eye on " + gameObject().path() +
-                              ": the review effects Good PS and Bad PS not found");
+            world().log.fault("Eye on " + gameObject().path(), "the review effects Good PS and Bad PS not found");
     }
     startBlinkTime = blinkTime;
     drawBlinkInterval();
     if (isRightEye) startRoutine(Breathing());
 }
 
-// ---- Lid pose ----------------------------------------------------------------------------------
+// ---- Lid pose -----------------------------------------------------------------------------------
 
 // The eye's vertical rotation, read from where the eyeball points now (whichever model turned it),
 // in world space: degrees, up positive (the head does not turn).
@@ -128,7 +127,7 @@ void Eye::UpdateLidPose() {
     }
 }
 
-// ---- Blink clock and Blink ---------------------------------------------------------------------
+// ---- Blink clock and Blink ----------------------------------------------------------------------
 
 void Eye::BlinkClock() {
     if (!isRightEye || (disableBlinking && !performWink)) return;
@@ -159,7 +158,7 @@ void Eye::Blink() {
     }
 }
 
-// ---- Switches ----------------------------------------------------------------------------------
+// ---- Switches -----------------------------------------------------------------------------------
 
 void Eye::ToggleBlinking() {
     lv::World& w = world();
@@ -176,14 +175,11 @@ void Eye::ToggleBlinking() {
     if (auto* icon = button ? button->getComponent<lv::Image>() : nullptr)
         icon->color = disableBlinking ? blinkIconDisabled : blinkIconEnabled;
     else
-        w.log.error("Eye on " + gameObject().path() + ": the blink button image \"Blink\" not found");
+        w.log.fault("Eye on " + gameObject().path(), "the blink button image \"Blink\" not found");
 
     if (ToastManager* toasts = ToastManager::singleton) {
         lv::GameObject* parent = w.findByName("Lerp Targets");
-        if (!parent) {
-            w.log.error("Eye on " + gameObject().path() + ": Lerp Targets not found; no blinking toast");
-            return;
-        }
+        if (!parent) return w.log.fault("Eye on " + gameObject().path(), "Lerp Targets not found; no blinking toast");
         toasts->NewToast(disableBlinking ? "Blinking disabled" : "Blinking enabled", parent,
                          ToastManager::toastVerticalPositions::Preserve,
                          ToastManager::toastHorizontalSize::Preserve, kToastSeconds);
@@ -198,7 +194,7 @@ void Eye::ToggleRaisedEyelid() {
     forceEyelidOpen = !forceEyelidOpen;
 }
 
-// ---- Routines ----------------------------------------------------------------------------------
+// ---- Routines -----------------------------------------------------------------------------------
 
 // blinkTime is read at each use, as a later Blink() may change it while this runs.
 lv::Routine Eye::Blinking() {
@@ -216,7 +212,7 @@ lv::Routine Eye::Blinking() {
             effect->clear();
             effect->play();
         } else {
-            world().log.error("Eye on " + gameObject().path() + ": no review effect to play");
+            world().log.fault("Eye on " + gameObject().path(), "no review effect to play");
         }
         co_await lv::WaitSeconds{kWinkHold};
     }
@@ -251,7 +247,7 @@ lv::Routine Eye::Breathing() {
     lv::GameObject* headParent =
         menuScript && menuScript->head ? menuScript->head->gameObject().parent() : nullptr;
     if (!headParent) {
-        w.log.error("Eye on " + gameObject().path() + ": no head with a parent object to breathe with");
+        w.log.fault("Eye on " + gameObject().path(), "no head with a parent object to breathe with");
         co_return;
     }
     bool breathingIn = true;

@@ -58,11 +58,10 @@ float Eye::palsyPupil() const {
 // order in which palsies were switched never matters.
 void Eye::ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve) {
     const auto* table = nerveConditions.find(nerve);
-    if (!table) {
-        world().log.error("Toggle " + toggle->gameObject().path() + ": " + std::string(toString(nerve)) +
-                          " is no palsy of the eye muscles");
-        return;
-    }
+    if (!table)
+        return world().log.fault("Eye on " + gameObject().path(), "the toggle " + toggle->gameObject().path() + " names " +
+                                                                      std::string(toString(nerve)) +
+                                                                      ", no palsy of the eye muscles");
 
     for (auto& [muscle, ignored] : *table) {
         float strength = 1.f;
@@ -92,7 +91,7 @@ void Eye::ToggleCranialNerve(lv::Toggle* toggle, cranialNerves nerve) {
     if (cranialNerveParent && cranialNerveParent->parent())
         raiseEyelid = cranialNerveParent->parent()->findChild("Raise Eyelid Toggle");
     if (!raiseEyelid) {
-        world().log.error("Eye on " + gameObject().path() + ": Raise Eyelid Toggle not found");
+        world().log.fault("Eye on " + gameObject().path(), "Raise Eyelid Toggle not found");
         if (!anyOculomotorOn()) forceEyelidOpen = false;
         return;
     }

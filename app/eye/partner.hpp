@@ -8,14 +8,14 @@
 
 namespace app {
 
-// The left eye beside `right`; nullptr, with an error line that names the path, when there is none.
+// The left eye beside `right`; nullptr, with a fault that names the path, when there is none.
 inline Eye* leftEyeBeside(Eye& right) {
     constexpr const char* kPath = "left eye parent/eyeball_left_j";
     lv::GameObject* grandparent = right.gameObject().parent() ? right.gameObject().parent()->parent() : nullptr;
     lv::GameObject* leftObj = grandparent ? grandparent->find(kPath) : nullptr;
     Eye* left = leftObj ? leftObj->getComponent<Eye>() : nullptr;
     if (left && left != &right && !left->isRightEye) return left;
-    right.world().log.error("Eye on " + right.gameObject().path() + ": " + kPath + " not found");
+    right.world().log.fault("Eye on " + right.gameObject().path(), std::string(kPath) + " not found");
     return nullptr;
 }
 

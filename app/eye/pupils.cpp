@@ -20,7 +20,7 @@ void Eye::attachPupilToggles() {
         if (!toggle) continue;
         std::optional<cranialNerves> nerve = parseCranialNerve(child->name);
         if (!nerve) {
-            world().log.error("Toggle " + child->path() + " names no cranial nerve");
+            world().log.fault("Eye on " + gameObject().path(), "the toggle " + child->path() + " names no cranial nerve");
             continue;
         }
         pupilNerveStates.set(*nerve, false);

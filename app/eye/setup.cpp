@@ -26,11 +26,8 @@ void Eye::setUpLinks() {
     menuScript = w.findObjectOfType<GameManager>();
     motility = w.findObjectOfType<MotilityModel>(true);
     raycastCamera = lv::Camera::byName(w, "Raycast Camera");
-    if (!menuScript) {
-        w.log.error("Eye on " + gameObject().path() + ": no GameManager in the scene; the eye stays still");
-        return;
-    }
-    if (!raycastCamera) w.log.error("Eye on " + gameObject().path() + ": Raycast Camera not found");
+    if (!menuScript) return w.log.fault("Eye on " + gameObject().path(), "no GameManager in the scene; the eye stays still");
+    if (!raycastCamera) w.log.fault("Eye on " + gameObject().path(), "Raycast Camera not found");
     otherEye = isRightEye ? menuScript->leftEye : menuScript->rightEye;
 }
 
@@ -65,7 +62,8 @@ void Eye::attachToggleListeners(lv::GameObject* container, ToggleTarget target) 
             if (auto nerve = parseCranialNerve(name))
                 (this->*target)(toggle, *nerve);
             else
-                world().log.error("Toggle " + toggle->gameObject().path() + " names no cranial nerve");
+                world().log.fault("Eye on " + gameObject().path(),
+                                  "the toggle " + toggle->gameObject().path() + " names no cranial nerve");
         });
     }
 }

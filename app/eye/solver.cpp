@@ -18,6 +18,8 @@
 
 namespace app {
 
+// ---- Fast turns ---------------------------------------------------------------------------------
+
 namespace {
 using lv::Quat;
 using lv::Vec3;
@@ -63,6 +65,8 @@ inline float turnY(Quat q, Vec3 v) {
     return v.y + ty * q.w + (q.z * tx - q.x * tz);
 }
 } // namespace
+
+// ---- Reference axes and elementary turns --------------------------------------------------------
 
 float Eye::PointDist(Vec3 v1, Vec3 v2) {
     Vec3 d = v1 - v2;
@@ -112,6 +116,8 @@ void Eye::endTurns(const DummyTurns& turns) {
     }
     dummyObj->setRotation(Quat::identity());
 }
+
+// ---- Pair turns and the horizontal table --------------------------------------------------------
 
 // pairNumber is 0, 1 or 2 (RotatePartially checks it).
 Quat Eye::pairTurn(int pairNumber, float cs, const Axes& axes, DummyTurns& turns) const {
@@ -166,6 +172,8 @@ void Eye::refreshSightLines() {
     }
     sightLinesEyeVector_ = eyeVector;
 }
+
+// ---- The inverse search: contractions for a gaze ------------------------------------------------
 
 void Eye::calculateVerticalMuscleUsageRatio(Vec3 p, float& k1, float& k2) {
     Vec3 f{0, 0, eyeVector.z};
@@ -296,6 +304,8 @@ void Eye::CalculateContractness(const std::array<float, 3>& desiredAngles, std::
     foundCS[1] = k1 * bestT;
     foundCS[2] = -k2 * bestT;
 }
+
+// ---- The forward turn: the eyeball from the contractions ----------------------------------------
 
 void Eye::RotateEye(std::optional<std::array<float, 3>> cs) {
     using M = eyeMuscles;

@@ -58,7 +58,7 @@ GameManager::Anchors GameManager::bottomBarHidden() const {
             {bottomBarStartingMax.x, 0}};
 }
 
-// ---- Requests ---------------------------------------------------------------------------------
+// ---- Requests -----------------------------------------------------------------------------------
 
 // The open credits hold the finger: a swipe over them is theirs, not the panels'.
 bool GameManager::creditsOpen() const {
@@ -132,7 +132,7 @@ float GameManager::slideFraction(double start) const {
     return lv::clamp01(float((world().clock.time - start) / double(slideSeconds())));
 }
 
-// ---- Routines ---------------------------------------------------------------------------------
+// ---- Routines -----------------------------------------------------------------------------------
 
 lv::Routine GameManager::SlideOut(bool goingRight) {
     lv::World& w = world();

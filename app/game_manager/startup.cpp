@@ -25,7 +25,7 @@ template <class T> T* requireComponent(lv::GameObject* from, std::string_view pa
     lv::GameObject* o = from->require(path);
     if (!o) return nullptr;
     T* t = o->getComponent<T>();
-    if (!t) from->world().log.error(o->path() + " has no " + kind);
+    if (!t) from->world().log.fault("GameManager", o->path() + " has no " + kind);
     return t;
 }
 
@@ -34,9 +34,7 @@ template <class T> T* requireComponent(lv::GameObject* from, std::string_view pa
 void GameManager::awake() {
     if (muscleHighlightingMaterials.empty() && muscleDarkeningMaterials.empty()) return;
     if (!eyeMaterial) {
-        world().log.error(
-            "GameManager: eyeMaterial is not set; the muscle overlays keep their render queues");
-        return;
+        return world().log.fault("GameManager", "eyeMaterial is not set; the muscle overlays keep their render queues");
     }
     const int queue = eyeMaterial->renderQueue - 1;
     for (auto& m : muscleHighlightingMaterials)

@@ -43,17 +43,14 @@ void GameManager::SpawnPaddle() {
 void GameManager::spawnTool(const char* templateName, lv::Vec3 at) {
     lv::World& w = world();
     if (currentMode != gameMode::Pupils) {
-        w.log.error(std::string("GameManager: a ") + templateName + " is held only in the pupil view");
-        return;
+        return w.log.fault("GameManager", std::string("a ") + templateName + " is held only in the pupil view");
     }
     lv::Camera* cam = mainCamera();
     if (!cam) {
-        w.log.error(std::string("GameManager: no main camera to hold the ") + templateName);
-        return;
+        return w.log.fault("GameManager", std::string("no main camera to hold the ") + templateName);
     }
     if (!w.resources.hasTemplate(templateName)) {
-        w.log.error(std::string("GameManager: no template \"") + templateName + "\" in the resources");
-        return;
+        return w.log.fault("GameManager", std::string("no template \"") + templateName + "\" in the resources");
     }
     lv::GameObject* copy = w.resources.instantiate(w, templateName, &cam->gameObject());
     if (!copy) return;

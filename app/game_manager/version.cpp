@@ -87,7 +87,8 @@ void GameManager::StartVersionCheck() {
 
 lv::Routine GameManager::VersionCheck() {
     lv::World& w = world();
-    // A check that cannot tell hides the whole notice, touch shield included.
+    // A check that cannot tell hides the whole notice, touch shield included. The reason is an
+    // answer from the network, logged at every check rather than once.
     auto giveUp = [this, &w](const std::string& why) {
         w.log.error("Version check: " + why);
         if (lv::GameObject* panel = gameObject().require("Blocker Panel")) panel->setActive(false);
@@ -133,9 +134,8 @@ void GameManager::Download() {
     if (platform == lv::PlatformKind::Other) return;
     const std::string url = PackageUrl(platform);
     if (url.empty()) {
-        w.log.error("Download: the distribution server \"" + distributionServer +
-                    "\" is not an https address with a plain host");
-        return;
+        return w.log.fault("Download", "the distribution server \"" + distributionServer +
+                                           "\" is not an https address with a plain host");
     }
     w.services.urls->open(url);
 }

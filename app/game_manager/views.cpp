@@ -135,7 +135,7 @@ void GameManager::OpenCreditsScreen() {
     if (auto* roll = scroll->getComponent<AutoScrollView>())
         roll->ResetScollView();
     else
-        world().log.error(scroll->path() + " has no AutoScrollView");
+        world().log.fault("GameManager", scroll->path() + " has no AutoScrollView");
 }
 
 void GameManager::CloseCreditsScreen() {
@@ -152,7 +152,7 @@ void GameManager::lerpLights(const std::string& from, const std::string& to) {
     if (LightLerper::singleton)
         LightLerper::singleton->LerpBetweenGroups(from, to, false);
     else
-        world().log.error("GameManager: no LightLerper; the lights stay as they are");
+        world().log.fault("GameManager", "no LightLerper; the lights stay as they are");
 }
 
 // ---- Interface animation ------------------------------------------------------------------------
@@ -284,13 +284,11 @@ void GameManager::setGradientScale(lv::Vec3 s) {
 // The head draws with its own copy of the resource, so that fading it never touches the resource.
 void GameManager::setHeadMaterial(const char* resourceName) {
     if (!head) {
-        world().log.error("GameManager: no head is set; its material stays");
-        return;
+        return world().log.fault("GameManager", "no head is set; its material stays");
     }
     std::shared_ptr<lv::Material> m = world().resources.material(resourceName);
     if (!m) {
-        world().log.error(std::string("GameManager: no material resource \"") + resourceName + "\"");
-        return;
+        return world().log.fault("GameManager", std::string("no material resource \"") + resourceName + "\"");
     }
     head->setSharedMaterial(0, std::make_shared<lv::Material>(*m));
 }

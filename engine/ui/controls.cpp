@@ -9,7 +9,7 @@
 
 namespace lv {
 
-// ---- Selectable ----------------------------------------------------------------------------
+// ---- Selectable ---------------------------------------------------------------------------------
 
 bool Selectable::isInteractable() const {
     return interactable && groupStateOf(gameObject()).interactable;
@@ -49,13 +49,13 @@ void Selectable::refreshVisuals(bool groupsInteractable) {
     if (targetGraphic) targetGraphic->stateTint = tint(interactable && groupsInteractable);
 }
 
-// ---- Button --------------------------------------------------------------------------------
+// ---- Button -------------------------------------------------------------------------------------
 
 void Button::onPointerClick(const PointerEventData&) {
     if (isActiveAndEnabled() && isInteractable()) onClick.invoke();
 }
 
-// ---- Slider --------------------------------------------------------------------------------
+// ---- Slider -------------------------------------------------------------------------------------
 
 float Slider::constrain(float v) const {
     float lo = minValue < maxValue ? minValue : maxValue;
@@ -171,7 +171,7 @@ void Slider::refreshVisuals(bool groupsInteractable) {
     updateParts();
 }
 
-// ---- Toggle and ToggleGroup ----------------------------------------------------------------
+// ---- Toggle and ToggleGroup ---------------------------------------------------------------------
 
 Toggle::~Toggle() {
     setGroup(nullptr);

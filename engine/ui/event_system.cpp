@@ -81,7 +81,7 @@ void send(GameObject* target, unsigned kind, const PointerEventData& d) {
 
 } // namespace
 
-// ---- PointerInputModule --------------------------------------------------------------------
+// ---- PointerInputModule -------------------------------------------------------------------------
 
 void PointerInputModule::forgetRemoved() const {
     if (records_.empty()) return;
@@ -222,7 +222,7 @@ void PointerInputModule::release(EventSystem&, PointerEventData& d) {
     if (d.pointerId != kMousePointerId) hover(d, nullptr);
 }
 
-// ---- EventSystem ---------------------------------------------------------------------------
+// ---- EventSystem --------------------------------------------------------------------------------
 
 EventSystem::~EventSystem() {
     unregister();

@@ -42,6 +42,8 @@
 
 namespace {
 
+// ---- The window and its input -------------------------------------------------------------------
+
 constexpr double kFrameSeconds = 1.0 / 30.0;
 
 struct Shell {
@@ -150,6 +152,8 @@ void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     lv::handleKey(s.world, k, (mods & GLFW_MOD_SHIFT) != 0);
 }
 
+// ---- Services -----------------------------------------------------------------------------------
+
 // The desktop has no share sheet: a shared link goes to the clipboard of the window system.
 class ClipboardSharer : public lv::LinkSharer {
   public:
@@ -188,18 +192,18 @@ void setUpServices(lv::World& world) {
         }
     auto path = desktop::storeFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!path) {
-        world.log.error("No configuration folder (HOME is not set): settings are kept for this run only");
-        return;
+        return world.log.fault("Settings", "no configuration folder (HOME is not set); settings are kept for this run only");
     }
     std::string err;
     if (!desktop::makeFolders(path->substr(0, path->rfind('/')), &err)) {
-        world.log.error(err + ": settings are kept for this run only");
-        return;
+        return world.log.fault("Settings", err + "; settings are kept for this run only");
     }
     auto store = desktop::openStore(*path, &err);
-    if (!err.empty()) world.log.error(err);
+    if (!err.empty()) world.log.fault("Settings", err);
     if (store) world.services.store = std::move(store);
 }
+
+// ---- Screenshots and the command line -----------------------------------------------------------
 
 std::string screenshot(Shell& s, const std::string& file) {
     s.drawFrame();

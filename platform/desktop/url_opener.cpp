@@ -26,6 +26,7 @@ bool isOpenableUrl(const std::string& url) {
 }
 
 void SystemUrlOpener::open(const std::string& url) {
+    // A link is outside input: each refusal and each failed launch is logged, not only the first.
     if (!isOpenableUrl(url)) {
         log_.error("Refusing to open \"" + url + "\": only http, https and mailto links are opened");
         return;

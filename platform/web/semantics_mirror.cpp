@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 
+// ---- The DOM side -------------------------------------------------------------------------------
+
 // The DOM side. Nodes arrive as JSON: [{k: key, r: role, n: name, ...}]. Elements are kept by key
 // and moved only when their place in the order changes, so that focus survives updates. Names
 // that cross into the page are quoted: the minifier leaves them alone.
@@ -137,6 +139,8 @@ EM_JS(void, lv_mirror_speak, (const char* text), {
     if (live) live.textContent = UTF8ToString(text);
 });
 
+// ---- Writing the description --------------------------------------------------------------------
+
 namespace lv::web {
 
 namespace {
@@ -182,6 +186,8 @@ std::string valueText(const SemanticNode& n) {
 }
 
 } // namespace
+
+// ---- Keeping the page in step -------------------------------------------------------------------
 
 void SemanticsMirror::sync(World& world, double scale, int framebufferHeight, bool force) {
     if (!force && ++framesSinceSync_ < kFramesBetweenSyncs) return;
@@ -256,6 +262,8 @@ void SemanticsMirror::sync(World& world, double scale, int framebufferHeight, bo
     if (!status.empty() && status != spoken_) lv_mirror_speak(status.c_str());
     spoken_ = status;
 }
+
+// ---- Requests from the page ---------------------------------------------------------------------
 
 GameObject* SemanticsMirror::objectAt(World& world, int index) const {
     if (index < 0 || size_t(index) >= objects_.size()) return nullptr;

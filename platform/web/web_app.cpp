@@ -14,6 +14,8 @@
 #include <ctime>
 #include <malloc.h>
 
+// ---- Hooks into the page ------------------------------------------------------------------------
+
 // Hooks into the page (boot.js). Each one tolerates a page that does not define it. Names that
 // cross into the page are written as quoted properties, which minifiers leave alone.
 
@@ -112,6 +114,8 @@ EM_JS(void, lv_offer_download, (const uint8_t* data, size_t size, const char* na
     link.remove();
     setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
 });
+
+// ---- Start-up and the GPU -----------------------------------------------------------------------
 
 namespace lv::web {
 
@@ -270,6 +274,8 @@ bool WebApp::setUpGpu(std::string* error) {
     return true;
 }
 
+// ---- The frame ----------------------------------------------------------------------------------
+
 EM_BOOL WebApp::onAnimationFrame(double nowMs, void* self) {
     static_cast<WebApp*>(self)->animationFrame(nowMs);
     return EM_TRUE;
@@ -338,6 +344,8 @@ void WebApp::matchCanvasSize() {
     world_.clock.pixelRatio = float(scale_);
 }
 
+// ---- Commands and figures -----------------------------------------------------------------------
+
 std::string WebApp::send(const std::string& command) {
     if (!driver_) return R"({"ok":false,"error":"Lorvane is not running"})";
     matchCanvasSize();
@@ -363,6 +371,8 @@ std::string WebApp::stats() const {
                   gpuReady_ && !contextLost_ ? "true" : "false", memoryBytes, heapUsedBytes);
     return buf;
 }
+
+// ---- Input events -------------------------------------------------------------------------------
 
 void WebApp::queuePointer(PointerEvent::Phase phase, int id, Vec2 screen) {
     PointerEvent e;
@@ -445,6 +455,8 @@ EM_BOOL WebApp::onWheel(int, const EmscriptenWheelEvent* e, void* self) {
     return EM_TRUE;
 }
 
+// ---- Page events --------------------------------------------------------------------------------
+
 EM_BOOL WebApp::onResize(int, const EmscriptenUiEvent*, void* self) {
     static_cast<WebApp*>(self)->sizeStale_ = true;
     return EM_FALSE;
@@ -474,6 +486,8 @@ EM_BOOL WebApp::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     return EM_FALSE;
 }
 
+// ---- The WebGL context --------------------------------------------------------------------------
+
 EM_BOOL WebApp::onContextLost(int, const void*, void* self) {
     auto& app = *static_cast<WebApp*>(self);
     app.contextLost_ = true;
@@ -493,6 +507,7 @@ EM_BOOL WebApp::onContextRestored(int, const void*, void* self) {
     app.enableExtensions();
     std::string why;
     if (!app.renderer_.init(&why)) {
+        // Each lost context is its own event, so each failure to come back is logged.
         app.world_.log.error("The renderer could not be set up again after the WebGL context came back: " + why);
         lv_page_notice("The graphics of this page were reset by the browser and could not be set up again.", 1);
         return EM_TRUE;

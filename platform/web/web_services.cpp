@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+// ---- The JavaScript halves ----------------------------------------------------------------------
+
 // The JavaScript halves. Strings cross as UTF-8; strings handed to C++ are allocated with
 // malloc and freed here.
 
@@ -217,6 +219,8 @@ EM_JS(char*, lv_page_location, (int fragment), {
 namespace lv::web {
 
 namespace {
+// ---- HTTP ---------------------------------------------------------------------------------------
+
 std::string takeString(char* p) {
     if (!p) return {};
     std::string s(p);
@@ -267,6 +271,8 @@ void WebHttp::poll() {
     }
 }
 
+// ---- Key-value store ----------------------------------------------------------------------------
+
 bool LocalStorageStore::available() { return lv_storage_probe() != 0; }
 
 std::optional<std::string> LocalStorageStore::get(const std::string& key) const {
@@ -285,7 +291,10 @@ std::unique_ptr<KeyValueStore> makeStore(Log& log) {
     return std::make_unique<MemoryStore>();
 }
 
+// ---- Links, platform and sharing ----------------------------------------------------------------
+
 void BrowserUrlOpener::open(const std::string& url) {
+    // A link is outside input: each refusal is logged, not only the first.
     if (!allowed(url)) {
         log_.error("Not opening " + url + ": only http, https and mailto links are opened");
         return;

@@ -9,6 +9,8 @@
 namespace scene::anatomy {
 
 namespace {
+// ---- The eyeball mesh ---------------------------------------------------------------------------
+
 constexpr float kPi = 3.14159265f;
 // Around the optical axis: the eye is seldom more than a few dozen pixels across, and a 48-gon
 // keeps its outline round when the muscle view's camera comes close.
@@ -382,6 +384,8 @@ std::shared_ptr<lv::Texture> makeGlobeTexture(const lv::Texture& sclera, const l
     }
     return t;
 }
+
+// ---- Materials ----------------------------------------------------------------------------------
 
 std::shared_ptr<lv::Material> makeCorneaMaterial() {
     auto m = std::make_shared<lv::Material>();

@@ -11,6 +11,8 @@
 
 namespace scene::anatomy {
 
+// ---- The muscles' paths and sections ------------------------------------------------------------
+
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kDeg = kPi / 180.f;
@@ -133,6 +135,8 @@ Section sectionAt(const MuscleSpec& m, float u, float bellyStart) {
 
 } // namespace
 
+// ---- Layout of the right eye's muscles ----------------------------------------------------------
+
 // How one muscle is laid out, independent of where the globe has turned: its insertion on the
 // resting globe, the points its straight part runs through (the trochlea, then the origin), and
 // the lengths of its tendon and of its origin's end, which stay as the belly shortens or stretches.
@@ -239,6 +243,8 @@ std::vector<MuscleLayout::Plan> rightEyeMuscles() {
     }
     return out;
 }
+
+// ---- Tubes: rings, vertices and meshes ----------------------------------------------------------
 
 // Contraction: the belly's front end retreats towards the origin and the belly thickens; the
 // tendon in front of it stretches to keep the insertion in place.
@@ -380,6 +386,8 @@ void addTube(MeshBuilder& b, size_t slot, const MuscleSpec& m, MusclePart& part,
     shape.deltaNormals = tv.deltaNormals;
 }
 
+// ---- Optic nerve, colliders and tori ------------------------------------------------------------
+
 // The optic nerve's rings from `start` on the back of the globe to the apex: a gentle S, as the
 // nerve has slack for the eye's turns.
 void nerveRings(Vec3 start, std::vector<Vec3>& positions, std::vector<Vec3>& normals) {
@@ -437,6 +445,8 @@ void addTorus(MeshBuilder& b, size_t slot, Vec3 centre, Vec3 axis, float major, 
 }
 
 } // namespace
+
+// ---- Slots, blend shapes and the model ----------------------------------------------------------
 
 size_t muscleSlot(const std::string& muscle) {
     for (size_t i = 0; i < kMuscleSlotOrder.size(); ++i)
@@ -610,6 +620,8 @@ MuscleModel makeMuscleModel(bool leftEye) {
     return model;
 }
 
+// ---- Posing and the frame step ------------------------------------------------------------------
+
 void poseMuscleModel(const MuscleLayout& layout, lv::Quat globe, lv::Mesh& mesh,
                      std::vector<MuscleCollider>* colliders) {
     // Everything is worked out in the right eye's frame; a mirrored model turns the mirrored way
@@ -676,6 +688,8 @@ void MusclePaths::lateUpdate() {
     for (size_t i = 0; i < placedColliders.size() && i < colliders.size(); ++i)
         if (colliders[i]) placeMuscleCollider(*colliders[i], placedColliders[i]);
 }
+
+// ---- Materials ----------------------------------------------------------------------------------
 
 MuscleMaterials makeMuscleMaterials(std::shared_ptr<lv::Texture> globeTexture) {
     MuscleMaterials out;

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, until,
-  elementOnScreen, waitForState,
+  elementOnScreen, waitForState, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -14,12 +14,8 @@ after(() => stopServerAndBrowser({ server, browser }));
 
 const SHEET = 'Canvas/Cases Panel/Sheet/';
 
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(80);
-  await touch.end();
-  await sleep(80);
-}
+// Each tap waits for the page to take it.
+const tapAndWait = (touch, at) => tap(touch, at, { holdMs: 80, settleMs: 80 });
 
 test('a shared link opens its case on a phone, and the sheet shares the case back', async () => {
   const { context, page, errors } = await newPage(browser, PHONE);
@@ -34,9 +30,9 @@ test('a shared link opens its case on a phone, and the sheet shares the case bac
     assert.equal(opened.toast?.text, 'Shared case opened');
 
     const touch = await touchScreen(page);
-    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Cases Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Cases Button'));
     await waitForState(page, (s) => s.cases.open, 'the Cases sheet');
-    await tap(touch, await elementOnScreen(page, SHEET + 'Share Button'));
+    await tapAndWait(touch, await elementOnScreen(page, SHEET + 'Share Button'));
     await waitForState(page, (s) => s.toast?.text === 'Link copied', 'the copy notice');
     await touch.detach();
     const link = server.url + fragment;

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, eyesOnScreen,
-  elementOnScreen, objectOnScreen, capture, colourDistance, touchScreen, until, PHONE,
+  elementOnScreen, objectOnScreen, capture, colourDistance, touchScreen, until, PHONE, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -25,18 +25,12 @@ test('a finger drags the occluder over an eye on a phone, and the picture shows 
     const before = await capture(page);
     const touch = await touchScreen(page);
 
-    const tap = async (path) => {
-      const at = await elementOnScreen(page, path);
-      await touch.start([{ ...at, id: 1 }]);
-      await sleep(60);
-      await touch.end();
-    };
-    await tap('Canvas/Lerp Targets/Top Elements/Examine Button');
+    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Examine Button'));
     // Each fade runs on the page's clock; a tap is taken once it has ended.
     const faded = (path) => until(async () =>
       (await must(page, { op: 'get', path })).object.components.fadingGroup.alpha === 1, `${path} shown`);
     await faded('Canvas/Examine Chooser');
-    await tap('Canvas/Examine Chooser/Card/Entries/Cover test Button');
+    await tap(touch, await elementOnScreen(page, 'Canvas/Examine Chooser/Card/Entries/Cover test Button'));
     await faded('Canvas/Cover Test View');
     assert.equal((await must(page, { op: 'state' })).examination.view, 'cover');
     const occluder = await objectOnScreen(page, 'Camera Pivot/Main Camera/Occluder');

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, until,
-  elementOnScreen, capture, screenToCss, colourDistance,
+  elementOnScreen, capture, screenToCss, colourDistance, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -17,26 +17,22 @@ const ENTRY = (caption) => `Canvas/Examine Chooser/Card/Entries/${caption} Butto
 const NINE = 'Canvas/Nine Positions View';
 const HESS = 'Canvas/Hess Chart View';
 
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(80);
-  await touch.end();
-  await sleep(80);
-}
+// Each tap waits for the page to take it.
+const tapAndWait = (touch, at) => tap(touch, at, { holdMs: 80, settleMs: 80 });
 
 async function examination(page) {
   return (await must(page, { op: 'state' })).examination;
 }
 
 async function openView(page, touch, caption, key) {
-  await tap(touch, await elementOnScreen(page, EXAMINE));
+  await tapAndWait(touch, await elementOnScreen(page, EXAMINE));
   await until(async () => { const e = await examination(page); return e.chooser && !e.fading; }, 'the chooser');
-  await tap(touch, await elementOnScreen(page, ENTRY(caption)));
+  await tapAndWait(touch, await elementOnScreen(page, ENTRY(caption)));
   await until(async () => { const e = await examination(page); return e.view === key && !e.fading; }, caption);
 }
 
 async function closeView(page, touch, panel) {
-  await tap(touch, await elementOnScreen(page, `${panel}/Back Button`));
+  await tapAndWait(touch, await elementOnScreen(page, `${panel}/Back Button`));
   await until(async () => { const e = await examination(page); return e.view === null && !e.fading; }, 'closed');
 }
 
@@ -76,7 +72,7 @@ test('the nine positions and the Hess chart open by touch on a phone and show wh
       assert.ok(lightest - darkest > 120, `${tile}: eyes and skin (${darkest}..${lightest})`);
     }
     // A tile sends the live eyes there (to the patient's right: +x of the fixing left eye's gaze).
-    await tap(touch, await elementOnScreen(page, `${NINE}/Grid/right Tile`));
+    await tapAndWait(touch, await elementOnScreen(page, `${NINE}/Grid/right Tile`));
     await until(async () => (await must(page, { op: 'state' })).eyes.left.gaze[0] > 0.3, 'the eyes turned right');
     await closeView(page, touch, NINE);
 
@@ -94,7 +90,7 @@ test('the nine positions and the Hess chart open by touch on a phone and show wh
     }
     const [download] = await Promise.all([
       page.waitForEvent('download'),
-      tap(touch, await elementOnScreen(page, `${HESS}/Save Button`)),
+      tapAndWait(touch, await elementOnScreen(page, `${HESS}/Save Button`)),
     ]);
     assert.equal(download.suggestedFilename(), 'hess-chart.png');
     await closeView(page, touch, HESS);

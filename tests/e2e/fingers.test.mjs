@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, objectOnScreen, capture, regionDifference, touchScreen, PHONE, DESKTOP, elementOnScreen,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, objectOnScreen, capture, regionDifference, touchScreen, PHONE, DESKTOP, elementOnScreen, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -32,12 +32,6 @@ async function panelOpen(page) {
     if (Date.now() > end) throw new Error('the panel did not open');
     await sleep(50);
   }
-}
-
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(60);
-  await touch.end();
 }
 
 const luminance = (c) => 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];

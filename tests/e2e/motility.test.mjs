@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, until, elementOnScreen,
+  startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, until, elementOnScreen, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -15,12 +15,8 @@ const CONTENT = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Conten
 const SWITCH = CONTENT + 'Deviations/Clinical Model Toggle';
 const READOUT_SWITCH = CONTENT + 'Deviations/Deviation Readout Toggle';
 
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(80);
-  await touch.end();
-  await sleep(80);
-}
+// Each tap waits for the page to take it.
+const tapAndWait = (touch, at) => tap(touch, at, { holdMs: 80, settleMs: 80 });
 
 // Scrolls the panel with the finger until the element's centre is in its upper part.
 async function scrollTo(page, touch, path) {
@@ -42,17 +38,17 @@ test('the clinical model is switched by touch on the eye panel and stored', asyn
     await sleep(300);
     assert.equal((await must(page, { op: 'state' })).model, 'seed');
     const touch = await touchScreen(page);
-    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Default Panel/Right Eye Button'));
     // The panel slides in on the page's real clock, which a loaded machine slows down.
     await until(async () => {
       const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
       return panel.object.components.rect.screenRect[0] >= -1;
     }, 'the panel on the screen');
     await sleep(300); // and comes to rest
-    await tap(touch, await scrollTo(page, touch, SWITCH));
+    await tapAndWait(touch, await scrollTo(page, touch, SWITCH));
     await until(async () => (await must(page, { op: 'state' })).model === 'clinical', 'the clinical model');
     assert.equal(await page.evaluate(() => localStorage.getItem('lorvane:Eye Model')), 'clinical');
-    await tap(touch, await scrollTo(page, touch, READOUT_SWITCH));
+    await tapAndWait(touch, await scrollTo(page, touch, READOUT_SWITCH));
     await until(async () => (await must(page, { op: 'state' })).readout, 'the readout switched on');
     const readout = await must(page, { op: 'get', path: 'Canvas/Deviation Readout/Text' });
     assert.match(readout.object.components.text.text, /eye fixing/);

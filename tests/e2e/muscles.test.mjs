@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, waitForState, touchScreen, screenToCss,
-  elementOnScreen, until, PHONE,
+  elementOnScreen, until, PHONE, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -14,12 +14,6 @@ after(() => stopServerAndBrowser({ server, browser }));
 const BUTTONS = 'Canvas/Lerp Targets/Default Panel/Bottom Elements/Buttons/';
 const RIGHT = 'Head Root/Muscle View Models/Right Eye Muscles/';
 const get = async (page, path) => (await must(page, { op: 'get', path })).object;
-
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(60);
-  await touch.end();
-}
 
 test('a phone labels every muscle with one tap, and a 40 px drag pulls a muscle and turns its globe', async () => {
   const { context, page, errors } = await newPage(browser, PHONE);

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, until,
-  elementOnScreen, screenToCss, capture,
+  elementOnScreen, screenToCss, capture, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -15,12 +15,8 @@ after(() => stopServerAndBrowser({ server, browser }));
 const PANEL = 'Canvas/Patient View/Card';
 const PALSY = 'Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNVI';
 
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(80);
-  await touch.end();
-  await sleep(120);
-}
+// Each tap waits for the page to take it.
+const tapAndWait = (touch, at) => tap(touch, at, { holdMs: 80, settleMs: 120 });
 
 test('the patient\'s view opens by touch and shows the uncrossed images of a CN VI palsy', async () => {
   const { context, page, errors } = await newPage(browser, PHONE);
@@ -30,10 +26,10 @@ test('the patient\'s view opens by touch and shows the uncrossed images of a CN 
     await must(page, { op: 'model', name: 'clinical' });
     await must(page, { op: 'set', path: PALSY, value: true });
     const touch = await touchScreen(page);
-    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Examine Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Examine Button'));
     await until(async () => (await must(page, { op: 'get', path: 'Canvas/Examine Chooser' }))
       .object.components.fadingGroup.alpha > 0.99, 'the Examine chooser');
-    await tap(touch, await elementOnScreen(page, 'Canvas/Examine Chooser/Card/Entries/What the patient sees Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Examine Chooser/Card/Entries/What the patient sees Button'));
     await until(async () => {
       const g = (await must(page, { op: 'get', path: 'Canvas/Patient View' })).object.components.fadingGroup;
       return g.alpha > 0.99 && g.interactable;
@@ -44,7 +40,7 @@ test('the patient\'s view opens by touch and shows the uncrossed images of a CN 
     // far that the false image leaves the field.
     const field = (await must(page, { op: 'get', path: `${PANEL}/Field` })).object.components.rect.screenRect;
     const at = await screenToCss(page, [field[0] + 0.62 * (field[2] - field[0]), (field[1] + field[3]) / 2]);
-    await tap(touch, at);
+    await tapAndWait(touch, at);
     const d = await until(async () => {
       const r = await must(page, { op: 'diplopia' });
       return r.gaze[0] > 5 && !r.single ? r : null;

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startServerAndBrowser, stopServerAndBrowser, newPage, openApp, must, sleep, touchScreen, PHONE, DESKTOP, until,
-  elementOnScreen,
+  elementOnScreen, tap,
 } from './lib/app.mjs';
 
 let server, browser;
@@ -16,12 +16,8 @@ const QUESTION = 'Canvas/Quiz Sheet/Card/Scroll View/Viewport/Content/Question/'
 const NERVES = { CNIII: 'CN III', CNIV: 'CN IV', CNVI: 'CN VI', several: 'Several nerves', none: 'No nerve palsy' };
 const SIDES = { right: 'Right', left: 'Left', both: 'Both', neither: 'Neither' };
 
-async function tap(touch, at) {
-  await touch.start([{ ...at, id: 1 }]);
-  await sleep(80);
-  await touch.end();
-  await sleep(120);
-}
+// Each tap waits for the page to take it.
+const tapAndWait = (touch, at) => tap(touch, at, { holdMs: 80, settleMs: 120 });
 
 // The answer, read behind the hidden sections from the palsy switches (the test's oracle).
 async function hiddenAnswer(page) {
@@ -46,9 +42,9 @@ test('a quiz round by touch on a phone hides the case until answered, and keeps 
   try {
     await openApp(page, server.url);
     const touch = await touchScreen(page);
-    await tap(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Cases Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Lerp Targets/Top Elements/Cases Button'));
     await until(async () => (await must(page, { op: 'state' })).cases.open, 'the Cases panel');
-    await tap(touch, await elementOnScreen(page, 'Canvas/Cases Panel/Sheet/Quiz Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Cases Panel/Sheet/Quiz Button'));
     await until(async () => (await must(page, { op: 'quiz' })).active, 'a quiz round');
     // What assistive technology reads (once the mirror shows the round) names no palsy, strength
     // or deviation.
@@ -62,16 +58,16 @@ test('a quiz round by touch on a phone hides the case until answered, and keeps 
     assert.equal((await must(page, { op: 'state' })).cases.preset, null);
 
     const want = await hiddenAnswer(page);
-    await tap(touch, await elementOnScreen(page, 'Canvas/Quiz Strip/Answer Button'));
+    await tapAndWait(touch, await elementOnScreen(page, 'Canvas/Quiz Strip/Answer Button'));
     await until(async () => (await must(page, { op: 'get', path: 'Canvas/Quiz Sheet' })).object.activeInHierarchy,
       'the question');
     for (const chip of [`Nerve/${NERVES[want.nerve]}`, `Side/${SIDES[want.side]}`, `Pupil/Pupil ${want.pupil}`]) {
-      await tap(touch, await elementOnScreen(page, QUESTION + chip));
+      await tapAndWait(touch, await elementOnScreen(page, QUESTION + chip));
       await until(async () => (await must(page, { op: 'get', path: QUESTION + chip })).object.components.toggle.isOn,
         `${chip} chosen`);
     }
     assert.deepEqual((await must(page, { op: 'quiz' })).chosen, want);
-    await tap(touch, await elementOnScreen(page, `${QUESTION}Check Button`));
+    await tapAndWait(touch, await elementOnScreen(page, `${QUESTION}Check Button`));
     const q = await until(async () => { const r = await must(page, { op: 'quiz' }); return r.answered && r; }, 'marking');
     assert.equal(q.correct, 1);
     assert.match(await page.evaluate(() => localStorage.getItem('lorvane:Quiz Record')), /^1;1;1;[a-z-]+:1$/);

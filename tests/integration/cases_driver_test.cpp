@@ -2,6 +2,7 @@
 // description names, the Cases panel loads a case by touch, every case survives the trip
 // through a link, and a bad link changes nothing.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ float degreesOf(float pd) {
     return std::atan(pd / 100.f) * 57.29578f;
 }
 
-class CasesDriverTest : public ::testing::Test {
+class CasesDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { driver = start(); }
     static std::unique_ptr<lv::driver::Driver> start() {
@@ -26,14 +27,6 @@ class CasesDriverTest : public ::testing::Test {
         d->handle({{"op", "step"}});
         return d;
     }
-    json ok(const json& cmd) { return ok(*driver, cmd); }
-    static json ok(lv::driver::Driver& d, const json& cmd) {
-        json r = d.handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json state() { return ok({{"op", "state"}}); }
-    void step(int n = 1) { ok({{"op", "step"}, {"frames", n}}); }
     void load(const std::string& name) {
         ok({{"op", "case"}, {"name", name}});
         step(2);
@@ -50,7 +43,6 @@ class CasesDriverTest : public ::testing::Test {
         for (const char* k : {"model", "fixing", "fixingChoice", "headTilt", "mode"}) p[k] = s[k];
         return p;
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 // ---- Every preset against its description ------------------------------------------------------

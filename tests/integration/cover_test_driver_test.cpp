@@ -2,6 +2,7 @@
 // over an eye with a pointer, the refixation seen in stepped frames, the prism bar searched for the
 // power that stills the alternate cover, the head tilt by its slider and by a two-finger twist.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Screen {
 };
 const Screen kScreens[] = {{"phone", 1170, 2532, 3}, {"tablet", 2360, 1640, 2}, {"landscapePhone", 2532, 1170, 3}};
 
-class CoverTestDriver : public ::testing::Test {
+class CoverTestDriver : public testing_support::DriverFixture {
   protected:
     void SetUp() override { start(kScreens[0]); }
     void start(const Screen& s) {
@@ -39,18 +40,6 @@ class CoverTestDriver : public ::testing::Test {
         driver = lv::driver::Driver::create(o);
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json refused(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", true), false) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json state() { return ok({{"op", "state"}}); }
-    void step(int n = 1) { ok({{"op", "step"}, {"frames", n}}); }
     json screenPoint(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]["screenPoint"]; }
     static std::string eyePath(bool right) {
         return right ? "Head Root/Eyes/right eye parent/eyeball_right_j" : "Head Root/Eyes/left eye parent/eyeball_left_j";
@@ -79,7 +68,6 @@ class CoverTestDriver : public ::testing::Test {
     float deviation(const json& s, bool right, const char* axis) {
         return s["eyes"][right ? "right" : "left"]["deviation"][axis].get<float>();
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 // On every screen, in both models: dragging the occluder over the fixing eye makes the palsied

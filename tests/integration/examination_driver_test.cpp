@@ -3,6 +3,7 @@
 // `ninegaze` measurement, a tile sending the eyes, the Hess points against the model's deviations
 // and the palsied eye's smaller field, and saving the chart.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "scene/scene.hpp"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ std::string palsyToggle(const char* eye, const char* nerve) {
            nerve;
 }
 
-class ExaminationDriverTest : public ::testing::Test {
+class ExaminationDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         lv::driver::Options o;
@@ -46,14 +47,7 @@ class ExaminationDriverTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step(2);
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     json exam() { return ok({{"op", "state"}})["examination"]; }
     json group(const std::string& path) { return get(path)["components"]["fadingGroup"]; }
     // Opens a view the way a user does: Examine, then its entry.
@@ -86,7 +80,6 @@ class ExaminationDriverTest : public ::testing::Test {
         EXPECT_EQ(regular["interactable"].get<bool>(), !choosing && view.empty()) << when;
         EXPECT_EQ(regular["alpha"].get<float>(), view.empty() ? 1.f : 0.f) << when;
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 TEST_F(ExaminationDriverTest, ChooserOpensEachViewAndBackLeavesIt) {

@@ -3,6 +3,7 @@
 // against the angle the eyes actually make.
 #include <cstdio>
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,9 @@ namespace {
 
 constexpr const char* kRightEyeButton = "Canvas/Lerp Targets/Default Panel/Right Eye Button";
 
-class HirschbergDriverTest : public ::testing::Test {
+class HirschbergDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames) { ok({{"op", "step"}, {"frames", frames}}); }
-    json state() { return ok({{"op", "state"}}); }
     json screenRect(const std::string& path) {
         return ok({{"op", "get"}, {"path", path}})["object"]["components"]["rect"]["screenRect"];
     }
@@ -45,7 +39,6 @@ class HirschbergDriverTest : public ::testing::Test {
     static double yaw(const json& gaze) {
         return std::atan2(gaze[0].get<double>(), gaze[2].get<double>()) * 180 / M_PI;
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

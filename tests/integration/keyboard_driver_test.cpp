@@ -1,6 +1,7 @@
 // Operating the real scene without a pointer: what assistive technology is told about each view
 // (the `semantics` command) and the keyboard (the `key` command), on a phone held sideways.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "scene/scene.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ using lv::driver::json;
 
 namespace {
 
-class KeyboardDriverTest : public ::testing::Test {
+class KeyboardDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         lv::driver::Options o;
@@ -18,12 +19,6 @@ class KeyboardDriverTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step(30);
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames) { ok({{"op", "step"}, {"frames", frames}}); }
     json key(const std::string& k, bool shift = false) {
         return ok({{"op", "key"}, {"key", k}, {"shift", shift}});
     }
@@ -56,7 +51,6 @@ class KeyboardDriverTest : public ::testing::Test {
             }
         }
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 TEST_F(KeyboardDriverTest, ViewsListNamedControlsInReadingOrder) {

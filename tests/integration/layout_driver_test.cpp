@@ -7,6 +7,7 @@
 // boxes, nothing on the screen is cut by its edge or lies over another control, and no control
 // covers a pupil.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,24 +77,17 @@ int linesNeeded(const std::string& text, float fontSize, float width) {
     return lines;
 }
 
-class Layout {
+class Layout : public testing_support::DriverCommands {
   public:
     explicit Layout(const Profile& p) : p_(p) {
         lv::driver::Options o;
         o.screenWidth = p.width;
         o.screenHeight = p.height;
         o.pixelRatio = p.dpr;
-        driver_ = lv::driver::Driver::create(o);
+        driver = lv::driver::Driver::create(o);
         step(2);
     }
-    json ok(const json& cmd) {
-        json r = driver_->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames) { ok({{"op", "step"}, {"frames", frames}}); }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
 
     // The screen point of a scene object, in CSS pixels.
     std::pair<float, float> cssPoint(const std::string& name) {
@@ -186,7 +180,6 @@ class Layout {
     }
 
     const Profile& p_;
-    std::unique_ptr<lv::driver::Driver> driver_;
     std::map<std::string, json> objects_;
 };
 

@@ -2,6 +2,7 @@
 // the clinical model, healthy alignment, the mechanical range in both models, the fixing eye,
 // the head tilt, the stored model setting and the deviation readout.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,13 @@ float degreesOf(float pd) {
     return std::atan(pd / 100.f) * 57.29578f;
 }
 
-class MotilityDriverTest : public ::testing::Test {
+class MotilityDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { start({}); }
     void start(const lv::driver::Options& o) {
         driver = lv::driver::Driver::create(o);
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json refused(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", true), false) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json state() { return ok({{"op", "state"}}); }
-    void step(int n = 1) { ok({{"op", "step"}, {"frames", n}}); }
     static std::string content(bool right) {
         char buf[128];
         std::snprintf(buf, sizeof buf, kContent, right ? "Right" : "Left");
@@ -47,7 +36,6 @@ class MotilityDriverTest : public ::testing::Test {
         ok({{"op", "set"}, {"path", content(right) + "Palsies/Palsy Toggles/" + nerve}, {"value", on}});
     }
     json nine() { return ok({{"op", "ninegaze"}})["positions"]; }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 // A palsy of one eye, the healthy eye fixing, in the clinical model: where the deviation of the

@@ -2,6 +2,7 @@
 // three actions, the card leaves every muscle of both eyes in view, a tap on the card keeps it,
 // and a tap on empty space or on its close control puts it away.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{"phone upright", 1170, 2532}, {"phone sideways", 2532, 1170}};
 
-class MuscleCard {
+class MuscleCard : public testing_support::DriverCommands {
   public:
     explicit MuscleCard(const Screen& s) {
         lv::driver::Options o;
@@ -62,12 +63,6 @@ class MuscleCard {
         press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]);
         ok({{"op", "step"}, {"frames", 120}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     void press(const std::string& path) {
         ok({{"op", "press"}, {"path", path}});
         ok({{"op", "step"}, {"frames", 5}});
@@ -87,7 +82,6 @@ class MuscleCard {
     std::string text(const char* part) { return get(std::string(kCard) + "/" + part)["components"]["text"]["text"]; }
     json cardRect() { return get(kCard)["components"]["rect"]["screenRect"]; }
 
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // label on the screen, legible, off both globes, off the view's controls and off every other
 // label; a second tap, or leaving the view, takes them away.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ struct Rect {
 };
 Rect rectOf(const json& r) { return {r[0], r[1], r[2], r[3]}; }
 
-class Labels {
+class Labels : public testing_support::DriverCommands {
   public:
     explicit Labels(const Screen& s) : screen(s) {
         lv::driver::Options o;
@@ -42,12 +43,6 @@ class Labels {
         ok({{"op", "step"}});
         enter();
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     void press(const std::string& path) {
         ok({{"op", "press"}, {"path", path}});
         ok({{"op", "step"}, {"frames", 3}});
@@ -68,7 +63,6 @@ class Labels {
     bool shown() { return get(std::string(kPanel) + "Muscle Labels")["activeInHierarchy"].get<bool>(); }
 
     Screen screen;
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

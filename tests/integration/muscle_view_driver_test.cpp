@@ -2,6 +2,7 @@
 // globe the way that muscle turns the eye; the joystick turns the globe exactly as the regular
 // view turns the eyeball for the same gaze; the muscles' touch targets follow the turned globe.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ float angleBetween(const json& a, const json& b) {
     return 2 * std::acos(std::min(1.f, std::abs(d))) * 57.29578f;
 }
 
-class MuscleView {
+class MuscleView : public testing_support::DriverCommands {
   public:
     MuscleView(int width, int height, float dpr) : dpr(dpr) {
         lv::driver::Options o;
@@ -41,13 +42,6 @@ class MuscleView {
         driver = lv::driver::Driver::create(o);
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     json rightEye() { return ok({{"op", "state"}})["eyes"]["right"]; }
     void enter() {
         ok({{"op", "press"}, {"path", ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]}});
@@ -69,7 +63,6 @@ class MuscleView {
     }
 
     float dpr;
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

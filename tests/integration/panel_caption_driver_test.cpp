@@ -2,6 +2,7 @@
 // finger: the contraction caption names the direction and amount that the gaze asks of the muscle, the strength caption says how
 // strong the muscle is, and a palsy that holds a strength is named until it is switched off.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,13 @@ constexpr const char* kViewport = "Canvas/Lerp Targets/Right Eye Panel/Scroll Vi
 constexpr const char* kCNVI =
     "Canvas/Lerp Targets/Right Eye Panel/Scroll View/Viewport/Content/Palsies/Palsy Toggles/CNVI";
 
-class PanelCaptionTest : public ::testing::Test {
+class PanelCaptionTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         driver = lv::driver::Driver::create({});
         ok({{"op", "step"}});
         ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Default Panel/Right Eye Button"}});
         ok({{"op", "step"}, {"frames", 30}});
-    }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
     }
     json rect(const std::string& path) {
         return ok({{"op", "get"}, {"path", path}})["object"]["components"]["rect"]["screenRect"];
@@ -43,7 +39,6 @@ class PanelCaptionTest : public ::testing::Test {
         ok({{"op", "drag"}, {"from", {x0 + (x1 - x0) * from, y}}, {"to", {x0 + (x1 - x0) * to, y}}, {"frames", 10}});
         ok({{"op", "step"}, {"frames", 5}});
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // reads the two images. Each palsy's images part towards the weak muscle's field and come
 // together away from it, with the horizontal, vertical and torsional signs of the clinic.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ constexpr const char* kPanel = "Canvas/Patient View/Card";
 constexpr const char* kExamine = "Canvas/Lerp Targets/Top Elements/Examine Button";
 constexpr const char* kEntry = "Canvas/Examine Chooser/Card/Entries/What the patient sees Button";
 
-class PatientViewTest : public ::testing::Test {
+class PatientViewTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         lv::driver::Options o;
@@ -27,12 +28,6 @@ class PatientViewTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o);
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int n = 1) { ok({{"op", "step"}, {"frames", n}}); }
     void palsy(bool right, const std::string& nerve) {
         ok({{"op", "set"},
             {"path", std::string("Canvas/Lerp Targets/") + (right ? "Right" : "Left") +
@@ -62,7 +57,6 @@ class PatientViewTest : public ::testing::Test {
     static float apart(const json& d) {
         return std::hypot(d["separation"]["horizontal"].get<float>(), d["separation"]["vertical"].get<float>());
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 TEST_F(PatientViewTest, OpensFromTheExamineChooserAndCloses) {

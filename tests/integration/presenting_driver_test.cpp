@@ -1,6 +1,7 @@
 // Presenting the eyes for a projector, driven as a teacher does: the top bar's button, the
 // presentation bar's buttons, and the keyboard's shortcuts.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "scene/scene.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* kPresent = "Canvas/Lerp Targets/Top Elements/Present Button";
 constexpr const char* kBar = "Canvas/Presentation/Presentation Bar";
 
-class PresentingTest : public ::testing::Test {
+class PresentingTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { start(); }
     void start(const char* platform = "desktop") {
@@ -27,15 +28,8 @@ class PresentingTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step(5);
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames) { ok({{"op", "step"}, {"frames", frames}}); }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
     bool key(const std::string& k) { return ok({{"op", "key"}, {"key", k}})["used"]; }
-    json state() { return ok({{"op", "state"}}); }
     json manager() { return ok({{"op", "get"}, {"path", "Canvas"}})["object"]["components"]["GameManager"]; }
     bool active(const std::string& path) {
         return ok({{"op", "get"}, {"path", path}})["object"]["activeInHierarchy"].get<bool>();
@@ -51,7 +45,6 @@ class PresentingTest : public ::testing::Test {
         const float x = g[0], y = g[1], z = g[2];
         return {std::atan2(x, z) * 57.29578f, std::asin(y) * 57.29578f};
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 TEST_F(PresentingTest, EntersLargeAndLeavesByButtonOrEscape) {

@@ -3,6 +3,7 @@
 // answer; the answer is marked; the score and history survive a restart and a bad stored record.
 #include "app/quiz.hpp"
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "scene/scene.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ constexpr const char* kQuestion = "Canvas/Quiz Sheet/Card/Scroll View/Viewport/C
 constexpr const char* kResult = "Canvas/Quiz Sheet/Card/Scroll View/Viewport/Content/Result/";
 constexpr int kWidth = 1170, kHeight = 2532;
 
-class QuizTest : public ::testing::Test {
+class QuizTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
@@ -49,17 +50,10 @@ class QuizTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o, &scene::buildScene);
         step(5);
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames) { ok({{"op", "step"}, {"frames", frames}}); }
     void press(const std::string& path, int settle = 3) {
         ok({{"op", "press"}, {"path", path}});
         step(settle);
     }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     json quiz() { return ok({{"op", "quiz"}}); }
     void startQuiz() {
         press(kCasesButton);
@@ -148,7 +142,6 @@ class QuizTest : public ::testing::Test {
     }
 
     fs::path dir;
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 TEST_F(QuizTest, SeededRoundPlayedByTouchHidesTheCaseUntilAnswered) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "engine/camera.hpp"
 #include "engine/gestures.hpp"
 #include "engine/render_data.hpp"
@@ -173,7 +174,7 @@ inline void registerCounter(lv::driver::Bindings& b) {
 }
 
 // A driver over the test scene, with the test component's operations registered.
-class DriverTest : public ::testing::Test {
+class DriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { make({}); }
     void make(const lv::driver::Options& options, lv::driver::DriverConfig config = {}) {
@@ -183,11 +184,6 @@ class DriverTest : public ::testing::Test {
         registerCounter(driver->bindings());
     }
     json send(const json& cmd) { return driver->handle(cmd); }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
     // Expects an error reply whose sentence contains `part`.
     void fails(const json& cmd, const std::string& part) {
         json r = driver->handle(cmd);
@@ -199,7 +195,6 @@ class DriverTest : public ::testing::Test {
     lv::World& world() { return driver->world(); }
 
     Handles handles;
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace testscene

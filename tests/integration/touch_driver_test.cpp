@@ -2,6 +2,7 @@
 // examination tool under a finger, a held contraction slider, the muscle-view orbit, the eye
 // panels' lists (and the mouse wheel), two fingers at once, and the open credits.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 #include "engine/camera.hpp"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,12 @@ constexpr const char* kKnob = "Canvas/Muscle View Panel/Joystick/Joystick Contro
 constexpr const char* kCredits = "Canvas/Credits Panel/Scroll View";
 constexpr const char* kTool = "Camera Pivot/Main Camera/Flashlight";
 
-class TouchDriverTest : public ::testing::Test {
+class TouchDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         driver = lv::driver::Driver::create({});
         ok({{"op", "step"}});
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
     void pointer(const char* phase, lv::Vec2 at, int id = 0) {
         ok({{"op", "pointer"}, {"phase", phase}, {"x", at.x}, {"y", at.y}, {"id", id}});
     }
@@ -47,8 +42,6 @@ class TouchDriverTest : public ::testing::Test {
         }
     }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
-    json state() { return ok({{"op", "state"}}); }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     lv::Vec2 centreOf(const std::string& path) {
         json r = get(path)["components"]["rect"]["screenRect"];
         return {(r[0].get<float>() + r[2].get<float>()) / 2, (r[1].get<float>() + r[3].get<float>()) / 2};
@@ -89,7 +82,6 @@ class TouchDriverTest : public ::testing::Test {
         step(20);
         ASSERT_EQ(get("Canvas")["components"]["GameManager"]["notCentered"], true);
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 } // namespace
@@ -367,9 +359,15 @@ TEST_F(TouchDriverTest, AFingerDragsEachToolSidewaysAtItsDepth) {
         const std::string path = std::string("Camera Pivot/Main Camera/") + tool;
         const json before = get(path)["localPosition"];
         const lv::Vec2 at = onScreen(path);
-        glide(at, at + lv::Vec2{-60, 0}, 10);
+        glide(at, at + lv::Vec2{-60, 0}, 10, 0, false);
         const json after = get(path)["localPosition"];
         EXPECT_LT(after[0].get<float>(), before[0].get<float>() - 0.01f) << tool << " follows the finger";
         EXPECT_NEAR(after[2].get<float>(), before[2].get<float>(), 1e-5f) << tool << " keeps its depth";
+        // A second finger that lands and moves elsewhere while the first still holds the tool
+        // leaves it where the first finger put it.
+        glide(at + lv::Vec2{300, -400}, at + lv::Vec2{400, -300}, 5, 1);
+        EXPECT_EQ(get(path)["localPosition"], after) << tool << " stays with its own finger";
+        pointer("up", at + lv::Vec2{-60, 0});
+        step();
     }
 }

@@ -2,6 +2,7 @@
 // closer (up to 2.5 times as large) and back without turning them, a double tap returns to the
 // start, and the muscle view is entered from and left to the zoom the user chose.
 #include "driver/driver.hpp"
+#include "driver_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using lv::driver::json;
 
 namespace {
 
-class ZoomDriverTest : public ::testing::Test {
+class ZoomDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override {
         lv::driver::Options o;
@@ -21,12 +22,6 @@ class ZoomDriverTest : public ::testing::Test {
         driver = lv::driver::Driver::create(o);
         step(2);
     }
-    json ok(const json& cmd) {
-        json r = driver->handle(cmd);
-        EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-        return r;
-    }
-    void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
     void pointer(const char* phase, int id, float x, float y) {
         ok({{"op", "pointer"}, {"phase", phase}, {"id", id}, {"x", x}, {"y", y}});
     }
@@ -64,7 +59,6 @@ class ZoomDriverTest : public ::testing::Test {
         pointer("up", 0, x, y);
         step();
     }
-    std::unique_ptr<lv::driver::Driver> driver;
 };
 
 float distance(const json& a, const json& b) {

@@ -80,7 +80,7 @@ void CommandFuzzer::noteExponent(double v) {
     figures_.maxExponent = std::max(figures_.maxExponent, e);
 }
 
-// ---- values ------------------------------------------------------------------------------------
+// ---- values -------------------------------------------------------------------------------------
 
 std::string CommandFuzzer::number() {
     const int r = upTo(99);
@@ -179,7 +179,7 @@ std::string CommandFuzzer::point() {
     return anyValue();
 }
 
-// ---- commands ----------------------------------------------------------------------------------
+// ---- commands -----------------------------------------------------------------------------------
 
 std::string CommandFuzzer::pointerCommand(int id, const char* phase, const std::string& x, const std::string& y) {
     ++figures_.pointerEvents;

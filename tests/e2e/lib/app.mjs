@@ -244,3 +244,12 @@ export async function touchScreen(page) {
     detach: () => cdp.detach(),
   };
 }
+
+// A tap of one finger at `at` (CSS pixels): down, held for `holdMs`, up, then `settleMs` for the
+// page to take it before whatever comes next.
+export async function tap(touch, at, { holdMs = 60, settleMs = 0 } = {}) {
+  await touch.start([{ ...at, id: 1 }]);
+  await sleep(holdMs);
+  await touch.end();
+  if (settleMs) await sleep(settleMs);
+}
