@@ -392,8 +392,133 @@ void appendUnsigned(std::string& out, std::uint64_t v) {
     while (n) out += digits[--n];
 }
 
-// The shortest decimal that reads back as v, laid out with the decimal point where it falls for
-// exponents -5..14 and in d.ddde+XX form beyond.
+// The digits of a positive finite double by Florian Loitsch's Grisu2 ("Printing Floating-Point
+// Numbers Quickly and Accurately with Integers", PLDI 2010), in the form the replies have always
+// had (the variant nlohmann::json writes, which was their first writer): digits that read back
+// as the same double, the shortest in nearly all cases. v = digits * 10^exp10.
+struct DiyFp { // f * 2^e
+    std::uint64_t f;
+    int e;
+};
+
+DiyFp mul(DiyFp x, DiyFp y) { // the upper 64 bits of the product, rounded
+    const std::uint64_t a = x.f >> 32, b = x.f & 0xFFFFFFFFu, c = y.f >> 32, d = y.f & 0xFFFFFFFFu;
+    const std::uint64_t ac = a * c, bc = b * c, ad = a * d, bd = b * d;
+    std::uint64_t mid = (bd >> 32) + (ad & 0xFFFFFFFFu) + (bc & 0xFFFFFFFFu) + (std::uint64_t(1) << 31);
+    return {ac + (ad >> 32) + (bc >> 32) + (mid >> 32), x.e + y.e + 64};
+}
+
+DiyFp normalize(DiyFp x) {
+    while (!(x.f >> 63)) {
+        x.f <<= 1;
+        --x.e;
+    }
+    return x;
+}
+
+struct CachedPower { // f * 2^e ~= 10^k
+    std::uint64_t f;
+    int e, k;
+};
+
+constexpr CachedPower kCachedPowers[79] = {
+    {0xAB70FE17C79AC6CA, -1060, -300}, {0xFF77B1FCBEBCDC4F, -1034, -292}, {0xBE5691EF416BD60C, -1007, -284},
+    {0x8DD01FAD907FFC3C, -980, -276}, {0xD3515C2831559A83, -954, -268}, {0x9D71AC8FADA6C9B5, -927, -260},
+    {0xEA9C227723EE8BCB, -901, -252}, {0xAECC49914078536D, -874, -244}, {0x823C12795DB6CE57, -847, -236},
+    {0xC21094364DFB5637, -821, -228}, {0x9096EA6F3848984F, -794, -220}, {0xD77485CB25823AC7, -768, -212},
+    {0xA086CFCD97BF97F4, -741, -204}, {0xEF340A98172AACE5, -715, -196}, {0xB23867FB2A35B28E, -688, -188},
+    {0x84C8D4DFD2C63F3B, -661, -180}, {0xC5DD44271AD3CDBA, -635, -172}, {0x936B9FCEBB25C996, -608, -164},
+    {0xDBAC6C247D62A584, -582, -156}, {0xA3AB66580D5FDAF6, -555, -148}, {0xF3E2F893DEC3F126, -529, -140},
+    {0xB5B5ADA8AAFF80B8, -502, -132}, {0x87625F056C7C4A8B, -475, -124}, {0xC9BCFF6034C13053, -449, -116},
+    {0x964E858C91BA2655, -422, -108}, {0xDFF9772470297EBD, -396, -100}, {0xA6DFBD9FB8E5B88F, -369, -92},
+    {0xF8A95FCF88747D94, -343, -84}, {0xB94470938FA89BCF, -316, -76}, {0x8A08F0F8BF0F156B, -289, -68},
+    {0xCDB02555653131B6, -263, -60}, {0x993FE2C6D07B7FAC, -236, -52}, {0xE45C10C42A2B3B06, -210, -44},
+    {0xAA242499697392D3, -183, -36}, {0xFD87B5F28300CA0E, -157, -28}, {0xBCE5086492111AEB, -130, -20},
+    {0x8CBCCC096F5088CC, -103, -12}, {0xD1B71758E219652C, -77, -4}, {0x9C40000000000000, -50, 4},
+    {0xE8D4A51000000000, -24, 12}, {0xAD78EBC5AC620000, 3, 20}, {0x813F3978F8940984, 30, 28},
+    {0xC097CE7BC90715B3, 56, 36}, {0x8F7E32CE7BEA5C70, 83, 44}, {0xD5D238A4ABE98068, 109, 52},
+    {0x9F4F2726179A2245, 136, 60}, {0xED63A231D4C4FB27, 162, 68}, {0xB0DE65388CC8ADA8, 189, 76},
+    {0x83C7088E1AAB65DB, 216, 84}, {0xC45D1DF942711D9A, 242, 92}, {0x924D692CA61BE758, 269, 100},
+    {0xDA01EE641A708DEA, 295, 108}, {0xA26DA3999AEF774A, 322, 116}, {0xF209787BB47D6B85, 348, 124},
+    {0xB454E4A179DD1877, 375, 132}, {0x865B86925B9BC5C2, 402, 140}, {0xC83553C5C8965D3D, 428, 148},
+    {0x952AB45CFA97A0B3, 455, 156}, {0xDE469FBD99A05FE3, 481, 164}, {0xA59BC234DB398C25, 508, 172},
+    {0xF6C69A72A3989F5C, 534, 180}, {0xB7DCBF5354E9BECE, 561, 188}, {0x88FCF317F22241E2, 588, 196},
+    {0xCC20CE9BD35C78A5, 614, 204}, {0x98165AF37B2153DF, 641, 212}, {0xE2A0B5DC971F303A, 667, 220},
+    {0xA8D9D1535CE3B396, 694, 228}, {0xFB9B7CD9A4A7443C, 720, 236}, {0xBB764C4CA7A44410, 747, 244},
+    {0x8BAB8EEFB6409C1A, 774, 252}, {0xD01FEF10A657842C, 800, 260}, {0x9B10A4E5E9913129, 827, 268},
+    {0xE7109BFBA19C0C9D, 853, 276}, {0xAC2820D9623BF429, 880, 284}, {0x80444B5E7AA7CF85, 907, 292},
+    {0xBF21E44003ACDD2D, 933, 300}, {0x8E679C2F5E44FF8F, 960, 308}, {0xD433179D9C8CB841, 986, 316},
+    {0x9E19DB92B4E31BA9, 1013, 324},
+};
+
+void grisuRound(char* buf, int len, std::uint64_t dist, std::uint64_t delta, std::uint64_t rest, std::uint64_t tenK) {
+    while (rest < dist && delta - rest >= tenK && (rest + tenK < dist || dist - rest > rest + tenK - dist)) {
+        buf[len - 1]--;
+        rest += tenK;
+    }
+}
+
+void grisu2(double value, char* buf, int& len, int& exp10) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t hidden = std::uint64_t(1) << 52;
+    const std::uint64_t E = bits >> 52, F = bits & (hidden - 1);
+    const DiyFp v = E == 0 ? DiyFp{F, 1 - 1075} : DiyFp{F + hidden, int(E) - 1075};
+    // The boundaries halfway to the neighbouring doubles (the lower one closer at a power of two).
+    const DiyFp plus = normalize({2 * v.f + 1, v.e - 1});
+    DiyFp minus = F == 0 && E > 1 ? DiyFp{4 * v.f - 1, v.e - 2} : DiyFp{2 * v.f - 1, v.e - 1};
+    minus = {minus.f << (minus.e - plus.e), plus.e};
+    const DiyFp w = normalize(v);
+
+    // A cached power of ten that brings the exponent into [-60, -32].
+    const int f = -60 - plus.e - 1;
+    const int k = (f * 78913) / (1 << 18) + int(f > 0);
+    const CachedPower& c = kCachedPowers[(300 + k + 7) / 8];
+    const DiyFp cached{c.f, c.e};
+    const DiyFp W = mul(w, cached), Wm = mul(minus, cached), Wp = mul(plus, cached);
+    const DiyFp Mm{Wm.f + 1, Wm.e}, Mp{Wp.f - 1, Wp.e};
+    exp10 = -c.k;
+
+    std::uint64_t delta = Mp.f - Mm.f, dist = Mp.f - W.f;
+    const int shift = -Mp.e;
+    const std::uint64_t one = std::uint64_t(1) << shift;
+    auto p1 = std::uint32_t(Mp.f >> shift);
+    std::uint64_t p2 = Mp.f & (one - 1);
+    std::uint32_t pow10 = 1;
+    int n = 1;
+    while (n < 10 && p1 >= pow10 * 10) {
+        pow10 *= 10;
+        ++n;
+    }
+    len = 0;
+    while (n > 0) {
+        buf[len++] = char('0' + p1 / pow10);
+        p1 %= pow10;
+        --n;
+        const std::uint64_t rest = (std::uint64_t(p1) << shift) + p2;
+        if (rest <= delta) {
+            exp10 += n;
+            grisuRound(buf, len, dist, delta, rest, std::uint64_t(pow10) << shift);
+            return;
+        }
+        pow10 /= 10;
+    }
+    int m = 0;
+    for (;;) {
+        p2 *= 10;
+        buf[len++] = char('0' + (p2 >> shift));
+        p2 &= one - 1;
+        ++m;
+        delta *= 10;
+        dist *= 10;
+        if (p2 <= delta) break;
+    }
+    exp10 -= m;
+    grisuRound(buf, len, dist, delta, p2, one);
+}
+
+// Grisu2's digits of v, laid out with the decimal point where it falls for exponents -5..14 and
+// in d.ddde+XX form beyond.
 void appendDouble(std::string& out, double v) {
     if (!std::isfinite(v)) {
         out += "null";
@@ -405,20 +530,11 @@ void appendDouble(std::string& out, double v) {
         out += "0.0";
         return;
     }
-    // Up to 15 significant digits, a decimal that reads back is the correctly rounded one with
-    // its trailing zeros; beyond, the first precision that reads back.
-    char buf[40];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    // buf is d.ddddde±XX.
-    char* e = std::strchr(buf, 'e');
-    const int exp10 = std::atoi(e + 1);
-    std::string d(1, buf[0]);
-    d.append(buf + 2, e);
-    while (d.size() > 1 && d.back() == '0') d.pop_back();
-    const int k = int(d.size()), n = exp10 + 1; // v = 0.d * 10^n
+    char digits[24];
+    int len = 0, exp10 = 0;
+    grisu2(v, digits, len, exp10);
+    const std::string d(digits, size_t(len));
+    const int k = len, n = len + exp10; // v = 0.d * 10^n
     if (k <= n && n <= 15) {
         out += d;
         out.append(size_t(n - k), '0');

@@ -6,9 +6,10 @@
 //
 // Reading follows RFC 8259 exactly, with a leading byte order mark skipped; nesting deeper than
 // the caller's limit is refused before it is built, so hostile input cannot exhaust the stack.
-// Writing is compact (no spaces); numbers are written as the shortest decimal that reads back
-// as the same double, with ".0" on whole doubles and an exponent outside 1e-5..1e15; non-finite
-// numbers as null; control characters as \u00xx; bytes that are not UTF-8 as U+FFFD.
+// Writing is compact (no spaces); doubles are written with Grisu2's digits (they read back as the
+// same double, and are the shortest that do in nearly all cases), with ".0" on whole doubles and
+// an exponent outside 1e-5..1e15; non-finite numbers as null; control characters as \u00xx;
+// bytes that are not UTF-8 as U+FFFD.
 #pragma once
 
 #include <cstddef>
