@@ -337,6 +337,9 @@ std::uint8_t utf8Step(std::uint8_t state, unsigned char byte) {
 }
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
+// The characters written as a backslash and a letter, and their letters.
+constexpr char kEscaped[] = "\"\\\b\f\n\r\t";
+constexpr char kEscapeLetters[] = "\"\\bfnrt";
 
 void appendString(std::string& out, const std::string& s) {
     out += '"';
@@ -360,22 +363,15 @@ void appendString(std::string& out, const std::string& s) {
             out.append(s, pendingFrom, i + 1 - pendingFrom);
             continue;
         }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04x", unsigned(c));
-                out += esc;
-            } else {
-                out += char(c);
-            }
+        if (const char* e = c ? std::strchr(kEscaped, c) : nullptr) {
+            out += '\\';
+            out += kEscapeLetters[e - kEscaped];
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", unsigned(c));
+            out += esc;
+        } else {
+            out += char(c);
         }
     }
     if (state != kUtf8Accept) out += kReplacement; // cut short at the end
@@ -764,15 +760,12 @@ class Parser {
             ++p_;
             const char e = p_ < t_.size() ? t_[p_] : '\0';
             ++p_;
+            if (const char* at = e ? std::strchr(kEscapeLetters, e) : nullptr) {
+                out += kEscaped[at - kEscapeLetters];
+                continue;
+            }
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
             case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
             case 'u': {
                 unsigned cp = hex4();
                 if (cp >= 0xDC00 && cp <= 0xDFFF) fail("a low surrogate \\u escape without a high one before it");
