@@ -195,13 +195,13 @@ json Driver::handleLine(const std::string& line) {
     try {
         cmd = json::parse(text, kMaxNesting);
     } catch (const json::ParseError& e) {
-        return errorReply(e.tooDeep ? std::string("the command is ") + e.what() : std::string("malformed JSON: ") + e.what());
+        return errorReply(std::string(e.tooDeep ? "the command is " : "malformed JSON: ") + e.what());
     }
     return handle(cmd);
 }
 
 std::string Driver::handleLineToText(const std::string& line) {
-    // Scene names and log text are not guaranteed to be UTF-8; replace what is not.
+    // Scene names and log text are not guaranteed to be UTF-8; dump() replaces what is not.
     return handleLine(line).dump();
 }
 
