@@ -8,10 +8,7 @@ namespace lv::driver {
 
 std::string describeValue(const json& j) {
     // Only the start of a long string is written out (values are bounded in depth by the parser).
-    std::string s = j.is_string() && j.get_ref<const std::string&>().size() > 60
-                        ? json(j.get_ref<const std::string&>().substr(0, 60)).dump(-1, ' ', false,
-                                                                                  json::error_handler_t::replace)
-                        : j.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string s = j.is_string() && j.str().size() > 60 ? json(j.str().substr(0, 60)).dump() : j.dump();
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }
@@ -80,7 +77,7 @@ long long Bindings::enumValue(std::type_index type, const json& j, const std::st
     if (!j.is_string())
         throw CommandError(what + " must be a name of " + t.typeName + " (" + names + "), got " +
                            describeValue(j));
-    const auto& s = j.get_ref<const std::string&>();
+    const auto& s = j.str();
     for (auto& [n, v] : t.values)
         if (n == s) return v;
     throw CommandError(what + ": \"" + s + "\" is not a name of " + t.typeName + " (" + names + ")");
@@ -98,7 +95,7 @@ GameObject* objectFromJson(const json& j, const Context& ctx, const std::string&
     if (j.is_null()) return nullptr;
     if (!j.is_string())
         throw CommandError(what + " must be an object path or null (got " + describeValue(j) + ")");
-    GameObject* o = ctx.world.find(j.get_ref<const std::string&>());
+    GameObject* o = ctx.world.find(j.str());
     if (!o) throw CommandError(what + ": no object at path \"" + j.get<std::string>() + "\"");
     return o;
 }
@@ -120,9 +117,9 @@ float floatFromJson(const json& j, const std::string& what) {
 
 long long integerFromJson(const json& j, const std::string& what) {
     if (j.is_number_unsigned()) {
-        if (j.get<json::number_unsigned_t>() > json::number_unsigned_t(std::numeric_limits<long long>::max()))
+        if (j.unsignedInteger() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
             throw CommandError(what + " is out of range (got " + describeValue(j) + ")");
-        return static_cast<long long>(j.get<json::number_unsigned_t>());
+        return static_cast<long long>(j.unsignedInteger());
     }
     if (j.is_number_integer()) return j.get<long long>();
     if (j.is_number_float()) {

@@ -92,13 +92,6 @@ bool requiredBool(const json& cmd, const char* field) {
     return v.get<bool>();
 }
 
-std::string stripParserPrefix(std::string what) {
-    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
-    if (!what.empty() && what[0] == '[')
-        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-    return what;
-}
-
 json errorReply(const std::string& message) {
     return jsonObject({{"ok", false}, {"error", message}});
 }
@@ -130,48 +123,6 @@ json Driver::handle(const json& command) {
 }
 
 namespace {
-
-// Builds the value as the parser reads it, refusing nesting beyond kMaxNesting. Errors are
-// returned, not thrown: the parser stops at the first one and nothing is left half-built.
-class BoundedBuilder {
-  public:
-    explicit BoundedBuilder(json& out) : dom_(out, false) {}
-    const std::string& error() const { return error_; }
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
-    bool string(std::string& v) { return dom_.string(v); }
-    bool binary(json::binary_t& v) { return dom_.binary(v); }
-    bool key(std::string& v) { return dom_.key(v); }
-    bool start_object(size_t n) { return enter() && dom_.start_object(n); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(size_t n) { return enter() && dom_.start_array(n); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    bool parse_error(size_t position, const std::string& token, const json::exception& e) {
-        // A syntax error, or a number too large for a double (1e400).
-        if (error_.empty()) error_ = "malformed JSON: " + stripParserPrefix(e.what());
-        return dom_.parse_error(position, token, e);
-    }
-
-  private:
-    bool enter() {
-        if (++depth_ <= kMaxNesting) return true;
-        error_ = "the command is nested more than " + std::to_string(kMaxNesting) + " levels deep";
-        return false;
-    }
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
-    int depth_ = 0;
-    std::string error_;
-};
 
 std::string tooLongMessage(size_t bytes) {
     return "the line is " + std::to_string(bytes) + " bytes long; a command may be at most " +
@@ -208,17 +159,17 @@ json Driver::handleLine(const std::string& line) {
     if (text.find_first_not_of(" \t") == std::string::npos)
         return errorReply("empty line: expected one JSON object");
     json cmd;
-    // Straight into a value, without parse()'s filtering callback, which would be compiled in as
-    // a second parser.
-    BoundedBuilder builder(cmd);
-    if (!json::sax_parse(text, &builder) || !builder.error().empty())
-        return errorReply(builder.error().empty() ? "malformed JSON" : builder.error());
+    try {
+        cmd = json::parse(text, kMaxNesting);
+    } catch (const json::ParseError& e) {
+        return errorReply(std::string(e.tooDeep ? "the command is " : "malformed JSON: ") + e.what());
+    }
     return handle(cmd);
 }
 
 std::string Driver::handleLineToText(const std::string& line) {
-    // Scene names and log text are not guaranteed to be UTF-8; replace what is not.
-    return handleLine(line).dump(-1, ' ', false, json::error_handler_t::replace);
+    // Scene names and log text are not guaranteed to be UTF-8; dump() replaces what is not.
+    return handleLine(line).dump();
 }
 
 json Driver::dispatch(const json& cmd) {

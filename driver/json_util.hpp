@@ -6,7 +6,7 @@
 
 #include "engine/math.hpp"
 
-#include <nlohmann/json.hpp>
+#include "driver/json.hpp"
 
 #include <initializer_list>
 #include <string>
@@ -14,7 +14,7 @@
 
 namespace lv::driver {
 
-using json = nlohmann::json;
+using json = Json;
 
 // A float as a JSON number with the float's shortest decimal form; NaN and infinities as null.
 json num(float v);

@@ -252,7 +252,7 @@ TEST_F(CasesDriverTest, TheCasesPanelLoadsACaseByTouchAndSharesTheLink) {
     const std::string panel = "Canvas/Cases Panel";
     const std::string list = panel + "/Sheet/Scroll View/Viewport/Content/";
     auto panelOpen = [&] { return state()["cases"]["open"].get<bool>(); };
-    const std::string linkBefore = ok({{"op", "link"}})["link"];
+    const std::string linkBefore = ok({{"op", "link"}})["link"].get<std::string>();
     ok({{"op", "press"}, {"path", "Canvas/Lerp Targets/Top Elements/Cases Button"}});
     ASSERT_TRUE(panelOpen());
 
@@ -281,7 +281,7 @@ TEST_F(CasesDriverTest, TheCasesPanelLoadsACaseByTouchAndSharesTheLink) {
     EXPECT_NEAR(s["eyes"]["left"]["strengths"]["MedialRectus"].get<float>(), 0.2f, 1e-4);
     EXPECT_EQ(s["toast"]["text"], "Left medial rectus weakness");
     // The strength shows on the panel's slider, where the user can change it again.
-    const std::string slider = s["eyes"]["left"]["panel"]["strengthSliders"]["MedialRectus"];
+    const std::string slider = s["eyes"]["left"]["panel"]["strengthSliders"]["MedialRectus"].get<std::string>();
     EXPECT_NEAR(ok({{"op", "get"}, {"path", slider}})["object"]["components"]["slider"]["value"].get<float>(), 0.2f, 1e-4);
 
     // The next case replaces this one; the list is where it was left, so it is scrolled back.
@@ -313,12 +313,12 @@ TEST_F(CasesDriverTest, TheCasesPanelLoadsACaseByTouchAndSharesTheLink) {
 TEST_F(CasesDriverTest, EveryPresetSurvivesTheTripThroughALink) {
     const json cases = ok({{"op", "cases"}})["cases"];
     for (const json& c : cases) {
-        const std::string name = c["name"];
+        const std::string name = c["name"].get<std::string>();
         SCOPED_TRACE(name);
         auto sender = start();
         ok(*sender, {{"op", "case"}, {"name", name}});
         ok(*sender, {{"op", "step"}, {"frames", 2}});
-        const std::string link = ok(*sender, {{"op", "link"}})["link"];
+        const std::string link = ok(*sender, {{"op", "link"}})["link"].get<std::string>();
         EXPECT_EQ(link, "https://lorvane.app/#" + c["link"].get<std::string>());
         EXPECT_LE(link.size(), 60u) << "compact";
 
@@ -348,7 +348,7 @@ TEST_F(CasesDriverTest, ALinkCarriesOwnStrengthsTheFixingEyeTheModelAndTheView) 
     step(60);
     const json sent = state();
     ASSERT_EQ(sent["mode"], "Pupils");
-    const std::string link = ok({{"op", "link"}})["link"];
+    const std::string link = ok({{"op", "link"}})["link"].get<std::string>();
     EXPECT_EQ(link, "https://lorvane.app/#v=1&r=4&ls=lr0,ir45&m=s&f=l&w=p&t=-12");
 
     auto receiver = start();

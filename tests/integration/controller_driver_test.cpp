@@ -89,7 +89,7 @@ TEST_F(ControllerDriverTest, TouchOnASliderHoldsTheGazeWhileTheFingerMoves) {
     call("RevealRightEyeSettings");
     step(20);
     handGazeToFinger(1300, 600); // beside the open panel
-    const std::string slider = state()["eyes"]["right"]["panel"]["contractionSliders"]["MedialRectus"];
+    const std::string slider = state()["eyes"]["right"]["panel"]["contractionSliders"]["MedialRectus"].get<std::string>();
     auto [x, y] = centreOf(slider);
     pointer("down", x, y);
     step();
@@ -248,7 +248,7 @@ TEST_F(ControllerDriverTest, RightEyePanelsSlidersMoveTheMusclesAndTheirAntagoni
     EXPECT_NEAR(cameraX(), 0.25f, 1e-6f);
     json panel = state()["eyes"]["right"]["panel"];
     EXPECT_LE(
-        get(panel["contractionSliders"]["MedialRectus"])["components"]["rect"]["screenRect"][2].get<float>(),
+        get(panel["contractionSliders"]["MedialRectus"].get<std::string>())["components"]["rect"]["screenRect"][2].get<float>(),
         1920 * 0.4f + 0.5f);
     ok({{"op", "set"}, {"path", panel["strengthSliders"]["LateralRectus"]}, {"value", 0.5}});
     ok({{"op", "set"}, {"path", panel["contractionSliders"]["MedialRectus"]}, {"value", 0.8}});
@@ -256,10 +256,10 @@ TEST_F(ControllerDriverTest, RightEyePanelsSlidersMoveTheMusclesAndTheirAntagoni
     EXPECT_FLOAT_EQ(e["contractions"]["MedialRectus"].get<float>(), 0.5f);
     EXPECT_FLOAT_EQ(e["contractions"]["LateralRectus"].get<float>(), -0.5f);
     EXPECT_FLOAT_EQ(
-        get(panel["contractionSliders"]["LateralRectus"])["components"]["slider"]["value"].get<float>(),
+        get(panel["contractionSliders"]["LateralRectus"].get<std::string>())["components"]["slider"]["value"].get<float>(),
         -0.5f);
     // A panel out of view still carries the eye's values both ways.
-    const std::string leftSlider = state()["eyes"]["left"]["panel"]["strengthSliders"]["SuperiorOblique"];
+    const std::string leftSlider = state()["eyes"]["left"]["panel"]["strengthSliders"]["SuperiorOblique"].get<std::string>();
     ASSERT_EQ(get(leftSlider)["activeInHierarchy"], false);
     ok({{"op", "set"}, {"path", leftSlider}, {"value", 0.25}});
     EXPECT_FLOAT_EQ(state()["eyes"]["left"]["strengths"]["SuperiorOblique"].get<float>(), 0.25f);

@@ -276,7 +276,7 @@ TEST_F(DriverTest, CallConvertsArgumentsAndResults) {
 TEST_F(DriverTest, TreeFindAndGetDescribeTheScene) {
     json nodes = ok({{"op", "tree"}})["nodes"];
     std::vector<std::string> paths;
-    for (auto& n : nodes) paths.push_back(n["path"]);
+    for (auto& n : nodes) paths.push_back(n["path"].get<std::string>());
     EXPECT_EQ(paths, (std::vector<std::string>{"Camera Pivot", "Camera Pivot/Main Camera", "Panel",
                                                "Panel/Strength Slider", "Panel/Palsy Toggle", "Panel/Hidden",
                                                "Panel/Hidden/Inner", "Ball", "Behind", "Lamps", "Lamps/Lamp",

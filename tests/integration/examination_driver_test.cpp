@@ -165,11 +165,11 @@ TEST_F(ExaminationDriverTest, TilesShowTheNineGazeNumbersAndFollowAPalsy) {
     auto check = [&](const std::string& when) {
         const json nine = ok({{"op", "ninegaze"}});
         const json view = get(kNine)["components"]["NineGazeView"];
-        const std::string heading = get(std::string(kNine) + "/Heading")["components"]["text"]["text"];
+        const std::string heading = get(std::string(kNine) + "/Heading")["components"]["text"]["text"].get<std::string>();
         EXPECT_EQ(heading, nine["fixing"] == "right" ? "Right eye fixing" : "Left eye fixing") << when;
         for (auto& [name, p] : nine["positions"].items()) {
             const std::string label =
-                get(std::string(kNine) + "/Grid/" + name + " Tile/Label")["components"]["text"]["text"];
+                get(std::string(kNine) + "/Grid/" + name + " Tile/Label")["components"]["text"]["text"].get<std::string>();
             const auto n = numbersOf(label);
             EXPECT_NEAR(n[0], p["horizontal"].get<float>(), 0.51f) << when << " " << name << ": " << label;
             EXPECT_NEAR(n[1], p["vertical"].get<float>(), 0.51f) << when << " " << name << ": " << label;
@@ -207,7 +207,7 @@ TEST_F(ExaminationDriverTest, TappingATileSendsTheLiveEyesThere) {
         press(std::string(kNine) + "/Grid/" + c.tile + " Tile");
         step(10);
         const json g = ok({{"op", "state"}})["eyes"]["right"]["gaze"];
-        const float x = g[0], y = g[1], z = g[2];
+        const float x = g[0].get<float>(), y = g[1].get<float>(), z = g[2].get<float>();
         const float yaw = std::atan2(x, z) * 57.29578f, up = std::atan2(y, std::hypot(x, z)) * 57.29578f;
         EXPECT_NEAR(yaw, c.yaw, 2.f) << c.tile;
         // The gaze following trims the oblique corners to its ellipse.

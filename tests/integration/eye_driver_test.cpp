@@ -88,7 +88,7 @@ TEST_F(EyeDriverTest, ContractionIsClampedAndTheAntagonistOpposes) {
 
 TEST_F(EyeDriverTest, StrengthSliderOfThePanelWeakensTheMuscle) {
     ok({{"op", "step"}}); // the eye attaches its panel listeners in its set-up
-    std::string path = eye("right")["panel"]["strengthSliders"]["LateralRectus"];
+    std::string path = eye("right")["panel"]["strengthSliders"]["LateralRectus"].get<std::string>();
     EXPECT_EQ(ok({{"op", "set"}, {"path", path}, {"value", 0}})["value"], 0);
     EXPECT_EQ(eye("right")["overreaction"]["horizontal"], -0.45);
     EXPECT_EQ(eye("right")["strengths"]["LateralRectus"], 0);

@@ -27,7 +27,7 @@ class HirschbergDriverTest : public testing_support::DriverFixture {
         step(5);
         ok({{"op", "press"}, {"path", kRightEyeButton}});
         step(30);
-        const std::string slider = state()["eyes"]["right"]["panel"]["strengthSliders"][muscle];
+        const std::string slider = state()["eyes"]["right"]["panel"]["strengthSliders"][muscle].get<std::string>();
         json r = screenRect(slider);
         const float x0 = r[0].get<float>(), x1 = r[2].get<float>(), y = 0.5f * (r[1].get<float>() + r[3].get<float>());
         ok({{"op", "drag"}, {"from", {x1 - 2, y}}, {"to", {x0 + (x1 - x0) * fraction, y}}, {"frames", 10}});

@@ -57,7 +57,7 @@ TEST_F(KeyboardDriverTest, ViewsListNamedControlsInReadingOrder) {
     json regular = nodes();
     expectNamed(regular);
     std::vector<std::string> names;
-    for (const json& n : regular) names.push_back(n["name"]);
+    for (const json& n : regular) names.push_back(n["name"].get<std::string>());
     // The top bar first, then the eye buttons, then the bottom bar from the left.
     const std::vector<std::string> want = {"Present", "Cases", "Examine", "Feedback", "About Lorvane", "Right eye", "Left eye",
                                            "Muscles", "Pupils",   "Blink",         "Reset"};

@@ -194,7 +194,7 @@ TEST_F(MotilityDriverTest, EyesStayWithinTheirMechanicalRangeInBothModels) {
                 json s = state();
                 for (const char* side : {"right", "left"}) {
                     json g = s["eyes"][side]["gaze"];
-                    const float x = g[0], y = g[1], z = g[2];
+                    const float x = g[0].get<float>(), y = g[1].get<float>(), z = g[2].get<float>();
                     const float yaw = std::atan2(x, z) * 57.29578f;
                     const float up = std::atan2(y, std::hypot(x, z)) * 57.29578f;
                     const float abduction = std::string(side) == "right" ? yaw : -yaw;
@@ -215,7 +215,7 @@ TEST_F(MotilityDriverTest, TheLiveEyesShowTheDeviationThatNineGazeMeasures) {
     json s = state();
     EXPECT_EQ(s["model"], "clinical");
     EXPECT_EQ(s["fixing"], "left");
-    const float primary = nine()["primary"]["horizontal"];
+    const float primary = nine()["primary"]["horizontal"].get<float>();
     EXPECT_NEAR(s["eyes"]["right"]["deviation"]["horizontalPD"].get<float>(), primary, 0.5f);
     EXPECT_LT(std::abs(s["eyes"]["left"]["deviation"]["horizontalPD"].get<float>()), 0.5f);
     // The seed model turns the palsied eye by its constant overreaction instead.
@@ -277,7 +277,7 @@ TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
     step(2);
     json r = ok({{"op", "get"}, {"path", readout + "/Text"}});
     EXPECT_EQ(ok({{"op", "get"}, {"path", readout}})["object"]["active"], true);
-    const std::string text = r["object"]["components"]["text"]["text"];
+    const std::string text = r["object"]["components"]["text"]["text"].get<std::string>();
     EXPECT_NE(text.find("Right eye fixing"), std::string::npos) << text;
     EXPECT_NE(text.find("PD eso"), std::string::npos) << text;
     // With the right eye's panel open the readout keeps to the screen's free part.
@@ -294,7 +294,7 @@ TEST_F(MotilityDriverTest, FixingToggleAndReadout) {
                   ["toggle"]["isOn"],
               false);
     step(2);
-    const std::string secondary = ok({{"op", "get"}, {"path", readout + "/Text"}})["object"]["components"]["text"]["text"];
+    const std::string secondary = ok({{"op", "get"}, {"path", readout + "/Text"}})["object"]["components"]["text"]["text"].get<std::string>();
     EXPECT_NE(secondary.find("Left eye fixing"), std::string::npos) << secondary;
     // The readout belongs to the regular view.
     ok({{"op", "call"}, {"target", "GameManager"}, {"method", "ReturnToCenter"}});

@@ -60,7 +60,7 @@ class MuscleCard : public testing_support::DriverCommands {
         o.pixelRatio = 3;
         driver = lv::driver::Driver::create(o);
         ok({{"op", "step"}});
-        press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]);
+        press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0].get<std::string>());
         ok({{"op", "step"}, {"frames", 120}});
     }
     void press(const std::string& path) {
@@ -79,7 +79,7 @@ class MuscleCard : public testing_support::DriverCommands {
         tap(p[0].get<float>(), p[1].get<float>());
     }
     bool shown() { return get(kCard)["activeInHierarchy"].get<bool>(); }
-    std::string text(const char* part) { return get(std::string(kCard) + "/" + part)["components"]["text"]["text"]; }
+    std::string text(const char* part) { return get(std::string(kCard) + "/" + part)["components"]["text"]["text"].get<std::string>(); }
     json cardRect() { return get(kCard)["components"]["rect"]["screenRect"]; }
 
 };
@@ -134,7 +134,7 @@ TEST(MuscleCardDriver, ATapElsewhereOrTheCloseControlPutsTheCardAway) {
     ASSERT_TRUE(c.shown());
     c.press("Canvas/Lerp Targets/Back Button");
     c.ok({{"op", "step"}, {"frames", 120}});
-    c.press(c.ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]);
+    c.press(c.ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0].get<std::string>());
     c.ok({{"op", "step"}, {"frames", 120}});
     EXPECT_FALSE(c.shown());
 }

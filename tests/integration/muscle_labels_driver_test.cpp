@@ -30,7 +30,7 @@ struct Rect {
     float x0, y0, x1, y1;
     bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
-Rect rectOf(const json& r) { return {r[0], r[1], r[2], r[3]}; }
+Rect rectOf(const json& r) { return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}; }
 
 class Labels : public testing_support::DriverCommands {
   public:
@@ -48,7 +48,7 @@ class Labels : public testing_support::DriverCommands {
         ok({{"op", "step"}, {"frames", 3}});
     }
     void enter() {
-        press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]);
+        press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0].get<std::string>());
         ok({{"op", "step"}, {"frames", 120}});
     }
     Rect screenRect(const std::string& path) { return rectOf(get(path)["components"]["rect"]["screenRect"]); }
@@ -78,15 +78,15 @@ TEST(MuscleLabelsDriver, OneTapNamesEveryMuscleClearOfTheEyesAndTheControls) {
         ASSERT_TRUE(l.shown());
 
         // The globes' outlines: centre and radius as the main camera shows them.
-        const float fov = l.get("Camera Pivot/Main Camera")["components"]["camera"]["fieldOfView"];
+        const float fov = l.get("Camera Pivot/Main Camera")["components"]["camera"]["fieldOfView"].get<float>();
         struct Disc {
             float x, y, r;
         };
         std::vector<Disc> discs;
         for (const char* eye : {"Right", "Left"}) {
             const json p = l.get(std::string("Head Root/Muscle View Models/") + eye + " Eye Muscles/Globe")["screenPoint"];
-            const float depth = p[2];
-            discs.push_back({p[0], p[1], kGlobeRadius / (depth * std::tan(fov * 0.5f * 0.0174533f)) * s.height * 0.5f});
+            const float depth = p[2].get<float>();
+            discs.push_back({p[0].get<float>(), p[1].get<float>(), kGlobeRadius / (depth * std::tan(fov * 0.5f * 0.0174533f)) * s.height * 0.5f});
         }
         std::vector<Rect> controls{l.screenRect(std::string(kPanel) + "Label Muscles"),
                                    l.screenRect(std::string(kPanel) + "Muscle Hint"),

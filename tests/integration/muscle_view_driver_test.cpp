@@ -21,7 +21,7 @@ struct Vec {
 };
 Vec vec(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 Vec rotate(const json& q, Vec v) {
-    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    const float x = q[0].get<float>(), y = q[1].get<float>(), z = q[2].get<float>(), w = q[3].get<float>();
     const Vec t{2 * (y * v.z - z * v.y), 2 * (z * v.x - x * v.z), 2 * (x * v.y - y * v.x)};
     return {v.x + w * t.x + (y * t.z - z * t.y), v.y + w * t.y + (z * t.x - x * t.z),
             v.z + w * t.z + (x * t.y - y * t.x)};
@@ -92,7 +92,7 @@ TEST(MuscleViewDriver, ADragPullsAMuscleAndTurnsTheGlobeItsWay) {
         const Vec origin = vec(ends[0]), insertion = vec(ends[1]), centre = vec(collider["screenPoint"]);
         const float dx = origin.x - insertion.x, dy = origin.y - insertion.y, len = std::hypot(dx, dy);
         ASSERT_GT(len, 1.f);
-        const float before = v.rightEye()["contractions"][c.muscle];
+        const float before = v.rightEye()["contractions"][c.muscle].get<float>();
         const float px = 40 * v.dpr;
         v.dragAndHold(centre.x, centre.y, centre.x + dx / len * px, centre.y + dy / len * px);
 
@@ -134,7 +134,7 @@ TEST(MuscleViewDriver, TheJoystickTurnsTheGlobeAsTheRegularEyeTurns) {
     const std::string lateral = std::string(kRightColliders) + "LateralRectus";
     const json restEnds = v.get(lateral)["components"]["collider"]["ends"];
     const json area = v.get("Canvas/Muscle View Panel/Joystick")["components"]["rect"]["screenRect"];
-    const float x0 = area[0], y0 = area[1], x1 = area[2], y1 = area[3];
+    const float x0 = area[0].get<float>(), y0 = area[1].get<float>(), x1 = area[2].get<float>(), y1 = area[3].get<float>();
     v.dragAndHold((x0 + x1) / 2, (y0 + y1) / 2, x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy);
 
     const json turned = v.rightEye();

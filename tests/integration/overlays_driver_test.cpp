@@ -99,7 +99,7 @@ TEST_F(OverlaysDriverTest, ANetworkErrorWaitsForTheNextOpeningAndKeepsTheComment
     json list = requests();
     ASSERT_EQ(list.size(), 1u);
     // Meanwhile the student went on to the muscle view.
-    press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0]);
+    press(ok({{"op", "find"}, {"name", "Muscle View Button"}})["paths"][0].get<std::string>());
     step(60);
     ok({{"op", "http.reply"}, {"id", list[0]["id"]}, {"error", "Connection timed out"}});
     step();
@@ -107,7 +107,7 @@ TEST_F(OverlaysDriverTest, ANetworkErrorWaitsForTheNextOpeningAndKeepsTheComment
     EXPECT_EQ(kv(), "01/01/2018");
     EXPECT_EQ(panel()["open"], false) << "a late failure opens nothing over the muscle view";
     EXPECT_EQ(ok({{"op", "state"}})["mode"], "MuscleView");
-    press(ok({{"op", "find"}, {"name", "Back Button"}})["paths"][0]);
+    press(ok({{"op", "find"}, {"name", "Back Button"}})["paths"][0].get<std::string>());
     step(60);
 
     press("Canvas/Lerp Targets/Top Elements/Feedback Button");

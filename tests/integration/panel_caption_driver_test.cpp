@@ -29,7 +29,7 @@ class PanelCaptionTest : public testing_support::DriverFixture {
         return ok({{"op", "get"}, {"path", path}})["object"]["components"]["rect"]["screenRect"];
     }
     std::string caption(const std::string& muscle, const char* label) {
-        return ok({{"op", "get"}, {"path", kMuscles + muscle + "/" + label}})["object"]["components"]["text"]["text"];
+        return ok({{"op", "get"}, {"path", kMuscles + muscle + "/" + label}})["object"]["components"]["text"]["text"].get<std::string>();
     }
     // A finger along a slider, from `from` to `to` of its width.
     void slide(const std::string& slider, float from, float to) {

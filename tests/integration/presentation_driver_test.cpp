@@ -89,11 +89,11 @@ TEST_F(PresentationDriverTest, BlinkSwitchesThroughCall) {
     };
     EXPECT_EQ(icon[0], buttons + "Blink Button/Blink");
     const json neighbour = colour(buttons + "Reset Button/Icon");
-    EXPECT_NEAR(colour(icon[0])[3].get<double>(), neighbour[3].get<double>() * 40 / 112, 1e-6);
-    EXPECT_EQ(colour(icon[0])[0], neighbour[0]);
+    EXPECT_NEAR(colour(icon[0].get<std::string>())[3].get<double>(), neighbour[3].get<double>() * 40 / 112, 1e-6);
+    EXPECT_EQ(colour(icon[0].get<std::string>())[0], neighbour[0]);
     EXPECT_EQ(colour(buttons + "Blink Button"), colour(buttons + "Reset Button"));
     call("Eye:right", "ToggleBlinking");
-    EXPECT_EQ(colour(icon[0]), neighbour);
+    EXPECT_EQ(colour(icon[0].get<std::string>()), neighbour);
     call("Eye:right", "ToggleBlinking");
 
     call("Eye:left", "ShouldEyesBlink", {false});

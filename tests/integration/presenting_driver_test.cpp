@@ -29,7 +29,7 @@ class PresentingTest : public testing_support::DriverFixture {
         step(5);
     }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
-    bool key(const std::string& k) { return ok({{"op", "key"}, {"key", k}})["used"]; }
+    bool key(const std::string& k) { return ok({{"op", "key"}, {"key", k}})["used"].get<bool>(); }
     json manager() { return ok({{"op", "get"}, {"path", "Canvas"}})["object"]["components"]["GameManager"]; }
     bool active(const std::string& path) {
         return ok({{"op", "get"}, {"path", path}})["object"]["activeInHierarchy"].get<bool>();
@@ -42,13 +42,13 @@ class PresentingTest : public testing_support::DriverFixture {
     // The right eye's line of sight: degrees towards the patient's right, and up.
     static std::pair<float, float> sight(const json& s) {
         const json g = s["eyes"]["right"]["gaze"];
-        const float x = g[0], y = g[1], z = g[2];
+        const float x = g[0].get<float>(), y = g[1].get<float>(), z = g[2].get<float>();
         return {std::atan2(x, z) * 57.29578f, std::asin(y) * 57.29578f};
     }
 };
 
 TEST_F(PresentingTest, EntersLargeAndLeavesByButtonOrEscape) {
-    const float zoom = state()["camera"]["zoom"];
+    const float zoom = state()["camera"]["zoom"].get<float>();
     for (const char* how : {"button", "Escape"}) {
         SCOPED_TRACE(how);
         present();
@@ -60,7 +60,7 @@ TEST_F(PresentingTest, EntersLargeAndLeavesByButtonOrEscape) {
         std::vector<std::string> names;
         const json nodes = ok({{"op", "semantics"}})["nodes"];
         for (const json& n : nodes)
-            if (n["role"] == "button") names.push_back(n["name"]);
+            if (n["role"] == "button") names.push_back(n["name"].get<std::string>());
         EXPECT_EQ(names, (std::vector<std::string>{"Show the names and the deviation", "Keyboard shortcuts",
                                                    "Leave the presentation"}));
         if (std::string(how) == "button")
@@ -77,14 +77,14 @@ TEST_F(PresentingTest, EntersLargeAndLeavesByButtonOrEscape) {
 
 // The caption names the palsies of both eyes in large type and follows them.
 TEST_F(PresentingTest, CaptionNamesThePalsyAndTheDeviation) {
-    const std::string palsies = state()["eyes"]["left"]["panel"]["cranialNerveParent"];
+    const std::string palsies = state()["eyes"]["left"]["panel"]["cranialNerveParent"].get<std::string>();
     ok({{"op", "set"}, {"path", palsies + "/CNVI"}, {"value", true}});
     ok({{"op", "model"}, {"name", "clinical"}});
     present();
     EXPECT_TRUE(state()["presentation"]["caption"].is_null()) << "the caption waits to be asked for";
     press(std::string(kBar) + "/Caption Button");
     step(2);
-    const std::string caption = state()["presentation"]["caption"];
+    const std::string caption = state()["presentation"]["caption"].get<std::string>();
     EXPECT_NE(caption.find("Left eye: CN VI: abducens palsy"), std::string::npos) << caption;
     EXPECT_NE(caption.find("Right eye fixing\nleft eye"), std::string::npos) << caption;
     EXPECT_NE(caption.find("PD eso"), std::string::npos) << caption;
@@ -118,7 +118,7 @@ TEST_F(PresentingTest, KeysAimTheGaze) {
         EXPECT_NEAR(yaw, c.yaw, 1.5f);
         EXPECT_NEAR(up, c.up, 1.5f);
     }
-    const float x0 = state()["flags"]["eyeSpoofPosition"][0];
+    const float x0 = state()["flags"]["eyeSpoofPosition"][0].get<float>();
     EXPECT_TRUE(key("ArrowLeft"));
     step(3);
     EXPECT_LT(state()["flags"]["eyeSpoofPosition"][0].get<float>(), x0 - 50);

@@ -67,7 +67,7 @@ class QuizTest : public testing_support::DriverFixture {
         std::set<std::string> faded;
         const json nodes = ok({{"op", "tree"}, {"path", "Canvas"}})["nodes"];
         for (const json& n : nodes) {
-            const std::string path = n["path"];
+            const std::string path = n["path"].get<std::string>();
             const json comps = n["components"];
             auto has = [&](const char* c) { return std::find(comps.begin(), comps.end(), c) != comps.end(); };
             if (!has("Text") && !has("FadingGroup")) continue;
@@ -85,7 +85,7 @@ class QuizTest : public testing_support::DriverFixture {
             if (r[2].get<float>() <= 0 || r[0].get<float>() >= kWidth || r[3].get<float>() <= 0 ||
                 r[1].get<float>() >= kHeight)
                 continue;
-            const std::string t = o["components"]["text"]["text"];
+            const std::string t = o["components"]["text"]["text"].get<std::string>();
             if (!t.empty()) out.push_back(t);
         }
         return out;
@@ -98,14 +98,14 @@ class QuizTest : public testing_support::DriverFixture {
                                           "Hirschberg", "mm "};
         const json cases = ok({{"op", "cases"}})["cases"];
         for (const json& c : cases) {
-            words.push_back(c["title"]);
-            words.push_back(c["description"]);
+            words.push_back(c["title"].get<std::string>());
+            words.push_back(c["description"].get<std::string>());
         }
         std::vector<std::string> shown = visibleTexts();
         const json nodes = ok({{"op", "semantics"}})["nodes"];
         for (const json& n : nodes) {
-            shown.push_back(n["name"]);
-            if (n.contains("text")) shown.push_back(n["text"]);
+            shown.push_back(n["name"].get<std::string>());
+            if (n.contains("text")) shown.push_back(n["text"].get<std::string>());
             EXPECT_FALSE(n.contains("lockedReason")) << n.dump();
         }
         for (const std::string& s : shown) {
@@ -131,7 +131,7 @@ class QuizTest : public testing_support::DriverFixture {
         press(std::string(kQuestion) + "Side/" + std::string(app::nameOf(a.side)));
         press(std::string(kQuestion) + "Pupil/" + std::string(app::nameOf(a.pupil)));
     }
-    std::string verdict() { return get(std::string(kResult) + "Verdict")["components"]["text"]["text"]; }
+    std::string verdict() { return get(std::string(kResult) + "Verdict")["components"]["text"]["text"].get<std::string>(); }
     std::set<std::string> chips() {
         std::set<std::string> s;
         for (auto n : {app::QuizNerve::CNIII, app::QuizNerve::CNIV, app::QuizNerve::CNVI, app::QuizNerve::Several,
@@ -181,7 +181,7 @@ TEST_F(QuizTest, SeededRoundPlayedByTouchHidesTheCaseUntilAnswered) {
     EXPECT_EQ(q["answered"], true);
     EXPECT_EQ(q["correct"], 1);
     EXPECT_EQ(q["asked"], 1);
-    const std::string first = q["case"];
+    const std::string first = q["case"].get<std::string>();
     const std::string text = verdict();
     EXPECT_EQ(text.rfind("Correct.", 0), 0u) << text;
     EXPECT_NE(text.find("Score: 1 of 1"), std::string::npos) << text;
@@ -251,7 +251,7 @@ TEST_F(QuizTest, EndingUnansweredClearsTheCase) {
     EXPECT_EQ(hiddenAnswer(), app::QuizAnswer{});
     EXPECT_EQ(quiz()["asked"], 0);
     const json eyes = ok({{"op", "state"}})["eyes"];
-    const std::string palsies = eyes["right"]["panel"]["cranialNerveParent"];
+    const std::string palsies = eyes["right"]["panel"]["cranialNerveParent"].get<std::string>();
     EXPECT_TRUE(get(palsies.substr(0, palsies.rfind('/')))["active"].get<bool>()) << "the palsies are back";
 }
 
@@ -262,7 +262,7 @@ TEST_F(QuizTest, RecordSurvivesRestartAndBadStoredDataLosesNothingElse) {
     press(kAnswer);
     choose(hiddenAnswer());
     press(std::string(kQuestion) + "Check Button");
-    const std::string name = quiz()["case"];
+    const std::string name = quiz()["case"].get<std::string>();
     start(); // a reload
     json q = quiz();
     EXPECT_EQ(q["asked"], 1);
@@ -281,7 +281,7 @@ TEST_F(QuizTest, RecordSurvivesRestartAndBadStoredDataLosesNothingElse) {
     press(kAnswer);
     choose(hiddenAnswer());
     press(std::string(kQuestion) + "Check Button");
-    const std::string record = ok({{"op", "kv"}, {"key", "Quiz Record"}})["value"];
+    const std::string record = ok({{"op", "kv"}, {"key", "Quiz Record"}})["value"].get<std::string>();
     EXPECT_EQ(record.rfind("1;1;1;", 0), 0u) << record;
 }
 
@@ -294,7 +294,7 @@ TEST_F(QuizTest, QuizLinkHidesItsAnswer) {
     press("Canvas/Cases Panel/Sheet/Share Quiz Button");
     const json shared = ok({{"op", "shared"}})["links"];
     ASSERT_EQ(shared.size(), 1u);
-    const std::string link = shared[0];
+    const std::string link = shared[0].get<std::string>();
     EXPECT_NE(link.find("q=1"), std::string::npos) << link;
     EXPECT_EQ(ok({{"op", "quiz"}, {"action", "link"}})["link"], link);
     start();

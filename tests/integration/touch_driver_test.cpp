@@ -75,7 +75,7 @@ class TouchDriverTest : public testing_support::DriverFixture {
         ASSERT_EQ(s["animating"], false);
     }
     std::string contractionSlider(const char* muscle) {
-        return state()["eyes"]["right"]["panel"]["contractionSliders"][muscle];
+        return state()["eyes"]["right"]["panel"]["contractionSliders"][muscle].get<std::string>();
     }
     void openRightPanel() {
         press("Canvas/Lerp Targets/Default Panel/Right Eye Button");
@@ -216,7 +216,7 @@ TEST_F(TouchDriverTest, AVerticalDragScrollsThePanelFromASliderAndOnlyADragAlong
 
     // Along the slider: it moves, the list does not.
     const float list = listPosition();
-    const std::string strength = state()["eyes"]["right"]["panel"]["strengthSliders"]["MedialRectus"];
+    const std::string strength = state()["eyes"]["right"]["panel"]["strengthSliders"]["MedialRectus"].get<std::string>();
     const lv::Vec2 s = centreOf(strength);
     const float strong = sliderValue(strength);
     glide(s, s + lv::Vec2{-300, 25}, 8);
@@ -306,7 +306,7 @@ TEST_F(TouchDriverTest, TwoFingersAreToldApartByTheirOwnPointerIds) {
     json found = ok({{"op", "find"}, {"name", "LateralRectus"}})["paths"];
     std::string collider;
     for (const auto& p : found)
-        if (p.get<std::string>().find("Muscle Colliders") != std::string::npos) collider = p;
+        if (p.get<std::string>().find("Muscle Colliders") != std::string::npos) collider = p.get<std::string>();
     ASSERT_FALSE(collider.empty());
     const bool rightEye = collider.find("Screen Left") != std::string::npos;
     const char* side = rightEye ? "right" : "left";

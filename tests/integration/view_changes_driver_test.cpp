@@ -59,7 +59,7 @@ class ViewChangesTest : public testing_support::DriverFixture {
         return state()["eyes"][eye]["panel"]["cranialNerveParent"].get<std::string>() + "/" + nerve;
     }
     std::string raiseEyelid(const std::string& eye) {
-        const std::string parent = state()["eyes"][eye]["panel"]["cranialNerveParent"];
+        const std::string parent = state()["eyes"][eye]["panel"]["cranialNerveParent"].get<std::string>();
         return parent.substr(0, parent.rfind('/')) + "/Raise Eyelid Toggle";
     }
     json rectOf(const std::string& path) { return get(path)["components"]["rect"]["screenRect"]; }
@@ -110,12 +110,12 @@ class ViewChangesTest : public testing_support::DriverFixture {
 // Everything that must agree with the view that is up, once every routine has run out.
 void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
     SCOPED_TRACE(label);
-    const std::string mode = s["mode"];
+    const std::string mode = s["mode"].get<std::string>();
     EXPECT_EQ(s["animating"], false);
     const json gm = t.manager();
     EXPECT_EQ(gm["changingView"], false);
     const bool regular = mode == "Regular", muscles = mode == "MuscleView", pupils = mode == "Pupils";
-    const bool expanded = gm["guiExpanded"];
+    const bool expanded = gm["guiExpanded"].get<bool>();
 
     EXPECT_EQ(t.active("Head Root/Regular Eyes"), !muscles);
     EXPECT_EQ(t.active("Head Root/Muscle View Models"), muscles);
@@ -130,14 +130,14 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
     }
     EXPECT_NEAR(t.scaleX("Canvas/Lerp Targets"), expanded ? 1.7f : 1, 1e-4f);
     // A presentation is the expanded regular view with its own bar in place of the back button.
-    const bool presenting = gm["presenting"];
+    const bool presenting = gm["presenting"].get<bool>();
     if (presenting) {
         EXPECT_TRUE(regular && expanded);
     }
     EXPECT_EQ(t.active(kBack), expanded && !presenting);
     EXPECT_EQ(t.active("Canvas/Presentation/Presentation Bar"), presenting);
     EXPECT_NEAR(t.get("Canvas/Gradient")["localScale"][1].get<float>(), regular ? 1 : 2.4f, 1e-4f);
-    const float skin = t.get("Head Root/Head")["components"]["renderer"]["materials"][0]["color"][3];
+    const float skin = t.get("Head Root/Head")["components"]["renderer"]["materials"][0]["color"][3].get<float>();
     EXPECT_NEAR(skin, muscles ? 0 : 1, 1e-4f);
     EXPECT_EQ(s["eyes"]["right"]["disableBlinking"], !regular);
     if (!pupils) {
@@ -148,7 +148,7 @@ void expectOneView(ViewChangesTest& t, json s, const std::string& label) {
     const json cam = s["camera"];
     if (!muscles) {
         EXPECT_NEAR(cam["zoom"].get<float>(), gm["regularZoom"].get<float>() / (presenting ? 2.2f : 1), 1e-4f);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(ViewChangesTest::signedDeg(cam["pivotEuler"][i]), 0, 1e-3f);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(ViewChangesTest::signedDeg(cam["pivotEuler"][i].get<float>()), 0, 1e-3f);
     } else {
         EXPECT_NEAR(cam["zoomMin"].get<float>(), 3, 1e-4f);
     }
@@ -267,18 +267,18 @@ TEST_F(ViewChangesTest, TheViewsKeepTheNarrowScreensFraming) {
     for (const char* button : {"Muscle View Button", "Pupil View Button"}) {
         SCOPED_TRACE(button);
         press(std::string(kButtons) + button);
-        float last = state()["camera"]["zoom"];
+        float last = state()["camera"]["zoom"].get<float>();
         EXPECT_GT(last, 11 - 0.5f) << "no jump at the start";
         for (int i = 0; i < 40; ++i) {
             step();
-            const float z = state()["camera"]["zoom"];
+            const float z = state()["camera"]["zoom"].get<float>();
             EXPECT_LT(std::abs(z - last), 0.5f) << "frame " << i;
             last = z;
         }
         press(kBack);
         for (int i = 0; i < 40; ++i) {
             step();
-            const float z = state()["camera"]["zoom"];
+            const float z = state()["camera"]["zoom"].get<float>();
             EXPECT_LT(std::abs(z - last), 0.5f) << "frame " << i << " on the way back";
             last = z;
         }
@@ -290,7 +290,7 @@ TEST_F(ViewChangesTest, TheViewsKeepTheNarrowScreensFraming) {
         EXPECT_NEAR(after["zoomMax"].get<float>(), 11, 1e-4f);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(after["position"][i].get<float>(), before["position"][i].get<float>(), 1e-4f);
-            EXPECT_NEAR(signedDeg(after["pivotEuler"][i]), signedDeg(before["pivotEuler"][i]), 1e-3f);
+            EXPECT_NEAR(signedDeg(after["pivotEuler"][i].get<float>()), signedDeg(before["pivotEuler"][i].get<float>()), 1e-3f);
         }
     }
 }
@@ -371,7 +371,7 @@ TEST_F(ViewChangesTest, PalsiesSwitchedByTapsActTogether) {
     EXPECT_NEAR(eye["strengths"]["Levator"].get<float>(), 0.7f, 1e-5f);
     // The lid is as open as the partial palsy's levator lets it be, not shut as the complete one's.
     EXPECT_NEAR(eye["contractions"]["Levator"].get<float>(), -0.7f, 1e-4f);
-    const float partialLid = eye["lidAngle"];
+    const float partialLid = eye["lidAngle"].get<float>();
     EXPECT_NEAR(eye["pupil"].get<float>(), 80, 1e-4f);
     EXPECT_TRUE(active(raiseEyelid("right")));
 

@@ -49,7 +49,7 @@ class ViewsDriverTest : public testing_support::DriverFixture {
         std::vector<std::string> out;
         const json lines = ok({{"op", "log"}, {"clear", true}})["lines"];
         for (auto& l : lines)
-            if (l["level"] == "error") out.push_back(l["text"]);
+            if (l["level"] == "error") out.push_back(l["text"].get<std::string>());
         return out;
     }
     static void expectVec(const json& v, std::initializer_list<float> want, float tol = 1e-3f) {
@@ -280,8 +280,8 @@ TEST_F(ViewsDriverTest, ThePupilViewHoldsAFlashlightThatTheToggleAndLeavingRemov
 TEST_F(ViewsDriverTest, TheJoystickSteersTheGazeWithoutTurningTheCamera) {
     enterMuscleView();
     const json gm = get("Canvas")["components"]["GameManager"];
-    const float minX = gm["joystickMin"][0], minY = gm["joystickMin"][1];
-    const float w = gm["joystickWidth"], h = gm["joystickHeight"];
+    const float minX = gm["joystickMin"][0].get<float>(), minY = gm["joystickMin"][1].get<float>();
+    const float w = gm["joystickWidth"].get<float>(), h = gm["joystickHeight"].get<float>();
     auto [kx, ky] = centreOf(kKnob);
     const json pivotBefore = camera()["pivotEuler"];
 
@@ -339,13 +339,13 @@ TEST_F(ViewsDriverTest, VersionCheckClearsTheNoticeByThePublishedNumber) {
         bool panel, blocker, logged;
     };
     const Case cases[] = {
-        {"the same number", json::object({{"body", "1"}}), false, true, false},
-        {"a lower number", json::object({{"body", "0.5"}}), false, true, false},
-        {"a larger number with white space", json::object({{"body", " 1.25\n"}}), true, false, false},
+        {"the same number", json({{"body", "1"}}), false, true, false},
+        {"a lower number", json({{"body", "0.5"}}), false, true, false},
+        {"a larger number with white space", json({{"body", " 1.25\n"}}), true, false, false},
         // A check that cannot tell hides the whole notice: no touch shield is left over the app.
-        {"a network error", json::object({{"error", "could not connect"}}), false, true, true},
-        {"no number", json::object({{"body", "<html>1</html>"}}), false, true, true},
-        {"an error status", json::object({{"status", 404}, {"body", "2"}}), false, true, true},
+        {"a network error", json({{"error", "could not connect"}}), false, true, true},
+        {"no number", json({{"body", "<html>1</html>"}}), false, true, true},
+        {"an error status", json({{"status", 404}, {"body", "2"}}), false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

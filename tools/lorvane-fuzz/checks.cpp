@@ -1,10 +1,12 @@
 #include "tools/lorvane-fuzz/checks.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace fuzz {
 
-using nlohmann::json;
+using lv::driver::json;
 
 namespace {
 
@@ -89,7 +91,7 @@ void checkEye(const json& eye, const std::string& where, Collector& c) {
 std::vector<std::string> replyFaults(const std::string& line) {
     std::vector<std::string> faults;
     if (line.find('\n') != std::string::npos) faults.push_back("the reply spans more than one line");
-    json r = json::parse(line, nullptr, false);
+    nlohmann::json r = nlohmann::json::parse(line, nullptr, false);
     if (r.is_discarded()) {
         faults.push_back("the reply is not JSON: " + line.substr(0, 200));
         return faults;

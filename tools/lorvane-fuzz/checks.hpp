@@ -2,7 +2,8 @@
 // shared by the command fuzzer, the soak run and the tests.
 //
 // - replyFaults: a reply is one line of JSON holding one object with a boolean "ok"; a refusal
-//   carries a non-empty "error" sentence.
+//   carries a non-empty "error" sentence. The line is read by a JSON parser other than the
+//   driver's, so that text the driver writes wrongly and reads back alike is caught.
 // - stateFaults: the `state` reply holds no NaN or infinity (the driver writes those as null) in
 //   the eyes' contractions, strengths, rotations, gaze, lid and pupil or in the camera, and the
 //   eye model's invariants hold: each contraction within [-strength, 1], the two muscles of a
@@ -12,7 +13,7 @@
 // Each returns one sentence per fault found, empty when all is well.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "driver/json_util.hpp"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,6 @@
 namespace fuzz {
 
 std::vector<std::string> replyFaults(const std::string& replyLine);
-std::vector<std::string> stateFaults(const nlohmann::json& state);
+std::vector<std::string> stateFaults(const lv::driver::json& state);
 
 } // namespace fuzz

@@ -48,10 +48,10 @@ void CommandFuzzer::learn() {
     json tree = json::parse(send(R"({"op":"tree"})"));
     std::set<std::string> classes;
     for (auto& n : tree["nodes"]) {
-        const std::string p = n["path"];
+        const std::string p = n["path"].get<std::string>();
         paths_.push_back(p);
         for (auto& c : n["components"]) {
-            const std::string cls = c;
+            const std::string cls = c.get<std::string>();
             classes.insert(cls);
             if (cls == "Slider") sliders_.push_back(p);
             if (cls == "Toggle") toggles_.push_back(p);
@@ -347,7 +347,7 @@ std::string CommandFuzzer::outside() {
                                   .dump()
                             : text()) +
                "}";
-    default: return json::object({{"op", pick(std::vector<std::string>{"link", "cases", "shared"})}}).dump();
+    default: return json({{"op", pick(std::vector<std::string>{"link", "cases", "shared"})}}).dump();
     }
 }
 
@@ -437,14 +437,14 @@ Outcome CommandFuzzer::run(long long count, const std::function<void(const Figur
             json r = json::parse(reply);
             if (r["ok"].get<bool>()) {
                 ++figures_.accepted;
-                if (r.contains("frame") && line.find("\"step\"") != std::string::npos) figures_.frames = r["frame"];
+                if (r.contains("frame") && line.find("\"step\"") != std::string::npos) figures_.frames = r["frame"].get<long long>();
             } else {
                 ++figures_.refused;
             }
             if (line.find("\"op\":\"http\"}") != std::string::npos && r.contains("requests")) {
                 requestIds_.clear();
                 for (auto& q : r["requests"])
-                    if (!q["done"].get<bool>()) requestIds_.push_back(q["id"]);
+                    if (!q["done"].get<bool>()) requestIds_.push_back(q["id"].get<long long>());
             }
             if (driver_.quitRequested()) return fail("a command other than quit ended the driver: " + line);
         }

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> sliders;
     for (auto& [side, eye] : state["eyes"].items())
         for (auto& [m, p] : eye["panel"]["contractionSliders"].items())
-            if (p.is_string()) sliders.push_back(p);
+            if (p.is_string()) sliders.push_back(p.get<std::string>());
 
     const long long frames = (long long)(hours * 3600 * 30);
     const int w = 1180, h = 820;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         default: send({{"op", "step"}, {"frames", 30 + upTo(120)}}); break;
         }
         state = send({{"op", "state"}});
-        frame = state["frame"];
+        frame = state["frame"].get<long long>();
         if (auto faults = fuzz::stateFaults(state); !faults.empty()) {
             std::printf("FAULT at frame %lld: %s\n", frame, faults.front().c_str());
             return 1;
