@@ -146,7 +146,7 @@ TEST_F(PresentingTest, CKeyCoversAlternatesAndUncovers) {
     auto deviation = [](const json& s, const std::string& side) {
         return std::abs(s["eyes"][side]["deviation"]["horizontalPD"].get<float>());
     };
-    const std::string palsies = state()["eyes"]["right"]["panel"]["cranialNerveParent"];
+    const std::string palsies = state()["eyes"]["right"]["panel"]["cranialNerveParent"].get<std::string>();
     ok({{"op", "set"}, {"path", palsies + "/CNVI"}, {"value", true}});
     ok({{"op", "model"}, {"name", "clinical"}});
     step(90); // the palsy's strengths glide to their values
@@ -174,7 +174,7 @@ TEST_F(PresentingTest, CKeyCoversAlternatesAndUncovers) {
         EXPECT_LT(deviation(s, "right"), 1) << "the palsied eye fixes";
         EXPECT_GT(deviation(s, "left"), primary) << "the covered eye shows the secondary deviation";
         expectOccluderBefore("left");
-        const std::string caption = s["presentation"]["caption"];
+        const std::string caption = s["presentation"]["caption"].get<std::string>();
         EXPECT_NE(caption.find("Left eye covered\nRight eye fixing"), std::string::npos) << caption;
 
         // R aims the gaze straight ahead and keeps the cover.
