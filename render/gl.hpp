@@ -24,3 +24,106 @@ PendingProgram startProgram(const char* name, const char* vertexSource, const ch
 GLuint finishProgram(PendingProgram& pending, std::string* error);
 
 } // namespace render::gl
+
+namespace render::gl {
+
+// The part of the GL state the renderer's passes switch most, as they last set it: a pass states
+// what it needs and only what differs reaches the driver (each call into WebGL costs the page's
+// script time). Everything the renderer does to this state goes through here; forget() after
+// anything else may have changed it (a new or restored context, deleted objects whose names the
+// driver may hand out again).
+class State {
+public:
+    void forget() { *this = State{}; }
+
+    void enable(GLenum cap, bool on) {
+        const int i = capIndex(cap);
+        if (i < 0) {
+            on ? glEnable(cap) : glDisable(cap);
+            return;
+        }
+        if (caps_[i] == int(on)) return;
+        caps_[i] = int(on);
+        on ? glEnable(cap) : glDisable(cap);
+    }
+    void depthMask(bool on) {
+        if (depthMask_ == int(on)) return;
+        depthMask_ = int(on);
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+    }
+    void depthFunc(GLenum f) {
+        if (depthFunc_ == f) return;
+        depthFunc_ = f;
+        glDepthFunc(f);
+    }
+    void blendFunc(GLenum src, GLenum dst) {
+        if (blendSrc_ == src && blendDst_ == dst) return;
+        blendSrc_ = src, blendDst_ = dst;
+        glBlendFunc(src, dst);
+    }
+    void cullFace(GLenum face) {
+        if (cullFace_ == face) return;
+        cullFace_ = face;
+        glCullFace(face);
+    }
+    void frontFace(GLenum f) {
+        if (frontFace_ == f) return;
+        frontFace_ = f;
+        glFrontFace(f);
+    }
+    void colorMaskAll() {
+        if (colorMask_) return;
+        colorMask_ = true;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    void viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+        if (viewport_[0] == x && viewport_[1] == y && viewport_[2] == w && viewport_[3] == h) return;
+        viewport_[0] = x, viewport_[1] = y, viewport_[2] = w, viewport_[3] = h;
+        glViewport(x, y, w, h);
+    }
+    void useProgram(GLuint p) {
+        if (program_ == p) return;
+        program_ = p;
+        glUseProgram(p);
+    }
+    void bindVertexArray(GLuint vao) {
+        if (vao_ == vao) return;
+        vao_ = vao;
+        glBindVertexArray(vao);
+    }
+    // Makes texture unit `unit` (0 to 3) the active one.
+    void activeTexture(int unit) {
+        if (active_ == unit) return;
+        active_ = unit;
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    }
+    // Binds a 2D texture to a unit, which is then the active one.
+    void bindTexture(int unit, GLuint texture) {
+        activeTexture(unit);
+        if (textures_[unit] == texture) return;
+        textures_[unit] = texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+
+private:
+    static int capIndex(GLenum cap) {
+        switch (cap) {
+        case GL_DEPTH_TEST: return 0;
+        case GL_BLEND: return 1;
+        case GL_CULL_FACE: return 2;
+        case GL_SCISSOR_TEST: return 3;
+        default: return -1;
+        }
+    }
+    // -1, ~0u and 0 (for the enums) stand for unknown.
+    int caps_[4] = {-1, -1, -1, -1};
+    int depthMask_ = -1;
+    GLenum depthFunc_ = 0, blendSrc_ = 0, blendDst_ = 0, cullFace_ = 0, frontFace_ = 0;
+    bool colorMask_ = false;
+    GLint viewport_[4] = {-1, -1, -1, -1};
+    GLuint program_ = ~0u, vao_ = ~0u;
+    int active_ = -1;
+    GLuint textures_[4] = {~0u, ~0u, ~0u, ~0u};
+};
+
+} // namespace render::gl

@@ -176,15 +176,13 @@ void Renderer::Impl::flushInterface(int w, int h) {
     uiTextures.clear();
     if (uiOrdered.empty()) return;
 
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(uiVao);
+    gs.bindTexture(1, fontTexture);
+    gs.enable(GL_DEPTH_TEST, false);
+    gs.enable(GL_CULL_FACE, false);
+    gs.depthMask(false);
+    gs.enable(GL_BLEND, true);
+    gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gs.bindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     // An interface that did not change since the last frame (the usual case) is in the buffer already.
     if (uiOrdered.size() != uiUploaded.size() ||
@@ -199,24 +197,20 @@ void Renderer::Impl::flushInterface(int w, int h) {
         if (b.program != current) {
             current = b.program;
             UiProgram& u = ui[size_t(current)];
-            glUseProgram(u.program);
+            gs.useProgram(u.program);
             if (const float v[2] = {float(w), float(h)}; std::memcmp(v, u.viewportValue, sizeof v) != 0) {
                 glUniform2f(u.viewport, v[0], v[1]);
                 std::memcpy(u.viewportValue, v, sizeof v);
             }
         }
-        if (b.texture) {
-            glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            glActiveTexture(GL_TEXTURE0);
-        }
+        if (b.texture) gs.bindTexture(2, b.texture);
         const GLsizei n = GLsizei(b.primitives.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, n);
         first += n;
         ++stats.drawCalls;
     }
     stats.triangles += int(uiOrdered.size() / 3);
-    glDepthMask(GL_TRUE);
+    gs.depthMask(true);
 }
 
 // ---- Backdrops ----------------------------------------------------------------------------------
@@ -261,27 +255,34 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     }
     if (fills.empty()) return;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(backdrop.program);
-    glBindVertexArray(emptyVao);
+    gs.enable(GL_DEPTH_TEST, true);
+    gs.depthFunc(GL_LEQUAL);
+    gs.depthMask(false);
+    gs.enable(GL_CULL_FACE, false);
+    gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gs.useProgram(backdrop.program);
+    gs.bindVertexArray(emptyVao);
     for (const Fill& f : fills) {
         if (f.bottom.a >= 1.f && f.top.a >= 1.f)
-            glDisable(GL_BLEND);
+            gs.enable(GL_BLEND, false);
         else
-            glEnable(GL_BLEND);
-        glUniform4f(backdrop.rect, f.x0, f.y0, f.x1, f.y1);
-        glUniform2f(backdrop.gradient, f.t0, f.t1);
-        glUniform4f(backdrop.bottom, f.bottom.r, f.bottom.g, f.bottom.b, f.bottom.a);
-        glUniform4f(backdrop.top, f.top.r, f.top.g, f.top.b, f.top.a);
+            gs.enable(GL_BLEND, true);
+        // A backdrop that stays as it was (the usual case) keeps the values its program holds.
+        const float v[14] = {f.x0, f.y0, f.x1, f.y1, f.t0, f.t1, f.bottom.r, f.bottom.g, f.bottom.b, f.bottom.a,
+                             f.top.r, f.top.g, f.top.b, f.top.a};
+        if (!backdrop.holding || std::memcmp(v, backdrop.held, sizeof v) != 0) {
+            glUniform4fv(backdrop.rect, 1, v);
+            glUniform2fv(backdrop.gradient, 1, v + 4);
+            glUniform4fv(backdrop.bottom, 1, v + 6);
+            glUniform4fv(backdrop.top, 1, v + 10);
+            std::memcpy(backdrop.held, v, sizeof v);
+            backdrop.holding = true;
+        }
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.drawCalls;
     }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gs.enable(GL_BLEND, false);
+    gs.depthMask(true);
 }
 
 // ---- The interface pass -------------------------------------------------------------------------

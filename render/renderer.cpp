@@ -126,6 +126,7 @@ int shapeIndex(const std::string& shape) {
 // ---- set-up and tear-down -----------------------------------------------------------------------
 
 bool Renderer::Impl::init(std::string* error) {
+    gs.forget(); // a new context, or the old one after a loss
     // Every fixed program is handed to the driver before any of them is waited for.
     const std::string uiFragments[4] = {
         shaders::uiFragmentSource(shaders::Shape), shaders::uiFragmentSource(shaders::Glyph),
@@ -160,10 +161,10 @@ bool Renderer::Impl::init(std::string* error) {
     backdrop.gradient = glGetUniformLocation(backdrop.program, "uGradient");
     smooth.image = glGetUniformLocation(smooth.program, "uImage");
     smooth.texel = glGetUniformLocation(smooth.program, "uTexel");
-    glUseProgram(smooth.program);
+    gs.useProgram(smooth.program);
     glUniform1i(smooth.image, 0);
     stretch.texel = glGetUniformLocation(stretch.program, "uTexel");
-    glUseProgram(stretch.program);
+    gs.useProgram(stretch.program);
     glUniform1i(glGetUniformLocation(stretch.program, "uImage"), 0);
     particle.viewProjection = glGetUniformLocation(particle.program, "uViewProjection");
     particle.cameraRight = glGetUniformLocation(particle.program, "uCameraRight");
@@ -171,24 +172,24 @@ bool Renderer::Impl::init(std::string* error) {
     for (UiProgram& u : ui) {
         u.viewport = glGetUniformLocation(u.program, "uViewport");
         u.font = glGetUniformLocation(u.program, "uFont");
-        glUseProgram(u.program);
+        gs.useProgram(u.program);
         glUniform1i(u.font, 1);
     }
-    glUseProgram(ui[3].program);
+    gs.useProgram(ui[3].program);
     glUniform1i(glGetUniformLocation(ui[3].program, "uImage"), 2);
-    glUseProgram(0);
+    gs.useProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    gs.bindTexture(0, whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glGenTextures(1, &fontTexture);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    gs.bindTexture(0, fontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_data::kFont.atlasWidth, font_data::kFont.atlasHeight, 0,
                  GL_RED, GL_UNSIGNED_BYTE, font_data::atlasPixels());
@@ -200,7 +201,7 @@ bool Renderer::Impl::init(std::string* error) {
     // Particles: centre (3), corner (2), size and shape (2), colour (4).
     glGenVertexArrays(1, &particleVao);
     glGenBuffers(1, &particleBuffer);
-    glBindVertexArray(particleVao);
+    gs.bindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
     const GLsizei ps = 11 * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -214,7 +215,7 @@ bool Renderer::Impl::init(std::string* error) {
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiBuffer);
-    glBindVertexArray(uiVao);
+    gs.bindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     const GLsizei us = sizeof(UiVertex);
     const std::pair<int, size_t> uiAttribs[] = {
@@ -226,7 +227,7 @@ bool Renderer::Impl::init(std::string* error) {
         glVertexAttribPointer(i, uiAttribs[i].first, GL_FLOAT, GL_FALSE, us,
                               reinterpret_cast<void*>(uiAttribs[i].second));
     }
-    glBindVertexArray(0);
+    gs.bindVertexArray(0);
     ready = true;
     return true;
 }
@@ -257,6 +258,7 @@ void Renderer::Impl::destroyGl() {
     if (sceneColor) glDeleteTextures(1, &sceneColor);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
     forget();
+    gs.forget();
 }
 
 void Renderer::Impl::forget() {
@@ -331,8 +333,8 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     SurfaceProgram& sp = surfaces[v.key];
     sp.program = p;
     sp.lights = v.lights;
-    sp.model = glGetUniformLocation(p, "uModel");
-    sp.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    sp.object = glGetUniformLocation(p, "uObject");
+    sp.objectMatrices = v.mode == shaders::Strand ? 1 : 2;
     sp.viewProjection = glGetUniformLocation(p, "uViewProjection");
     sp.transparent = glGetUniformLocation(p, "uTransparent");
     sp.color = glGetUniformLocation(p, "uColor");
@@ -344,7 +346,7 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     sp.lightColor = glGetUniformLocation(p, "uLightColor");
     sp.surface = glGetUniformLocation(p, "uSurface");
     sp.viewport = glGetUniformLocation(p, "uViewport");
-    glUseProgram(p);
+    gs.useProgram(p);
     if (sp.texture >= 0) glUniform1i(sp.texture, 0);
     return &sp;
 }
@@ -429,7 +431,7 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vertexBuffer);
         glGenBuffers(1, &g.indexBuffer);
-        glBindVertexArray(g.vao);
+        gs.bindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
         const GLsizei stride = sizeof(Vertex);
@@ -446,7 +448,7 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(Vertex, color)));
     } else {
-        glBindVertexArray(g.vao);
+        gs.bindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
     }
     if (sameTopology) {
@@ -470,7 +472,7 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                      GL_STATIC_DRAW);
     }
-    glBindVertexArray(0);
+    gs.bindVertexArray(0);
     g.source = mesh;
     g.morphed = morphed;
     g.version = mesh->version;
@@ -487,7 +489,7 @@ GLuint Renderer::Impl::textureFor(const std::shared_ptr<lv::Texture>& t) {
     g.lastUsedFrame = frame;
     if (g.texture && g.source.lock() == t && g.version == t->version) return g.texture;
     if (!g.texture) glGenTextures(1, &g.texture);
-    glBindTexture(GL_TEXTURE_2D, g.texture);
+    gs.bindTexture(0, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->rgba.data());
@@ -548,7 +550,7 @@ Renderer::Impl::GpuTarget* Renderer::Impl::targetFor(const std::shared_ptr<lv::T
     if (!g.texture) glGenTextures(1, &g.texture);
     if (!g.depth) glGenRenderbuffers(1, &g.depth);
     if (!g.framebuffer) glGenFramebuffers(1, &g.framebuffer);
-    glBindTexture(GL_TEXTURE_2D, g.texture);
+    gs.bindTexture(0, g.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -584,17 +586,17 @@ void Renderer::Impl::drawCaptures(lv::World& world, const Renderer& owner) {
         if (!t) continue;
         if (v.prepare) v.prepare();
         glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
-        glViewport(v.x, v.y, v.width, v.height);
-        glEnable(GL_SCISSOR_TEST);
+        gs.viewport(v.x, v.y, v.width, v.height);
+        gs.enable(GL_SCISSOR_TEST, true);
         glScissor(v.x, v.y, v.width, v.height);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
+        gs.colorMaskAll();
+        gs.depthMask(true);
         const lv::Color bg = v.camera->background;
         glClearColor(bg.r, bg.g, bg.b, 1.f);
         glClearDepthf(1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawScene(world, owner, v.width, v.height, v.camera, true);
-        glDisable(GL_SCISSOR_TEST);
+        gs.enable(GL_SCISSOR_TEST, false);
         t->drawn = true;
         ++queue.drawn;
         ++stats.captures;
@@ -610,6 +612,10 @@ void Renderer::draw(lv::World& world, int w, int h) {
     d.stats = {};
     if (!d.ready || w <= 0 || h <= 0) return;
     ++d.frame;
+    // Whatever ran since the last frame (another renderer, a capture of the framebuffer) may have
+    // changed the GL state: nothing of it is taken for granted.
+    gl::State& gs = d.gs;
+    gs.forget();
     d.screenW = w, d.screenH = h;
     d.drawCaptures(world, *this);
     // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
@@ -619,10 +625,10 @@ void Renderer::draw(lv::World& world, int w, int h) {
     const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
     if (wantScaled && target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
-    glViewport(0, 0, sw, sh);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    gs.viewport(0, 0, sw, sh);
+    gs.enable(GL_SCISSOR_TEST, false);
+    gs.colorMaskAll();
+    gs.depthMask(true);
     lv::Camera* cam = lv::Camera::main(world);
     lv::Color bg = cam ? cam->background : lv::Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1.f);
@@ -633,12 +639,10 @@ void Renderer::draw(lv::World& world, int w, int h) {
     if (smoothEdges) d.smoothEdges(sw, sh);
     if (scaled) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-        glViewport(0, 0, w, h);
+        gs.viewport(0, 0, w, h);
         d.stretchScene(w, h);
     }
     d.drawInterface(world, w, h);
-    glBindVertexArray(0);
-    glUseProgram(0);
     d.sweep();
 }
 
@@ -755,13 +759,9 @@ bool changed(float* held, const float* v, size_t n = 4) {
     return true;
 }
 
-void setCull(int cull) {
-    if (cull == 0) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(cull == 1 ? GL_FRONT : GL_BACK);
-    }
+void setCull(gl::State& gs, int cull) {
+    gs.enable(GL_CULL_FACE, cull != 0);
+    if (cull != 0) gs.cullFace(cull == 1 ? GL_FRONT : GL_BACK);
 }
 
 } // namespace
@@ -828,32 +828,26 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         return a.distance < b.distance;
     });
 
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);
+    gs.enable(GL_DEPTH_TEST, true);
+    gs.depthFunc(GL_LEQUAL);
+    gs.frontFace(GL_CW);
 
-    // Only what changes from one draw to the next is set again.
+    // Only what changes from one draw to the next is set again (gs keeps the state, each program
+    // the values of its uniforms).
     const SurfaceProgram* bound = nullptr;
-    int blend = -1, depthWrite = -1, cull = -1;
-    GLuint texture = ~0u, vao = ~0u;
     bool backdropsDrawn = false;
     for (const DrawItem& it : items) {
         if (it.transparent && !backdropsDrawn) {
             // The backdrops fill in behind the opaque geometry, before anything blends over them.
             drawBackdrops(world, gradient, w, h, capture);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
+            gs.enable(GL_DEPTH_TEST, true);
+            gs.depthFunc(GL_LEQUAL);
             bound = nullptr;
-            blend = depthWrite = cull = -1;
-            vao = ~0u;
             backdropsDrawn = true;
         }
         const lv::Material& m = *it.material;
         const int mode = surfaceMode(m.shader);
-        const int uploadsBefore = stats.textureUploads;
         const GLuint tex = textureFor(m.texture);
-        if (stats.textureUploads != uploadsBefore) texture = tex; // an upload leaves it bound
         // Under directional lights only, a broad highlight on a one-sided surface changes slowly
         // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
         // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit
@@ -864,7 +858,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly, vertexLit);
         if (!sp) continue;
         if (sp != bound) {
-            glUseProgram(sp->program);
+            gs.useProgram(sp->program);
             bound = sp;
             if (sp->frame != pass) {
                 // The camera and the lights stand still in most passes: what a program holds
@@ -891,26 +885,10 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                 }
             }
         }
-        const int wantBlend = !it.transparent ? 0 : mode == shaders::Additive ? 2 : 1;
-        if (wantBlend != blend) {
-            if (wantBlend == 0)
-                glDisable(GL_BLEND);
-            else
-                glEnable(GL_BLEND);
-            if (wantBlend == 2)
-                glBlendFunc(GL_ONE, GL_ONE);
-            else if (wantBlend == 1)
-                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            blend = wantBlend;
-        }
-        if (int want = it.transparent ? 0 : 1; want != depthWrite) {
-            glDepthMask(want ? GL_TRUE : GL_FALSE);
-            depthWrite = want;
-        }
-        if (wantCull != cull) {
-            setCull(wantCull);
-            cull = wantCull;
-        }
+        gs.enable(GL_BLEND, it.transparent);
+        if (it.transparent) gs.blendFunc(GL_ONE, mode == shaders::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        gs.depthMask(!it.transparent);
+        setCull(gs, wantCull);
         if (const float t = it.transparent ? 1.f : 0.f; t != sp->transparentValue) {
             glUniform1f(sp->transparent, t);
             sp->transparentValue = t;
@@ -927,26 +905,24 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                       lv::clamp01(m.getFloat("_Rim", 0.f))};
             if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
         }
+        // The model matrix and the normal matrix (the upper left 3 x 3 of a second one) in one call.
+        float object[32] = {};
+        std::memcpy(object, it.model.m, sizeof it.model.m);
         float nm[9];
         normalMatrix(it.model, nm);
-        glUniformMatrix4fv(sp->model, 1, GL_FALSE, it.model.m);
-        glUniformMatrix3fv(sp->normalMatrix, 1, GL_FALSE, nm);
-        if (tex != whiteTexture && tex != texture) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            texture = tex;
-        }
-        if (it.mesh->vao != vao) {
-            glBindVertexArray(it.mesh->vao);
-            vao = it.mesh->vao;
-        }
+        for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, nm + 3 * c, 3 * sizeof(float));
+        if (const int n = sp->objectMatrices; changed(sp->objectValue, object, size_t(16 * n)))
+            glUniformMatrix4fv(sp->object, n, GL_FALSE, object);
+        if (tex != whiteTexture) gs.bindTexture(0, tex);
+        gs.bindVertexArray(it.mesh->vao);
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(range.offset * sizeof(uint32_t)));
         ++stats.drawCalls;
         stats.triangles += int(range.count / 3);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    gs.depthMask(true);
+    gs.enable(GL_CULL_FACE, false);
     if (!backdropsDrawn) drawBackdrops(world, gradient, w, h, capture);
 
     // ---- particles ------------------------------------------------------------------------------
@@ -982,26 +958,27 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         for (const auto& k : corners)
             particleScratch.insert(particleScratch.end(), {s.p.x, s.p.y, s.p.z, k[0], k[1], s.size, s.shape,
                                                            s.c.r, s.c.g, s.c.b, s.c.a});
-    glUseProgram(particle.program);
+    gs.useProgram(particle.program);
     glUniformMatrix4fv(particle.viewProjection, 1, GL_FALSE, viewProjection.m);
     lv::Vec3 right = camObject.right(), up = camObject.up();
     glUniform3f(particle.cameraRight, right.x, right.y, right.z);
     glUniform3f(particle.cameraUp, up.x, up.y, up.z);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(particleVao);
+    gs.enable(GL_BLEND, true);
+    gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gs.depthMask(false);
+    gs.bindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleScratch.size() * sizeof(float)), particleScratch.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size() * 6));
     ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
+    gs.depthMask(true);
 }
 
 // ---- before the first frame ---------------------------------------------------------------------
 
 void Renderer::Impl::prepare(lv::World& world) {
+    gs.forget();
     lv::Camera* cam = lv::Camera::main(world);
     const LightSet lights = gatherLights(world, cam ? cam->gameObject().position() : lv::Vec3{});
     std::vector<SurfaceVariant> wanted;
@@ -1029,8 +1006,8 @@ void Renderer::Impl::prepare(lv::World& world) {
     pending.reserve(wanted.size());
     for (const SurfaceVariant& v : wanted) pending.push_back(startSurface(v));
     for (size_t i = 0; i < wanted.size(); ++i) finishSurface(wanted[i], pending[i]);
-    glUseProgram(0);
-    glBindVertexArray(0);
+    gs.useProgram(0);
+    gs.bindVertexArray(0);
 }
 
 void Renderer::prepare(lv::World& world) {
@@ -1048,8 +1025,7 @@ bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, 
             glGenTextures(1, &sceneColor);
             glGenRenderbuffers(1, &sceneDepth);
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        gs.bindTexture(0, sceneColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1073,18 +1049,18 @@ bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, 
 }
 
 void Renderer::Impl::stretchScene(int w, int h) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glUseProgram(stretch.program);
-    glUniform2f(stretch.texel, 1.f / float(w), 1.f / float(h));
-    glBindVertexArray(emptyVao);
+    gs.enable(GL_DEPTH_TEST, false);
+    gs.enable(GL_BLEND, false);
+    gs.enable(GL_CULL_FACE, false);
+    gs.depthMask(false);
+    gs.bindTexture(0, sceneColor);
+    gs.useProgram(stretch.program);
+    if (const float t[2] = {1.f / float(w), 1.f / float(h)}; changed(stretch.texelValue, t, 2))
+        glUniform2f(stretch.texel, t[0], t[1]);
+    gs.bindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
+    gs.depthMask(true);
 }
 
 // ---- edge smoothing -----------------------------------------------------------------------------
@@ -1096,10 +1072,9 @@ void Renderer::Impl::smoothEdges(int w, int h) {
     if (drawn[2] <= drawn[0] || drawn[3] <= drawn[1]) return;
     const int copied[4] = {std::max(0, drawn[0] - 5), std::max(0, drawn[1] - 5), std::min(w, drawn[2] + 5),
                            std::min(h, drawn[3] + 5)};
-    glActiveTexture(GL_TEXTURE0);
     if (!sceneCopy || sceneCopyW != w || sceneCopyH != h) {
         if (!sceneCopy) glGenTextures(1, &sceneCopy);
-        glBindTexture(GL_TEXTURE_2D, sceneCopy);
+        gs.bindTexture(0, sceneCopy);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1107,24 +1082,24 @@ void Renderer::Impl::smoothEdges(int w, int h) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         sceneCopyW = w, sceneCopyH = h;
     } else {
-        glBindTexture(GL_TEXTURE_2D, sceneCopy);
+        gs.bindTexture(0, sceneCopy);
     }
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, copied[0], copied[1], copied[0], copied[1], copied[2] - copied[0],
                         copied[3] - copied[1]);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_SCISSOR_TEST);
+    gs.enable(GL_DEPTH_TEST, false);
+    gs.enable(GL_BLEND, false);
+    gs.enable(GL_CULL_FACE, false);
+    gs.depthMask(false);
+    gs.enable(GL_SCISSOR_TEST, true);
     glScissor(drawn[0], drawn[1], drawn[2] - drawn[0], drawn[3] - drawn[1]);
-    glUseProgram(smooth.program);
+    gs.useProgram(smooth.program);
     glUniform2f(smooth.texel, 1.f / float(w), 1.f / float(h));
-    glBindVertexArray(emptyVao);
+    gs.bindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    gs.enable(GL_SCISSOR_TEST, false);
+    gs.depthMask(true);
+    gs.enable(GL_DEPTH_TEST, true);
 }
 
 // ---- reading pixels -----------------------------------------------------------------------------

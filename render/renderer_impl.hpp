@@ -40,12 +40,14 @@ struct Renderer::Impl {
     // built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
-        GLint model, normalMatrix, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
+        GLint object, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
             lightDir, lightColor, surface, viewport;
         int lights = 0;
+        int objectMatrices = 2; // of uObject: the model matrix, and the normal matrix unless a strand's
         long frame = -1; // the drawScene pass whose camera and lights it was last given
         // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
-        float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1};
+        float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1},
+              objectValue[32] = {};
         // The same for the camera's and the lights' uniforms, once it has been given them.
         bool frameHeld = false;
         float viewProjectionValue[16] = {}, cameraValue[3] = {}, ambientValue[3] = {}, viewportValue[2] = {},
@@ -56,6 +58,8 @@ struct Renderer::Impl {
     struct BackdropProgram {
         GLuint program = 0;
         GLint rect, gradient, bottom, top;
+        float held[14] = {}; // what its uniforms hold, in that order (all four set together)
+        bool holding = false;
     } backdrop;
     struct ParticleProgram {
         GLuint program = 0;
@@ -76,6 +80,7 @@ struct Renderer::Impl {
     struct StretchProgram {
         GLuint program = 0;
         GLint texel;
+        float texelValue[2] = {0, 0}; // what its uniform holds
     } stretch;
     // Edge smoothing: a copy of what the scene drew, and the framebuffer rectangle (x0, y0, x1,
     // y1 in pixels) its meshes covered this frame.
@@ -89,6 +94,8 @@ struct Renderer::Impl {
     bool sceneTargetComplete = false;
     // The framebuffer's size in this frame (the interface's, and the backdrops' rectangles').
     int screenW = 1, screenH = 1;
+
+    gl::State gs; // the GL state as the passes last set it
 
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;

@@ -59,8 +59,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+uniform mat4 uObject[2]; // the model matrix; the normal matrix in the upper left 3 x 3
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -71,9 +70,9 @@ out vec3 vDiffuse;
 out vec3 vHighlight;
 #endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = uObject[0] * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(uObject[1]) * aNormal;
     vUv = aUv;
     vColor = aColor;
 #ifdef VERTEX_LIT
@@ -96,7 +95,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+uniform mat4 uObject[1]; // the model matrix
 uniform mat4 uViewProjection;
 uniform vec2 uViewport; // framebuffer size in pixels
 out vec3 vWorldPos;
@@ -104,9 +103,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = uObject[0] * vec4(aPosition, 1.0);
     vec4 here = uViewProjection * world;
-    vec4 there = uViewProjection * (uModel * vec4(aPosition + aNormal * aUv.y, 1.0));
+    vec4 there = uViewProjection * (uObject[0] * vec4(aPosition + aNormal * aUv.y, 1.0));
     vec2 away = (here.xy / here.w - there.xy / there.w) * 0.5 * uViewport;
     float width = length(away);
     float wide = max(width + 1.0, 1.5);

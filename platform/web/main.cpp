@@ -10,6 +10,7 @@
 //                   lv_a11y_shortcut(code)
 //                   the mirror of the interface for assistive technology and the keyboard
 //   lv_open_link(text) the address' fragment changed (a case link)
+//   lv_touch(kind, identifier, x, y) a touch on the canvas (web_app.cpp's listener)
 //   lv_share_done(id, outcome) (web_services.cpp) the browser's answer to a share
 #include "platform/web/web_app.hpp"
 
@@ -74,6 +75,10 @@ EMSCRIPTEN_KEEPALIVE void lv_a11y_escape() {
 
 EMSCRIPTEN_KEEPALIVE int lv_a11y_shortcut(int code) {
     return app && app->mirrorShortcut(code) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_touch(int kind, int identifier, double clientX, double clientY) {
+    if (app) app->touch(kind, identifier, clientX, clientY);
 }
 
 EMSCRIPTEN_KEEPALIVE void lv_open_link(const char* link) {

@@ -80,6 +80,26 @@ EM_JS(void, lv_canvas_origin, (double* xy), {
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
+// Touches on the canvas, each changed one handed to lv_touch (0 start, 1 move, 2 end, 3 cancel)
+// with its position in the window's CSS pixels. The listener reads no layout: the canvas' origin
+// is measured on a resize (lv_canvas_origin), not in every event. Handled: no scrolling, zooming or
+// emulated mouse events.
+EM_JS(void, lv_listen_touches, (), {
+    const canvas = document.getElementById("canvas");
+    if (!canvas) return;
+    const kinds = {"touchstart": 0, "touchmove": 1, "touchend": 2, "touchcancel": 3};
+    const listener = function(e) {
+        const kind = kinds[e.type];
+        const changed = e.changedTouches;
+        for (let i = 0; i < changed.length; ++i) {
+            const t = changed[i];
+            Module["_lv_touch"](kind, t.identifier, t.clientX, t.clientY);
+        }
+        e.preventDefault();
+    };
+    for (const type in kinds) canvas.addEventListener(type, listener, {capture: true, passive: false});
+});
+
 // The browser's prefers-reduced-motion, now and whenever it changes (lv_set_reduced_motion).
 EM_JS(int, lv_watch_reduced_motion, (), {
     if (!window.matchMedia) return 0;
@@ -207,10 +227,7 @@ bool WebApp::start() {
     };
 
     auto* self = this;
-    emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(kCanvas, self, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(kCanvas, self, EM_TRUE, onTouch);
+    lv_listen_touches();
     emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onMouse);
@@ -337,6 +354,9 @@ void WebApp::matchCanvasSize() {
         width_ = w;
         height_ = h;
     }
+    double origin[2] = {0, 0};
+    lv_canvas_origin(origin);
+    originX_ = origin[0], originY_ = origin[1];
     scale_ = cssW > 0 ? w / cssW : dpr;
     renderer_.sceneScale = scale_ > kMaxSceneDpr ? float(kMaxSceneDpr / scale_) : 1.f;
     world_.clock.screenWidth = w;
@@ -390,42 +410,35 @@ void WebApp::releaseAllPointers() {
     mouseDown_ = false;
 }
 
-EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
-    auto& app = *static_cast<WebApp*>(self);
-    for (int i = 0; i < e->numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
-        Vec2 at = cssToScreen(double(t.targetX), double(t.targetY), app.scale_, app.height_);
-        switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART:
-            app.queuePointer(PointerEvent::Phase::Down, app.touches_.begin(t.identifier), at);
-            break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            if (int id = app.touches_.find(t.identifier); id >= 0) app.queuePointer(PointerEvent::Phase::Move, id, at);
-            break;
-        default: // end, cancel
-            if (int id = app.touches_.end(t.identifier); id >= 0) {
-                app.queuePointer(PointerEvent::Phase::Up, id, at);
-                // Inside the touch itself, where a phone lets a field raise its keyboard.
-                if (type == EMSCRIPTEN_EVENT_TOUCHEND) app.overlay_.offer(app.world_, at, app.scale_, app.height_);
-            }
-            break;
+void WebApp::touch(int kind, int identifier, double clientX, double clientY) {
+    if (sizeStale_) matchCanvasSize();
+    // Whole CSS pixels from the canvas' corner, as the browser's touch positions have always been taken.
+    const double x = std::trunc(clientX - originX_), y = std::trunc(clientY - originY_);
+    const Vec2 at = cssToScreen(x, y, scale_, height_);
+    switch (kind) {
+    case 0: queuePointer(PointerEvent::Phase::Down, touches_.begin(identifier), at); break;
+    case 1:
+        if (int id = touches_.find(identifier); id >= 0) queuePointer(PointerEvent::Phase::Move, id, at);
+        break;
+    default: // end, cancel
+        if (int id = touches_.end(identifier); id >= 0) {
+            queuePointer(PointerEvent::Phase::Up, id, at);
+            // Inside the touch itself, where a phone lets a field raise its keyboard.
+            if (kind == 2) overlay_.offer(world_, at, scale_, height_);
         }
+        break;
     }
-    // Handled: no scrolling, zooming or emulated mouse events.
-    return EM_TRUE;
 }
 
 EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto& app = *static_cast<WebApp*>(self);
-    double origin[2] = {0, 0};
     Vec2 at;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         at = cssToScreen(double(e->targetX), double(e->targetY), app.scale_, app.height_);
     } else if (app.mouseDown_ || app.touches_.empty()) {
         // A held button moves or lets go; a free mouse hovers (the stars preview under it).
-        lv_canvas_origin(origin);
-        at = cssToScreen(e->clientX - origin[0], e->clientY - origin[1], app.scale_, app.height_);
+        if (app.sizeStale_) app.matchCanvasSize();
+        at = cssToScreen(e->clientX - app.originX_, e->clientY - app.originY_, app.scale_, app.height_);
     }
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:

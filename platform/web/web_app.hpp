@@ -77,6 +77,8 @@ public:
     void mirrorSet(int index, double value) { mirror_.setValue(world_, index, value); }
     void mirrorEscape() { mirror_.escape(world_); }
     bool mirrorShortcut(int code) { return mirror_.shortcut(world_, code); }
+    // A touch on the canvas changed (0 start, 1 move, 2 end, 3 cancel) at the window's CSS pixels.
+    void touch(int kind, int identifier, double clientX, double clientY);
     // A case link from the page's address (CaseLibrary::OpenLink).
     void openLink(const std::string& link);
 
@@ -91,7 +93,6 @@ private:
     void releaseAllPointers();
 
     void queuePointer(PointerEvent::Phase phase, int id, Vec2 screen);
-    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL onWheel(int type, const EmscriptenWheelEvent* e, void* self);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
@@ -121,6 +122,7 @@ private:
     bool firstFrameReported_ = false;
     int width_ = 0, height_ = 0; // canvas pixels
     double scale_ = 1;           // canvas pixels per CSS pixel
+    double originX_ = 0, originY_ = 0; // the canvas' upper left corner in the window's CSS pixels
     std::string reply_;
 };
 

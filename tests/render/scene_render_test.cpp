@@ -334,3 +334,32 @@ TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
     }
     renderer->ambient = ambient;
 }
+
+TEST_F(RenderTest, AFrameAfterAnotherRendererDrewInTheSameContextIsUnchanged) {
+    // The renderer sets only the GL state that differs from what it last set; another renderer
+    // drawing in between (its own programs, meshes, blending, culling, and at another size) must
+    // not leak into the next frame.
+    Scene s;
+    auto* ball = s.world.createRoot("Ball");
+    addMesh(ball, sphere(1), material("lit", {0.8f, 0.7f, 0.6f, 1}));
+    auto* glass = s.world.createRoot("Glass");
+    glass->localPosition = {0.6f, 0.2f, -1};
+    addMesh(glass, quad(0.8f), material("lit", {0.2f, 0.4f, 0.9f, 0.5f}));
+    draw(s.world);
+    const std::vector<uint8_t> kept = pixels;
+
+    Scene other;
+    auto* pane = other.world.createRoot("Pane");
+    pane->localPosition = {-1.2f, 0.8f, -1};
+    auto faint = material("additive", {0.9f, 0.2f, 0.2f, 1});
+    faint->floats["_Cull"] = 0;
+    addMesh(pane, quad(1.5f), faint);
+    render::Renderer second;
+    std::string err;
+    ASSERT_TRUE(second.init(&err)) << err;
+    target->bind();
+    second.draw(other.world, width / 2, height / 2);
+
+    draw(s.world);
+    EXPECT_TRUE(pixels == kept);
+}
