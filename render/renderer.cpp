@@ -349,6 +349,23 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     return &sp;
 }
 
+void Renderer::Impl::buildSurfaces(const std::vector<SurfaceVariant>& wanted) {
+    std::vector<const SurfaceVariant*> missing;
+    for (const SurfaceVariant& v : wanted) {
+        if (surfaces.count(v.key) || failedSurfaces.count(v.key)) continue;
+        if (std::none_of(missing.begin(), missing.end(), [&](const SurfaceVariant* m) { return m->key == v.key; }))
+            missing.push_back(&v);
+    }
+    // All handed to the driver first, then waited for: a driver that compiles on threads of its
+    // own (KHR_parallel_shader_compile) builds them side by side, and one status read waits for
+    // them all at once.
+    std::vector<gl::PendingProgram> pending;
+    pending.reserve(missing.size());
+    for (const SurfaceVariant* v : missing) pending.push_back(startSurface(*v));
+    for (size_t i = 0; i < missing.size(); ++i) finishSurface(*missing[i], pending[i]);
+    stats.programBuilds += int(missing.size());
+}
+
 Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
                                                                bool directionalOnly, bool vertexLit) {
     const SurfaceVariant v = surfaceVariant(mode, textured, lights, directionalOnly, vertexLit);
@@ -829,6 +846,18 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     });
 
     glActiveTexture(GL_TEXTURE0);
+    // The programs this pass lacks are built together before its first draw, not one after
+    // another on the way (each build waits for the driver).
+    std::vector<SurfaceVariant> lacking;
+    for (const DrawItem& it : items) {
+        if (surfaces.count(it.program)) continue;
+        const lv::Material& m = *it.material;
+        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
+        lacking.push_back(surfaceVariant(surfaceMode(m.shader), textureFor(m.texture) != whiteTexture, lights.count,
+                                         lights.directionalOnly, litPerVertex(m, wantCull, lights.directionalOnly)));
+    }
+    if (!lacking.empty()) buildSurfaces(lacking);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
@@ -1001,7 +1030,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
 
 // ---- before the first frame ----------------------------------------------------------------------
 
-void Renderer::Impl::prepare(lv::World& world) {
+void Renderer::Impl::prepare(lv::World& world, bool programs) {
     lv::Camera* cam = lv::Camera::main(world);
     const LightSet lights = gatherLights(world, cam ? cam->gameObject().position() : lv::Vec3{});
     std::vector<SurfaceVariant> wanted;
@@ -1015,26 +1044,17 @@ void Renderer::Impl::prepare(lv::World& world) {
             const lv::Material& m = *material;
             const GLuint tex = textureFor(m.texture);
             const int cull = int(std::lround(m.getFloat("_Cull", 2)));
-            const SurfaceVariant v = surfaceVariant(surfaceMode(m.shader), tex != whiteTexture, lights.count,
-                                                    lights.directionalOnly,
-                                                    litPerVertex(m, cull, lights.directionalOnly));
-            if (surfaces.count(v.key) || failedSurfaces.count(v.key)) continue;
-            if (std::any_of(wanted.begin(), wanted.end(), [&](const SurfaceVariant& w) { return w.key == v.key; }))
-                continue;
-            wanted.push_back(v);
+            wanted.push_back(surfaceVariant(surfaceMode(m.shader), tex != whiteTexture, lights.count,
+                                            lights.directionalOnly, litPerVertex(m, cull, lights.directionalOnly)));
         }
     }
-    // All handed to the driver first, then waited for: they compile side by side.
-    std::vector<gl::PendingProgram> pending;
-    pending.reserve(wanted.size());
-    for (const SurfaceVariant& v : wanted) pending.push_back(startSurface(v));
-    for (size_t i = 0; i < wanted.size(); ++i) finishSurface(wanted[i], pending[i]);
+    if (programs) buildSurfaces(wanted);
     glUseProgram(0);
     glBindVertexArray(0);
 }
 
-void Renderer::prepare(lv::World& world) {
-    if (impl_->ready) impl_->prepare(world);
+void Renderer::prepare(lv::World& world, Prepare what) {
+    if (impl_->ready) impl_->prepare(world, what == Prepare::Everything);
 }
 
 // ---- the scene's own target ---------------------------------------------------------------------

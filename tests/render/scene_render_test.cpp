@@ -287,6 +287,17 @@ TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
     s.world.find("Hidden")->getComponent<lv::MeshRenderer>()->enabled = true;
     draw(s.world);
     EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
+
+    // Uploads only: the first frame builds its two programs and draws the same picture.
+    renderer->init(nullptr);
+    Scene u;
+    build(u);
+    renderer->prepare(u.world, render::Renderer::Prepare::Uploads);
+    draw(u.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 2);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
+    EXPECT_LE(diff(at(80, 60), centre), 2);
+    EXPECT_LE(diff(at(95, 60), glassAt), 2);
 }
 
 TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
