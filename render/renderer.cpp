@@ -1057,6 +1057,65 @@ void Renderer::prepare(lv::World& world, Prepare what) {
     if (impl_->ready) impl_->prepare(world, what == Prepare::Everything);
 }
 
+// ---- warming up ------------------------------------------------------------------------------------
+
+void Renderer::warmUp(int w, int h) {
+    Impl& d = *impl_;
+    if (!d.ready || w <= 0 || h <= 0) return;
+    GLint target = targetFramebuffer;
+    const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
+    if (target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    int sw = w, sh = h;
+    const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glFrontFace(GL_CW); // as the 3D passes leave it
+    // The backdrop, as drawBackdrops draws an opaque gradient, into the scene's target.
+    glViewport(0, 0, sw, sh);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(d.backdrop.program);
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, w, h);
+    if (scaled) {
+        // The scene stretched over the framebuffer, as stretchScene draws it.
+        glDisable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.sceneColor);
+        glUseProgram(d.stretch.program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    // The interface's programs, as flushInterface draws them, over three vertices at the origin.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.fontTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiBuffer);
+    const UiVertex corner[3] = {};
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STREAM_DRAW);
+    d.uiUploaded.clear();
+    for (Impl::UiProgram& u : d.ui) {
+        glUseProgram(u.program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    // Sent now: the driver works on them while the caller goes on.
+    glFlush();
+}
+
 // ---- the scene's own target ---------------------------------------------------------------------
 
 bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, int* sw, int* sh) {

@@ -175,6 +175,10 @@ bool WebApp::start() {
         return false;
     }
 
+    // The software rasterisers of many phones (and of browsers without a GPU) build their code
+    // for each program and state at its first draw: the fixed programs' draws go out now and are
+    // built while the scene is.
+    renderer_.warmUp(width_, height_);
     scene::buildScene(world_);
     world_.awakePending();
     // A shared case in the address opens with the app (a fragment changed later: lv_open_link).
