@@ -1091,7 +1091,9 @@ void Renderer::warmUp(int w, int h) {
         glUseProgram(d.stretch.program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    // The interface's programs, as flushInterface draws them, over three vertices at the origin.
+    // The interface's shapes, text and icons, as flushInterface draws them, over three vertices
+    // at the origin. Pictures, which few screens show, build theirs at their first draw: warmed
+    // up here it would hold up the scene's programs behind it.
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1103,8 +1105,8 @@ void Renderer::warmUp(int w, int h) {
     const UiVertex corner[3] = {};
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STREAM_DRAW);
     d.uiUploaded.clear();
-    for (Impl::UiProgram& u : d.ui) {
-        glUseProgram(u.program);
+    for (size_t program : {0, 1, 2}) { // see uiProgramOf
+        glUseProgram(d.ui[program].program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glDisable(GL_BLEND);

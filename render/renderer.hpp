@@ -104,11 +104,11 @@ class Renderer {
     enum class Prepare { Everything, Uploads };
     void prepare(lv::World& world, Prepare what = Prepare::Everything);
     // Hands the driver one draw of each of the frame's fixed programs (the backdrop, the
-    // stretch of a scaled scene, the interface's four) in the state a frame draws it in, into the
-    // same targets and clipped to their lower-left pixel, and flushes them. A software rasteriser
-    // builds its code for a program and state at their first draw: warmed up at start-up before
-    // a long stretch of CPU work (building the scene), it builds that code meanwhile instead of
-    // in the first frame. The frame that follows covers that pixel again.
+    // stretch of a scaled scene, the interface's shapes, text and icons) in the state a frame
+    // draws it in, into the same targets and clipped to their lower-left pixel, and flushes them.
+    // A software rasteriser builds its code for a program and state at their first draw: warmed
+    // up at start-up before a long stretch of CPU work (building the scene), it builds that code
+    // meanwhile instead of in the first frame. The frame that follows covers that pixel again.
     void warmUp(int framebufferWidth, int framebufferHeight);
     // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
     bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);
