@@ -305,6 +305,10 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool tex
                                                                bool directionalOnly, bool vertexLit) {
     if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
     vertexLit = vertexLit && mode == shaders::Lit;
+    // Lit surfaces with a texture and without share a program: one without samples the white
+    // pixel (a factor of exactly one). Most screens show both kinds, and each program costs a
+    // software rasteriser its code at its first draw.
+    if (mode == shaders::Lit) textured = true;
     SurfaceVariant v{mode, textured, lights, directionalOnly, vertexLit, 0};
     v.key = mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
     return v;
@@ -960,7 +964,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         normalMatrix(it.model, nm);
         glUniformMatrix4fv(sp->model, 1, GL_FALSE, it.model.m);
         glUniformMatrix3fv(sp->normalMatrix, 1, GL_FALSE, nm);
-        if (tex != whiteTexture && tex != texture) {
+        if ((tex != whiteTexture || mode == shaders::Lit) && tex != texture) {
             glBindTexture(GL_TEXTURE_2D, tex);
             texture = tex;
         }
