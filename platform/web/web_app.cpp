@@ -175,9 +175,9 @@ bool WebApp::start() {
         return false;
     }
 
-    // The software rasterisers of many phones (and of browsers without a GPU) build their code
-    // for each program and state at its first draw: the fixed programs' draws go out now and are
-    // built while the scene is.
+    // Many drivers, and the software rasterisers of browsers without a GPU, finish a program's
+    // code for each state at its first draw: the fixed programs' draws go out now and are built
+    // while the scene is.
     renderer_.warmUp(width_, height_);
     scene::buildScene(world_);
     world_.awakePending();
