@@ -307,6 +307,10 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool tex
                                                                bool directionalOnly, bool vertexLit) {
     if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
     vertexLit = vertexLit && mode == shaders::Lit;
+    // Lit surfaces with a texture and without share a program: one without samples the white
+    // pixel (a factor of exactly one). Most screens show both kinds, and each program costs a
+    // software rasteriser its code at its first draw.
+    if (mode == shaders::Lit) textured = true;
     SurfaceVariant v{mode, textured, lights, directionalOnly, vertexLit, 0};
     v.key = mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
     return v;
@@ -349,6 +353,23 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     gs.useProgram(p);
     if (sp.texture >= 0) glUniform1i(sp.texture, 0);
     return &sp;
+}
+
+void Renderer::Impl::buildSurfaces(const std::vector<SurfaceVariant>& wanted) {
+    std::vector<const SurfaceVariant*> missing;
+    for (const SurfaceVariant& v : wanted) {
+        if (surfaces.count(v.key) || failedSurfaces.count(v.key)) continue;
+        if (std::none_of(missing.begin(), missing.end(), [&](const SurfaceVariant* m) { return m->key == v.key; }))
+            missing.push_back(&v);
+    }
+    // All handed to the driver first, then waited for: a driver that compiles on threads of its
+    // own (KHR_parallel_shader_compile) builds them side by side, and one status read waits for
+    // them all at once.
+    std::vector<gl::PendingProgram> pending;
+    pending.reserve(missing.size());
+    for (const SurfaceVariant* v : missing) pending.push_back(startSurface(*v));
+    for (size_t i = 0; i < missing.size(); ++i) finishSurface(*missing[i], pending[i]);
+    stats.programBuilds += int(missing.size());
 }
 
 Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
@@ -828,6 +849,18 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         return a.distance < b.distance;
     });
 
+    // The programs this pass lacks are built together before its first draw, not one after
+    // another on the way (each build waits for the driver).
+    std::vector<SurfaceVariant> lacking;
+    for (const DrawItem& it : items) {
+        if (surfaces.count(it.program)) continue;
+        const lv::Material& m = *it.material;
+        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
+        lacking.push_back(surfaceVariant(surfaceMode(m.shader), textureFor(m.texture) != whiteTexture, lights.count,
+                                         lights.directionalOnly, litPerVertex(m, wantCull, lights.directionalOnly)));
+    }
+    if (!lacking.empty()) buildSurfaces(lacking);
+
     gs.enable(GL_DEPTH_TEST, true);
     gs.depthFunc(GL_LEQUAL);
     gs.frontFace(GL_CW);
@@ -913,7 +946,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, nm + 3 * c, 3 * sizeof(float));
         if (const int n = sp->objectMatrices; changed(sp->objectValue, object, size_t(16 * n)))
             glUniformMatrix4fv(sp->object, n, GL_FALSE, object);
-        if (tex != whiteTexture) gs.bindTexture(0, tex);
+        // A lit surface without a texture shares the textured program and samples the white pixel.
+        if (tex != whiteTexture || mode == shaders::Lit) gs.bindTexture(0, tex);
         gs.bindVertexArray(it.mesh->vao);
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
@@ -977,7 +1011,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
 
 // ---- before the first frame ---------------------------------------------------------------------
 
-void Renderer::Impl::prepare(lv::World& world) {
+void Renderer::Impl::prepare(lv::World& world, bool programs) {
     gs.forget();
     lv::Camera* cam = lv::Camera::main(world);
     const LightSet lights = gatherLights(world, cam ? cam->gameObject().position() : lv::Vec3{});
@@ -992,26 +1026,80 @@ void Renderer::Impl::prepare(lv::World& world) {
             const lv::Material& m = *material;
             const GLuint tex = textureFor(m.texture);
             const int cull = int(std::lround(m.getFloat("_Cull", 2)));
-            const SurfaceVariant v = surfaceVariant(surfaceMode(m.shader), tex != whiteTexture, lights.count,
-                                                    lights.directionalOnly,
-                                                    litPerVertex(m, cull, lights.directionalOnly));
-            if (surfaces.count(v.key) || failedSurfaces.count(v.key)) continue;
-            if (std::any_of(wanted.begin(), wanted.end(), [&](const SurfaceVariant& w) { return w.key == v.key; }))
-                continue;
-            wanted.push_back(v);
+            wanted.push_back(surfaceVariant(surfaceMode(m.shader), tex != whiteTexture, lights.count,
+                                            lights.directionalOnly, litPerVertex(m, cull, lights.directionalOnly)));
         }
     }
-    // All handed to the driver first, then waited for: they compile side by side.
-    std::vector<gl::PendingProgram> pending;
-    pending.reserve(wanted.size());
-    for (const SurfaceVariant& v : wanted) pending.push_back(startSurface(v));
-    for (size_t i = 0; i < wanted.size(); ++i) finishSurface(wanted[i], pending[i]);
+    if (programs) buildSurfaces(wanted);
     gs.useProgram(0);
     gs.bindVertexArray(0);
 }
 
-void Renderer::prepare(lv::World& world) {
-    if (impl_->ready) impl_->prepare(world);
+void Renderer::prepare(lv::World& world, Prepare what) {
+    if (impl_->ready) impl_->prepare(world, what == Prepare::Everything);
+}
+
+// ---- warming up ------------------------------------------------------------------------------------
+
+void Renderer::warmUp(int w, int h) {
+    Impl& d = *impl_;
+    if (!d.ready || w <= 0 || h <= 0) return;
+    GLint target = targetFramebuffer;
+    const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
+    if (target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    int sw = w, sh = h;
+    const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glFrontFace(GL_CW); // as the 3D passes leave it
+    // The backdrop, as drawBackdrops draws an opaque gradient, into the scene's target.
+    glViewport(0, 0, sw, sh);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(d.backdrop.program);
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, w, h);
+    if (scaled) {
+        // The scene stretched over the framebuffer, as stretchScene draws it.
+        glDisable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.sceneColor);
+        glUseProgram(d.stretch.program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    // The interface's shapes, text and icons, as flushInterface draws them, over three vertices
+    // at the origin. Pictures, which few screens show, build theirs at their first draw: warmed
+    // up here it would hold up the scene's programs behind it.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.fontTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(d.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.uiBuffer);
+    const UiVertex corner[3] = {};
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STREAM_DRAW);
+    d.uiUploaded.clear();
+    for (size_t program : {0, 1, 2}) { // see uiProgramOf
+        glUseProgram(d.ui[program].program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    // The state cache no longer knows what is set: the first frame sets all it needs.
+    d.gs.forget();
+    // Sent now: the driver works on them while the caller goes on.
+    glFlush();
 }
 
 // ---- the scene's own target ---------------------------------------------------------------------

@@ -97,9 +97,19 @@ class Renderer {
     // the interface is laid out against.
     void draw(lv::World& world, int framebufferWidth, int framebufferHeight);
     // Everything the next draw of this World would otherwise make on the way: its meshes and
-    // textures uploaded, its surface programs compiled side by side (optional; draw() makes what
-    // is missing).
-    void prepare(lv::World& world);
+    // textures uploaded and, with Prepare::Everything, its surface programs compiled side by side
+    // (optional; draw() makes what is missing, the programs of one pass side by side too).
+    // Prepare::Uploads suits a caller whose first frame changes the lights (a light count is part
+    // of a program): programs made now for the lights as they stand would not be drawn with.
+    enum class Prepare { Everything, Uploads };
+    void prepare(lv::World& world, Prepare what = Prepare::Everything);
+    // Hands the driver one draw of each of the frame's fixed programs (the backdrop, the
+    // stretch of a scaled scene, the interface's shapes, text and icons) in the state a frame
+    // draws it in, into the same targets and clipped to their lower-left pixel, and flushes them.
+    // A software rasteriser builds its code for a program and state at their first draw: warmed
+    // up at start-up before a long stretch of CPU work (building the scene), it builds that code
+    // meanwhile instead of in the first frame. The frame that follows covers that pixel again.
+    void warmUp(int framebufferWidth, int framebufferHeight);
     // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
     bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);
 

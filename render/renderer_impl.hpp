@@ -189,8 +189,12 @@ struct Renderer::Impl {
                                          bool vertexLit);
     gl::PendingProgram startSurface(const SurfaceVariant& v);
     SurfaceProgram* finishSurface(const SurfaceVariant& v, gl::PendingProgram& pending);
-    // Uploads the scene's meshes and textures and builds the surface programs they need, all at once.
-    void prepare(lv::World& world);
+    // Builds those of `wanted` that are neither built nor known to fail: all are handed to the
+    // driver before any is waited for, so that they compile side by side.
+    void buildSurfaces(const std::vector<SurfaceVariant>& wanted);
+    // Uploads the scene's meshes and textures and, with `programs`, builds the surface programs
+    // they need, all at once.
+    void prepare(lv::World& world, bool programs);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();

@@ -199,6 +199,10 @@ bool WebApp::start() {
         return false;
     }
 
+    // Many drivers, and the software rasterisers of browsers without a GPU, finish a program's
+    // code for each state at its first draw: the fixed programs' draws go out now and are built
+    // while the scene is.
+    renderer_.warmUp(width_, height_);
     scene::buildScene(world_);
     world_.awakePending();
     // A shared case in the address opens with the app (a fragment changed later: lv_open_link).
@@ -242,8 +246,11 @@ bool WebApp::start() {
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = visibility.hidden;
 
-    // The first frame finds its programs, meshes and textures made.
-    if (gpuReady_) renderer_.prepare(world_);
+    // The first frame finds its meshes and textures made. Its programs are built in it, side by
+    // side, once the components' first step has set the lights they are made for (the light
+    // groups other than the default one go dark then): programs made now would be for lights
+    // that are never drawn with.
+    if (gpuReady_) renderer_.prepare(world_, render::Renderer::Prepare::Uploads);
     lv_page_ready(manual_ ? 1 : 0);
     if (!manual_) emscripten_request_animation_frame_loop(onAnimationFrame, this);
     return true;

@@ -320,3 +320,28 @@ TEST_F(RenderTest, SceneCapturesDrawIntoPicturesOnce) {
     EXPECT_EQ(renderer->lastFrame().captures, 0);
     EXPECT_LE(diff(at(35, 85), l), 3);
 }
+
+// The start-up warm-up draws each fixed program once into the frame's own targets: the first frame
+// after it is the one a renderer that was not warmed up draws, the scene drawn apart or not.
+TEST_F(RenderTest, AWarmedUpRendererDrawsTheSameFirstFrame) {
+    for (float scale : {1.f, 0.5f}) {
+        Ui ui;
+        auto* ball = ui.world.createRoot("Ball");
+        addMesh(ball, sphere(1), material("lit", {0.9f, 0.5f, 0.2f, 1}));
+        auto* rect = ui.add<lv::Image>(ui.canvas, "rect", {{0, 0}, {41, 41}});
+        rect->color = {1, 0, 0, 0.6f};
+        renderer->sceneScale = scale;
+        ASSERT_TRUE(renderer->init(nullptr));
+        draw(ui.world);
+        const std::vector<uint8_t> cold = pixels;
+
+        ASSERT_TRUE(renderer->init(nullptr));
+        std::string err;
+        ASSERT_TRUE(target->resize(width, height, &err)) << err;
+        target->bind();
+        renderer->warmUp(width, height);
+        draw(ui.world);
+        EXPECT_EQ(pixels, cold) << "scene scale " << scale;
+    }
+    renderer->sceneScale = 1.f;
+}

@@ -215,6 +215,42 @@ TEST_F(RenderTest, TexturesAreSampledWithTheMaterialColour) {
     EXPECT_NEAR(p.b, 0, 2);
 }
 
+TEST_F(RenderTest, LitSurfacesWithAndWithoutATextureShareOneProgram) {
+    // Left a textured card, right a plain one: without a texture, or with a white one.
+    auto texture = [](uint8_t r, uint8_t g, uint8_t b) {
+        auto t = std::make_shared<lv::Texture>();
+        t->width = t->height = 2;
+        for (int i = 0; i < 4; ++i) t->rgba.insert(t->rgba.end(), {r, g, b, 255});
+        return t;
+    };
+    auto build = [&](Scene& s, std::shared_ptr<lv::Texture> plain) {
+        auto textured = material("lit", {1, 1, 1, 1});
+        textured->texture = texture(255, 128, 0);
+        auto* left = s.world.createRoot("Left");
+        left->localPosition = {-0.8f, 0, 0};
+        addMesh(left, quad(1.2f), textured);
+        auto tinted = material("lit", {0.2f, 0.5f, 0.9f, 1});
+        tinted->texture = std::move(plain);
+        auto* right = s.world.createRoot("Right");
+        right->localPosition = {0.8f, 0, 0};
+        addMesh(right, quad(1.2f), tinted);
+    };
+    ASSERT_TRUE(renderer->init(nullptr));
+    Scene bare;
+    build(bare, nullptr);
+    draw(bare.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
+    const Pixel orange = at(50, 60), tinted = at(110, 60);
+    EXPECT_GT(orange.r, orange.b + 100);
+    EXPECT_GT(tinted.b, tinted.r + 60);
+
+    Scene white;
+    build(white, texture(255, 255, 255));
+    draw(white.world);
+    EXPECT_EQ(diff(at(110, 60), tinted), 0) << "a plain surface draws as under a white texture";
+    EXPECT_EQ(diff(at(50, 60), orange), 0);
+}
+
 TEST_F(RenderTest, ParticlesDrawAsSoftSpritesWhilePlaying) {
     Scene s;
     draw(s.world);
@@ -287,6 +323,17 @@ TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
     s.world.find("Hidden")->getComponent<lv::MeshRenderer>()->enabled = true;
     draw(s.world);
     EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
+
+    // Uploads only: the first frame builds its two programs and draws the same picture.
+    renderer->init(nullptr);
+    Scene u;
+    build(u);
+    renderer->prepare(u.world, render::Renderer::Prepare::Uploads);
+    draw(u.world);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 2);
+    EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
+    EXPECT_LE(diff(at(80, 60), centre), 2);
+    EXPECT_LE(diff(at(95, 60), glassAt), 2);
 }
 
 TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
