@@ -135,6 +135,11 @@ test('keyboard only: Tab to a palsy toggle, Space switches it, arrows move a sli
     assert.equal(locked.disabled, true, JSON.stringify(locked));
     assert.equal(locked.description, 'Set by the nerve palsy that is switched on');
 
+    // Escape means the panel's back button, which is offered once the panel has slid in.
+    await waitFor(async () => {
+      const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
+      return panel.object.components.rect.screenRect[0] >= -1;
+    }, 'the panel to slide in');
     await page.keyboard.press('Escape');
     await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
     assert.deepEqual(errors, []);
