@@ -192,6 +192,20 @@ render 1770x1230 1.5 <<JSON
 {"op":"screenshot","file":"$out/tablet-presentation.png"}
 JSON
 
+# The same patient presented with the C key pressed once: the right eye, which fixes, is covered,
+# the palsied left eye takes up fixation, and the covered eye shows the secondary deviation.
+render 1770x1230 1.5 <<JSON
+{"op":"step","frames":5}
+{"op":"case","name":"left-abducens"}
+{"op":"step","frames":100}
+{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Present Button"}
+{"op":"step","frames":30}
+{"op":"press","path":"Canvas/Presentation/Presentation Bar/Caption Button"}
+{"op":"key","key":"c"}
+{"op":"step","frames":20}
+{"op":"screenshot","file":"$out/tablet-presentation-cover.png"}
+JSON
+
 # The Cases sheet, and a shared case opened from its link (a right abducens palsy, the finger held
 # to the patient's right: the left eye follows, the right eye cannot abduct), on a phone drawn at
 # half its 3x pixels.
