@@ -643,9 +643,7 @@ void Renderer::draw(lv::World& world, int w, int h) {
     // then stretched over the framebuffer; the interface always at the full size.
     int sw = w, sh = h;
     GLint target = targetFramebuffer; // the framebuffer the frame is for (an offscreen one natively)
-    const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
-    if (wantScaled && target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
+    const bool scaled = d.bindSceneTarget(*this, w, h, &target, &sw, &sh);
     gs.viewport(0, 0, sw, sh);
     gs.enable(GL_SCISSOR_TEST, false);
     gs.colorMaskAll();
@@ -1045,10 +1043,10 @@ void Renderer::warmUp(int w, int h) {
     Impl& d = *impl_;
     if (!d.ready || w <= 0 || h <= 0) return;
     GLint target = targetFramebuffer;
-    const bool wantScaled = sceneScale > 0.f && sceneScale < 0.999f;
     if (target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     int sw = w, sh = h;
-    const bool scaled = wantScaled && d.sceneTarget(w, h, sceneScale, GLuint(target), &sw, &sh);
+    const bool apart = d.bindSceneTarget(*this, w, h, &target, &sw, &sh);
+    const bool scaled = apart && (sw != w || sh != h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1104,6 +1102,13 @@ void Renderer::warmUp(int w, int h) {
 
 // ---- the scene's own target ---------------------------------------------------------------------
 
+bool Renderer::Impl::bindSceneTarget(const Renderer& owner, int w, int h, GLint* target, int* sw, int* sh) {
+    const bool scaled = owner.sceneScale > 0.f && owner.sceneScale < 0.999f;
+    if (!scaled && owner.framebufferHasDepth) return false;
+    if (*target < 0) glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, target);
+    return sceneTarget(w, h, scaled ? owner.sceneScale : 1.f, GLuint(*target), sw, sh);
+}
+
 bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, int* sw, int* sh) {
     const int tw = std::max(1, int(std::lround(float(w) * scale)));
     const int th = std::max(1, int(std::lround(float(h) * scale)));
@@ -1137,6 +1142,17 @@ bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, 
 }
 
 void Renderer::Impl::stretchScene(int w, int h) {
+    if (sceneTargetW == w && sceneTargetH == h) {
+        // Pixel for pixel, exactly, whatever precision a shader's texture coordinates have.
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        gs.enable(GL_SCISSOR_TEST, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
+        ++stats.drawCalls;
+        return;
+    }
     gs.enable(GL_DEPTH_TEST, false);
     gs.enable(GL_BLEND, false);
     gs.enable(GL_CULL_FACE, false);

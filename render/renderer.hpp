@@ -126,7 +126,11 @@ class Renderer {
     // are stretched over it; the interface is drawn after them at the full size, so that text stays
     // sharp while a dense screen shades fewer pixels of the scene.
     float sceneScale = 1.f;
-    // The framebuffer draw() draws the frame into when sceneScale has the scene drawn apart;
+    // False for a framebuffer made without a depth buffer (a canvas whose scene is always drawn
+    // apart spares the browser allocating and clearing one): the 3D passes then always draw into
+    // the scene's own target, at sceneScale or at the full size, which is copied over it.
+    bool framebufferHasDepth = true;
+    // The framebuffer draw() draws the frame into when the scene is drawn apart;
     // -1: the one bound when draw() is called, asked of GL every frame (a query that some
     // drivers and WebGL's bindings make slow; a shell that always draws to one names it).
     int targetFramebuffer = -1;

@@ -217,7 +217,13 @@ struct Renderer::Impl {
     // Binds the scene's target of `scale` × (w, h) pixels, made or resized as needed; false (and
     // `framebuffer` bound again) when the driver cannot make it.
     bool sceneTarget(int w, int h, float scale, GLuint framebuffer, int* sw, int* sh);
-    // Draws the scene's target over the bound framebuffer of w × h pixels.
+    // Binds where the frame's 3D passes draw into the w × h framebuffer `*target` (-1: the one
+    // bound, asked of GL): the scene's own target when the owner's sceneScale is below 1 or its
+    // framebuffer has no depth (then at the full size), true and its size in (sw, sh); else the
+    // framebuffer itself, false.
+    bool bindSceneTarget(const Renderer& owner, int w, int h, GLint* target, int* sw, int* sh);
+    // Draws the scene's target over the bound framebuffer of w × h pixels: stretched, or copied
+    // pixel for pixel when it has that size.
     void stretchScene(int w, int h);
     void drawInterface(lv::World& world, int w, int h);
     void flushInterface(int w, int h);

@@ -268,7 +268,12 @@ bool WebApp::setUpGpu(std::string* error) {
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_TRUE;
+    // Where the scene is drawn apart (a dense screen shades it at fewer pixels) it has a depth
+    // buffer of its own: the canvas needs none, which the browser would allocate at the full
+    // size and clear after every frame. A canvas without one keeps the scene apart for good, at
+    // the full size if the device pixel ratio falls later (the window moved to another screen).
+    const bool canvasDepth = !(renderer_.sceneScale < 0.999f);
+    attrs.depth = canvasDepth ? EM_TRUE : EM_FALSE;
     attrs.stencil = EM_FALSE; // nothing draws with a stencil: a plain depth buffer clears faster
     // No multisampling: on a software rasteriser (and many phones) it costs more than the whole
     // scene. Below two device pixels per CSS pixel the renderer smooths the scene's edges in a
@@ -289,6 +294,7 @@ bool WebApp::setUpGpu(std::string* error) {
     enableExtensions();
     renderer_.smoothEdges = emscripten_get_device_pixel_ratio() < 2.0;
     renderer_.targetFramebuffer = 0; // the canvas'
+    renderer_.framebufferHasDepth = canvasDepth;
     std::string why;
     if (!renderer_.init(&why)) {
         *error = "Lorvane could not set up its drawing: " + why;

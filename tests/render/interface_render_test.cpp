@@ -5,6 +5,8 @@
 #include "render/icons.hpp"
 #include "render_fixture.hpp"
 
+#include <GLES3/gl3.h>
+
 using namespace rt;
 
 namespace {
@@ -260,6 +262,71 @@ TEST_F(RenderTest, ASceneDrawnAtAFractionOfTheSizeKeepsTheInterfaceSharp) {
     // The interface keeps its full-size pixels, up to its edges.
     for (auto [x, y] : {std::pair{10, 10}, {40, 40}, {9, 25}, {41, 25}, {25, 9}, {25, 41}})
         EXPECT_LE(diff(at(x, y), fullAt(x, y)), 3) << x << "," << y;
+}
+
+// A framebuffer made without a depth buffer (a canvas that has none) shows what one with a depth
+// buffer shows: the 3D passes draw into the scene's own target, which is copied over it pixel for
+// pixel at the full size and stretched at a fraction of it.
+TEST_F(RenderTest, AFramebufferWithoutDepthShowsTheSamePicture) {
+    Ui ui;
+    // Two balls that overlap on the screen: only depth tells which one is in front.
+    auto* nearBall = ui.world.createRoot("Near");
+    nearBall->localPosition = {0.6f, 0, -1};
+    addMesh(nearBall, sphere(0.8f), material("lit", {1, 0.2f, 0.2f, 1}));
+    auto* farBall = ui.world.createRoot("Far");
+    farBall->localPosition = {-0.3f, 0, 1.5f};
+    addMesh(farBall, sphere(1.5f), material("lit", {0.2f, 0.9f, 0.3f, 1}));
+    auto* rect = ui.add<lv::Image>(ui.canvas, "rect", {{10, 10}, {41, 41}});
+    rect->color = {0, 0, 1, 0.7f};
+    width = ui.world.clock.screenWidth, height = ui.world.clock.screenHeight;
+
+    GLuint fbo[2], color[2], depth;
+    glGenFramebuffers(2, fbo);
+    glGenRenderbuffers(2, color);
+    glGenRenderbuffers(1, &depth);
+    for (int i = 0; i < 2; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, color[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo[i]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color[i]);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    for (GLuint f : fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, f);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+    auto drawInto = [&](GLuint f, bool hasDepth, float scale) {
+        glBindFramebuffer(GL_FRAMEBUFFER, f);
+        renderer->targetFramebuffer = int(f);
+        renderer->framebufferHasDepth = hasDepth;
+        renderer->sceneScale = scale;
+        renderer->draw(ui.world, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, f);
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(renderer->readPixels(width, height, out));
+        return out;
+    };
+    for (float scale : {1.f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        pixels = drawInto(fbo[0], true, scale);
+        EXPECT_GT(at(100, 60).r, 150); // the near ball in front of the far one
+        EXPECT_LT(at(100, 60).g, 100);
+        EXPECT_EQ(drawInto(fbo[1], false, scale), pixels);
+    }
+    // The picture needs depth: drawn straight into the framebuffer without one it differs.
+    pixels = drawInto(fbo[0], true, 1.f);
+    EXPECT_NE(drawInto(fbo[1], true, 1.f), pixels);
+
+    renderer->targetFramebuffer = -1;
+    renderer->framebufferHasDepth = true;
+    renderer->sceneScale = 1.f;
+    glDeleteFramebuffers(2, fbo);
+    glDeleteRenderbuffers(2, color);
+    glDeleteRenderbuffers(1, &depth);
+    target->bind();
 }
 
 // A scene capture draws the scene from its own camera into its part of a render target, the
