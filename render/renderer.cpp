@@ -316,6 +316,17 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool tex
     return v;
 }
 
+Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(const lv::Material& m, int lights,
+                                                                 bool directionalOnly) {
+    // Under directional lights only, a broad highlight on a one-sided surface changes slowly
+    // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
+    // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit per
+    // pixel.
+    const int cull = int(std::lround(m.getFloat("_Cull", 2)));
+    return surfaceVariant(surfaceMode(m.shader), textureFor(m.texture) != whiteTexture, lights, directionalOnly,
+                          litPerVertex(m, cull, directionalOnly));
+}
+
 gl::PendingProgram Renderer::Impl::startSurface(const SurfaceVariant& v) {
     const std::string vertex = v.mode == shaders::Strand
                                    ? std::string(shaders::kStrandVertex)
@@ -372,9 +383,7 @@ void Renderer::Impl::buildSurfaces(const std::vector<SurfaceVariant>& wanted) {
     stats.programBuilds += int(missing.size());
 }
 
-Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(int mode, bool textured, int lights,
-                                                               bool directionalOnly, bool vertexLit) {
-    const SurfaceVariant v = surfaceVariant(mode, textured, lights, directionalOnly, vertexLit);
+Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(const SurfaceVariant& v) {
     if (auto it = surfaces.find(v.key); it != surfaces.end()) return &it->second;
     if (failedSurfaces.count(v.key)) return nullptr;
     ++stats.programBuilds;
@@ -674,7 +683,7 @@ struct DrawItem {
     lv::Mat4 model;
     float distance;
     bool transparent;
-    int program; // the surface program's key, as far as the material tells it
+    Renderer::Impl::SurfaceVariant program; // the surface program it is drawn with
 };
 
 // The shader's layout: position xyz towards the light (directional) or its position, w 0 or 1;
@@ -828,10 +837,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             if (!m) continue;
             bool transparent = m->isTransparent() || alwaysBlended(m->shader);
             if (transparent && m->color.a <= 0.f) continue;
-            const int cull = int(std::lround(m->getFloat("_Cull", 2)));
-            const int program = surfaceVariant(surfaceMode(m->shader), m->texture != nullptr, lights.count,
-                                               lights.directionalOnly, litPerVertex(*m, cull, lights.directionalOnly))
-                                    .key;
+            const SurfaceVariant program = surfaceVariantOf(*m, lights.count, lights.directionalOnly);
             items.push_back({g, s, m, model, distance, transparent, program});
         }
     }
@@ -843,20 +849,15 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         // calls), then nearest first, so that what they hide fails the depth test before it is
         // shaded.
         if (a.transparent) return a.distance > b.distance;
-        if (a.program != b.program) return a.program < b.program;
+        if (a.program.key != b.program.key) return a.program.key < b.program.key;
         return a.distance < b.distance;
     });
 
     // The programs this pass lacks are built together before its first draw, not one after
     // another on the way (each build waits for the driver).
     std::vector<SurfaceVariant> lacking;
-    for (const DrawItem& it : items) {
-        if (surfaces.count(it.program)) continue;
-        const lv::Material& m = *it.material;
-        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
-        lacking.push_back(surfaceVariant(surfaceMode(m.shader), textureFor(m.texture) != whiteTexture, lights.count,
-                                         lights.directionalOnly, litPerVertex(m, wantCull, lights.directionalOnly)));
-    }
+    for (const DrawItem& it : items)
+        if (!surfaces.count(it.program.key)) lacking.push_back(it.program);
     if (!lacking.empty()) buildSurfaces(lacking);
 
     gs.enable(GL_DEPTH_TEST, true);
@@ -879,14 +880,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         const lv::Material& m = *it.material;
         const int mode = surfaceMode(m.shader);
         const GLuint tex = textureFor(m.texture);
-        // Under directional lights only, a broad highlight on a one-sided surface changes slowly
-        // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
-        // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit
-        // per pixel.
         const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
-        const bool vertexLit = litPerVertex(m, wantCull, lights.directionalOnly);
-        SurfaceProgram* sp =
-            surfaceProgram(mode, tex != whiteTexture, lights.count, lights.directionalOnly, vertexLit);
+        SurfaceProgram* sp = surfaceProgram(it.program);
         if (!sp) continue;
         if (sp != bound) {
             gs.useProgram(sp->program);
@@ -1020,12 +1015,7 @@ void Renderer::Impl::prepare(lv::World& world, bool programs) {
         if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
         meshFor(*r);
         for (const auto& material : r->sharedMaterials) {
-            if (!material) continue;
-            const lv::Material& m = *material;
-            const GLuint tex = textureFor(m.texture);
-            const int cull = int(std::lround(m.getFloat("_Cull", 2)));
-            wanted.push_back(surfaceVariant(surfaceMode(m.shader), tex != whiteTexture, lights.count,
-                                            lights.directionalOnly, litPerVertex(m, cull, lights.directionalOnly)));
+            if (material) wanted.push_back(surfaceVariantOf(*material, lights.count, lights.directionalOnly));
         }
     }
     if (programs) buildSurfaces(wanted);

@@ -174,8 +174,6 @@ struct Renderer::Impl {
     void destroyGl();
     void forget();
 
-    // The program for a surface mode; nullptr when it does not build.
-    SurfaceProgram* surfaceProgram(int mode, bool textured, int lights, bool directionalOnly, bool vertexLit);
     // A surface program's inputs, normalised (what does not change the program is dropped), and
     // its key in `surfaces`.
     struct SurfaceVariant {
@@ -187,6 +185,10 @@ struct Renderer::Impl {
     };
     static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly,
                                          bool vertexLit);
+    // The variant a material is drawn with under `lights` lights (its texture made if need be).
+    SurfaceVariant surfaceVariantOf(const lv::Material& m, int lights, bool directionalOnly);
+    // The program of a variant, built now if it is not yet; nullptr when it does not build.
+    SurfaceProgram* surfaceProgram(const SurfaceVariant& v);
     gl::PendingProgram startSurface(const SurfaceVariant& v);
     SurfaceProgram* finishSurface(const SurfaceVariant& v, gl::PendingProgram& pending);
     // Builds those of `wanted` that are neither built nor known to fail: all are handed to the
