@@ -63,7 +63,6 @@ void PresentationMode::CloseHelp() {
 void PresentationMode::Leave() {
     CloseHelp();
     if (manager) manager->LeavePresentation();
-    if (!manager || !manager->presenting) Uncover();
 }
 
 void PresentationMode::StepCover() {
@@ -150,6 +149,7 @@ void PresentationMode::lateUpdate() {
         if (auto* bar = entry->parent()->getComponent<lv::RectTransform>())
             setActive(entry, bar->rect().width() >= entryMinWidth);
     }
+    // However the presentation ended, the eyes are uncovered once it has.
     if (!manager || !manager->presenting) Uncover();
     const bool shown = captionShown_ && manager && manager->presenting;
     setActive(caption, shown);

@@ -71,7 +71,8 @@ class PresentationMode : public lv::Component {
     void ToggleCaption();
     void ToggleHelp();
     void CloseHelp();
-    // The bar's Leave (and Escape): closes the card, leaves, and uncovers the eyes once left.
+    // The bar's Leave (and Escape): closes the card and leaves (the late step uncovers the eyes
+    // once the presentation has ended).
     void Leave();
     // C's cycle: none, the eye fixing at the first press, the other eye, none again.
     void StepCover();

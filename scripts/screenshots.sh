@@ -178,15 +178,22 @@ phone --seed 3 <<JSON
 {"op":"screenshot","file":"$out/phone-quiz-question.png"}
 JSON
 
-# The presentation mode on a tablet (1180x820 points at 1.5x): a left abducens palsy, the
-# caption on, the eyes sent to the patient's left with the number pad's 6.
-render 1770x1230 1.5 <<JSON
+# The commands that present a left abducens palsy on a tablet with the caption on.
+presentLeftAbducens() {
+  cat <<JSON
 {"op":"step","frames":5}
 {"op":"case","name":"left-abducens"}
 {"op":"step","frames":100}
 {"op":"press","path":"Canvas/Lerp Targets/Top Elements/Present Button"}
 {"op":"step","frames":30}
 {"op":"press","path":"Canvas/Presentation/Presentation Bar/Caption Button"}
+JSON
+}
+
+# The presentation mode on a tablet (1180x820 points at 1.5x): a left abducens palsy, the
+# caption on, the eyes sent to the patient's left with the number pad's 6.
+render 1770x1230 1.5 <<JSON
+$(presentLeftAbducens)
 {"op":"key","key":"6"}
 {"op":"step","frames":10}
 {"op":"screenshot","file":"$out/tablet-presentation.png"}
@@ -195,12 +202,7 @@ JSON
 # The same patient presented with the C key pressed once: the right eye, which fixes, is covered,
 # the palsied left eye takes up fixation, and the covered eye shows the secondary deviation.
 render 1770x1230 1.5 <<JSON
-{"op":"step","frames":5}
-{"op":"case","name":"left-abducens"}
-{"op":"step","frames":100}
-{"op":"press","path":"Canvas/Lerp Targets/Top Elements/Present Button"}
-{"op":"step","frames":30}
-{"op":"press","path":"Canvas/Presentation/Presentation Bar/Caption Button"}
+$(presentLeftAbducens)
 {"op":"key","key":"c"}
 {"op":"step","frames":20}
 {"op":"screenshot","file":"$out/tablet-presentation-cover.png"}
