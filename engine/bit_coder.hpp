@@ -29,19 +29,33 @@ struct BitModel {
     }
 };
 
-class BitEncoder {
-  public:
-    void put(BitModel& m, int bit) {
-        const uint32_t mid = lo_ + uint32_t((uint64_t(hi_ - lo_) * m.p) >> 12);
+// The interval that the coder and the decoder narrow alike: a bit takes the share of it that its
+// model gives, and the top byte, once the interval's ends agree on it, is settled and shifted out.
+class BitInterval {
+  protected:
+    uint32_t split(const BitModel& m) const { return lo_ + uint32_t((uint64_t(hi_ - lo_) * m.p) >> 12); }
+    void narrow(BitModel& m, int bit, uint32_t mid) {
         if (bit)
             hi_ = mid;
         else
             lo_ = mid + 1;
         m.update(bit);
-        while (((lo_ ^ hi_) & 0xFF000000u) == 0) {
+    }
+    bool topByteSettled() const { return ((lo_ ^ hi_) & 0xFF000000u) == 0; }
+    void shift() {
+        lo_ <<= 8;
+        hi_ = (hi_ << 8) | 0xFF;
+    }
+    uint32_t lo_ = 0, hi_ = 0xFFFFFFFFu;
+};
+
+class BitEncoder : BitInterval {
+  public:
+    void put(BitModel& m, int bit) {
+        narrow(m, bit, split(m));
+        while (topByteSettled()) {
             out_.push_back(uint8_t(hi_ >> 24));
-            lo_ <<= 8;
-            hi_ = (hi_ << 8) | 0xFF;
+            shift();
         }
     }
     // The coded bytes; no more bits may be put after this.
@@ -54,26 +68,20 @@ class BitEncoder {
     }
 
   private:
-    uint32_t lo_ = 0, hi_ = 0xFFFFFFFFu;
     std::vector<uint8_t> out_;
 };
 
-class BitDecoder {
+class BitDecoder : BitInterval {
   public:
     BitDecoder(const uint8_t* data, size_t size) : p_(data), end_(data + size) {
         for (int i = 0; i < 4; ++i) x_ = (x_ << 8) | next();
     }
     int get(BitModel& m) {
-        const uint32_t mid = lo_ + uint32_t((uint64_t(hi_ - lo_) * m.p) >> 12);
+        const uint32_t mid = split(m);
         const int bit = x_ <= mid;
-        if (bit)
-            hi_ = mid;
-        else
-            lo_ = mid + 1;
-        m.update(bit);
-        while (((lo_ ^ hi_) & 0xFF000000u) == 0) {
-            lo_ <<= 8;
-            hi_ = (hi_ << 8) | 0xFF;
+        narrow(m, bit, mid);
+        while (topByteSettled()) {
+            shift();
             x_ = (x_ << 8) | next();
         }
         return bit;
@@ -91,7 +99,7 @@ class BitDecoder {
     }
     const uint8_t* p_;
     const uint8_t* end_;
-    uint32_t lo_ = 0, hi_ = 0xFFFFFFFFu, x_ = 0;
+    uint32_t x_ = 0;
     bool overrun_ = false;
 };
 

@@ -33,17 +33,19 @@ struct AtlasModels {
     // Visits the levels row by row; `code(model, prediction, i)` codes or decodes levels[i]
     // (the ones before it are known).
     template <class Code> void walk(int w, int h, const unsigned char* levels, Code code) {
-        auto at = [&](int r, int c) {
-            return r < 0 || c < 0 || c >= w ? 0 : int(levels[size_t(r) * size_t(w) + size_t(c)]);
-        };
-        for (int r = 0; r < h; ++r)
+        for (int r = 0; r < h; ++r) {
+            const unsigned char* row = levels + size_t(r) * size_t(w);
+            const unsigned char* up = r ? row - w : nullptr;
             for (int c = 0; c < w; ++c) {
-                const int a = at(r, c - 1), b = at(r - 1, c), ab = at(r - 1, c - 1), br = at(r - 1, c + 1);
+                // Neighbours: left, up, up-left and up-right, 0 outside the atlas.
+                const int a = c ? row[c - 1] : 0, b = up ? up[c] : 0, ab = up && c ? up[c - 1] : 0,
+                          br = up && c + 1 < w ? up[c + 1] : 0;
                 const int prediction = std::clamp(a + b - ab, 0, kAtlasTopLevel);
                 int activity = std::abs(a - ab) + std::abs(b - ab) + std::abs(br - b), size = 0;
                 while (activity && size < 7) activity >>= 1, ++size;
-                code(residual[size + (a == 0 && b == 0 ? 8 : 0)], prediction, size_t(r) * size_t(w) + size_t(c));
+                code(residual[size + (a == 0 && b == 0 ? 8 : 0)], prediction, size_t(row - levels) + size_t(c));
             }
+        }
     }
 };
 
