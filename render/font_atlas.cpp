@@ -1,7 +1,8 @@
-// The glyph atlas decoded from its stored differences: each value is its difference plus the
-// gradient prediction from the left, upper and upper-left neighbours (0 outside the atlas), as
+// The glyph atlas decoded from its arithmetic-coded levels (render/atlas_coding.hpp), as
 // tools/bake-font codes it.
 #include "render/font_atlas.hpp"
+
+#include "render/atlas_coding.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -13,15 +14,14 @@ const unsigned char* atlasPixels() {
     if (!pixels.empty()) return pixels.data();
     const int w = kFont.atlasWidth, h = kFont.atlasHeight;
     pixels.resize(size_t(w) * size_t(h));
-    auto at = [&](int r, int c) {
-        return r < 0 || c < 0 ? 0 : int(pixels[size_t(r) * size_t(w) + size_t(c)]);
-    };
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const int guess = std::clamp(at(r, c - 1) + at(r - 1, c) - at(r - 1, c - 1), 0, 255);
-            const size_t i = size_t(r) * size_t(w) + size_t(c);
-            pixels[i] = static_cast<unsigned char>(guess + kAtlasCoded[i]);
-        }
+    // The levels first, in place (the walk predicts each from those before it), then the values.
+    lv::BitDecoder decoder(kAtlasCoded, kAtlasCodedSize);
+    AtlasModels models;
+    models.walk(w, h, pixels.data(), [&](lv::NumberModel& model, int prediction, size_t i) {
+        pixels[i] = static_cast<unsigned char>(
+            std::clamp(prediction + atlasUnzigzag(model.get(decoder)), 0, kAtlasTopLevel));
+    });
+    for (unsigned char& v : pixels) v = atlasValue(v);
     return pixels.data();
 }
 

@@ -2,8 +2,8 @@
 //
 // The atlas is one 8-bit channel of signed distances: 128 on a glyph's outline, rising inwards by
 // 128 / spread per atlas pixel and reaching 0 (outside) or 255 (inside) `spread` pixels away.
-// It is stored as the differences from a prediction by its neighbours (kAtlasCoded) and decoded
-// once, by the first call of atlasPixels() (font_atlas.cpp).
+// It is stored arithmetic coded as the differences from a prediction by its neighbours
+// (kAtlasCoded, render/atlas_coding.hpp) and decoded once, by the first call of atlasPixels().
 // Metrics are in pixels at the baked pixel height (`pixelHeight` = ascent - descent); y grows
 // downwards from the baseline, as the font tools give them. No GL here: text measuring and
 // layout use these tables without a context.
@@ -36,6 +36,7 @@ extern const int kGlyphCount;
 extern const KernPair kKerning[];
 extern const int kKerningCount;
 extern const unsigned char kAtlasCoded[];
+extern const unsigned kAtlasCodedSize;
 // The decoded atlas: atlasWidth x atlasHeight values, row by row.
 const unsigned char* atlasPixels();
 

@@ -139,6 +139,8 @@ bool Renderer::Impl::init(std::string* error) {
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
         gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
         gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
+    // The glyph atlas is decoded (once; its texture is made below) while the driver builds them.
+    font_data::atlasPixels();
     GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
                           &ui[2].program,    &smooth.program,   &stretch.program};
     std::string err;

@@ -2,34 +2,36 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace scene {
 
 namespace {
 
-using Entry = std::pair<std::string_view, std::string_view>;
+// The texts as the program stores them: two pointers an entry (their lengths are taken once,
+// when the catalogue is built), half the table that views would make.
+using Entry = std::pair<const char*, const char*>;
+
+lv::TextCatalogue with(lv::TextCatalogue c, std::initializer_list<Entry> more) {
+    c.entries.reserve(c.entries.size() + more.size());
+    for (const Entry& e : more) c.entries.emplace_back(e.first, e.second);
+    std::sort(c.entries.begin(), c.entries.end());
+    return c;
+}
 
 lv::TextCatalogue make(const char* language, const char* name, std::initializer_list<Entry> entries) {
     lv::TextCatalogue c;
     c.language = language;
     c.name = name;
-    c.entries.assign(entries.begin(), entries.end());
-    std::sort(c.entries.begin(), c.entries.end());
-    return c;
+    return with(std::move(c), entries);
 }
 
 // ---- The Cases panel's texts --------------------------------------------------------------------
 
 // The Cases panel's texts: the library's titles and descriptions, and the panel's own.
-lv::TextCatalogue with(lv::TextCatalogue c, const std::vector<Entry>& more) {
-    c.entries.insert(c.entries.end(), more.begin(), more.end());
-    std::sort(c.entries.begin(), c.entries.end());
-    return c;
-}
-
-const std::vector<Entry>& germanCases() {
-    static const std::vector<Entry> entries = {
+lv::TextCatalogue germanCases(lv::TextCatalogue c) {
+    return with(std::move(c), {
         {"Cases",
          "Fälle"},
         {"Share the case shown as a link",
@@ -98,12 +100,11 @@ const std::vector<Entry>& germanCases() {
          "Schwäche des M. rectus medialis links"},
         {"The left eye turns out, most on looking right, where that muscle acts, and least on looking left.",
          "Das linke Auge schielt nach außen, am meisten beim Blick nach rechts, wo dieser Muskel wirkt, am wenigsten beim Blick nach links."},
-    };
-    return entries;
+    });
 }
 
-const std::vector<Entry>& spanishCases() {
-    static const std::vector<Entry> entries = {
+lv::TextCatalogue spanishCases(lv::TextCatalogue c) {
+    return with(std::move(c), {
         {"Cases",
          "Casos"},
         {"Share the case shown as a link",
@@ -172,12 +173,11 @@ const std::vector<Entry>& spanishCases() {
          "Debilidad del recto medial izquierdo"},
         {"The left eye turns out, most on looking right, where that muscle acts, and least on looking left.",
          "El ojo izquierdo se desvía hacia fuera, sobre todo al mirar a la derecha, donde actúa ese músculo, y menos al mirar a la izquierda."},
-    };
-    return entries;
+    });
 }
 
-const std::vector<Entry>& frenchCases() {
-    static const std::vector<Entry> entries = {
+lv::TextCatalogue frenchCases(lv::TextCatalogue c) {
+    return with(std::move(c), {
         {"Cases",
          "Cas"},
         {"Share the case shown as a link",
@@ -246,8 +246,7 @@ const std::vector<Entry>& frenchCases() {
          "Faiblesse du droit médial gauche"},
         {"The left eye turns out, most on looking right, where that muscle acts, and least on looking left.",
          "L'œil gauche dévie en dehors, surtout dans le regard à droite, le champ de ce muscle, et moins dans le regard à gauche."},
-    };
-    return entries;
+    });
 }
 
 // ---- German -------------------------------------------------------------------------------------
@@ -912,8 +911,8 @@ lv::TextCatalogue french() {
 // ---- The catalogues -----------------------------------------------------------------------------
 
 const std::vector<const lv::TextCatalogue*>& textCatalogues() {
-    static const lv::TextCatalogue de = with(german(), germanCases()), es = with(spanish(), spanishCases()),
-                                   fr = with(french(), frenchCases());
+    static const lv::TextCatalogue de = germanCases(german()), es = spanishCases(spanish()),
+                                   fr = frenchCases(french());
     static const std::vector<const lv::TextCatalogue*> all = {&de, &es, &fr};
     return all;
 }

@@ -1,5 +1,6 @@
 # Writes SITE_DIR/sw.js from TEMPLATE: the shell's FILES ("|"-separated, relative to SITE_DIR)
-# and a version made of their digests.
+# and a version made of their digests; minified by MINIFIER (a command line that takes --js and
+# --js_output_file, as the Closure Compiler does) when one is given.
 string(REPLACE "|" ";" files "${FILES}")
 set(digests "")
 set(quoted "")
@@ -15,5 +16,13 @@ string(SHA256 version "${digests}")
 string(SUBSTRING "${version}" 0 16 LV_SHELL_VERSION)
 list(JOIN quoted ", " LV_SHELL_FILES)
 configure_file(${TEMPLATE} ${SITE_DIR}/sw.js.tmp @ONLY)
+if(MINIFIER)
+  execute_process(COMMAND ${MINIFIER} --js ${SITE_DIR}/sw.js.tmp --js_output_file ${SITE_DIR}/sw.js.min
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Minifying the service worker failed")
+  endif()
+  file(RENAME ${SITE_DIR}/sw.js.min ${SITE_DIR}/sw.js.tmp)
+endif()
 file(COPY_FILE ${SITE_DIR}/sw.js.tmp ${SITE_DIR}/sw.js ONLY_IF_DIFFERENT)
 file(REMOVE ${SITE_DIR}/sw.js.tmp)

@@ -3,12 +3,14 @@
 // Sections: the sculpt's parts, coding, fingerprint.
 #include "scene/anatomy/head_bake.hpp"
 
+#include "engine/bit_coder.hpp"
 #include "scene/anatomy/head.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace scene::anatomy {
@@ -40,7 +42,7 @@ const PartSculpt& partSculpt(HeadPart part) {
 // A new vertex's position is predicted from the triangle on the other side of the shared edge
 // (the parallelogram rule) and only the difference is stored; the shading normals are stored as
 // the difference from the normal the decoded triangles give. Each kind of number goes in its own
-// stream, so that the compression of the download finds their patterns.
+// stream, and the streams are arithmetic coded (engine/bit_coder.hpp) with models of their own.
 //
 // Triangle codes, one byte each: the high nibble is the edge slot (kNoEdge: a triangle coded by
 // its three vertices), the low nibble the third vertex: 0 new, 1..kNearSlots a vertex already
@@ -54,13 +56,6 @@ constexpr int kFarVertex = 15;
 constexpr ptrdiff_t kNearSlots = 12; // six rim edges in and six out
 constexpr uint32_t kNoVertex = UINT32_MAX;
 
-void putVarint(std::vector<uint8_t>& out, uint32_t v) {
-    while (v >= 0x80) {
-        out.push_back(uint8_t(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(uint8_t(v));
-}
 uint32_t zigzag(int32_t v) {
     return (uint32_t(v) << 1) ^ uint32_t(v >> 31);
 }
@@ -71,31 +66,68 @@ int32_t unzigzag(uint32_t v) {
 struct Reader {
     const uint8_t* p;
     const uint8_t* end;
-    uint32_t varint() {
-        uint32_t v = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
-            if (p >= end) throw std::runtime_error("head data ends early");
-            uint8_t b = *p++;
-            v |= uint32_t(b & 0x7F) << shift;
-            if (!(b & 0x80)) return v;
-        }
-        throw std::runtime_error("head data: bad varint");
-    }
-    uint8_t byte() {
-        if (p >= end) throw std::runtime_error("head data ends early");
-        return *p++;
-    }
     uint32_t u32() {
         if (end - p < 4) throw std::runtime_error("head data ends early");
         uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         p += 4;
         return v;
     }
-    Reader take(uint32_t n) {
-        if (uint32_t(end - p) < n) throw std::runtime_error("head data ends early");
-        Reader r{p, p + n};
-        p += n;
-        return r;
+};
+
+// The decoded streams, read in order.
+template <class T> struct Values {
+    const std::vector<T>& v;
+    size_t i = 0;
+    T next() {
+        if (i >= v.size()) throw std::runtime_error("head data ends early");
+        return v[i++];
+    }
+};
+
+struct Streams {
+    std::vector<uint8_t> ops;
+    std::vector<uint32_t> far, pos, nrm;
+};
+
+// The streams' arithmetic coding. A triangle code is coded in the context of the one before it
+// (the walk repeats a few patterns); a position or normal difference in that of the size of
+// the previous difference of the same coordinate (the steps are small where the surface is
+// smooth and larger where it turns).
+int sizeClass(uint32_t v) {
+    int n = 0;
+    while (v && n < 6) v >>= 1, ++n;
+    return n;
+}
+
+struct StreamModels {
+    lv::ByteModel ops[256];
+    lv::NumberModel far;
+    lv::NumberModel pos[3][7];
+    lv::NumberModel nrm[2][7];
+
+    template <class Coder, class Code> void walk(Coder& coder, Streams& s, Code code) {
+        uint8_t previous = 0;
+        for (uint8_t& op : s.ops) {
+            code(coder, ops[previous], op);
+            previous = op;
+        }
+        for (uint32_t& v : s.far) code(coder, far, v);
+        uint32_t last[3] = {0, 0, 0};
+        for (size_t i = 0; i < s.pos.size(); ++i) {
+            code(coder, pos[i % 3][sizeClass(last[i % 3])], s.pos[i]);
+            last[i % 3] = s.pos[i];
+        }
+        last[0] = last[1] = 0;
+        for (size_t i = 0; i < s.nrm.size(); ++i) {
+            code(coder, nrm[i % 2][sizeClass(last[i % 2])], s.nrm[i]);
+            last[i % 2] = s.nrm[i];
+        }
+    }
+    void encode(lv::BitEncoder& coder, Streams& s) {
+        walk(coder, s, [](lv::BitEncoder& c, auto& model, auto& v) { model.put(c, v); });
+    }
+    void decode(lv::BitDecoder& coder, Streams& s) {
+        walk(coder, s, [](lv::BitDecoder& c, auto& model, auto& v) { v = model.get(c); });
     }
 };
 
@@ -287,7 +319,8 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
     std::vector<uint8_t> done(mesh.triangles.size(), 0);
     std::vector<Prediction> predictions;
     std::vector<std::array<uint32_t, 3>> coded; // the triangles as the decoder will see them
-    std::vector<uint8_t> ops, far;
+    std::vector<uint8_t> ops;
+    std::vector<uint32_t> far;
     Recent recent;
     Rim rim(mesh.positions.size());
     auto introduce = [&](uint32_t v, Prediction pr) {
@@ -330,7 +363,7 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
                     low = uint8_t(1 + at);
                 } else {
                     low = kFarVertex;
-                    putVarint(far, uint32_t(source.size()) - number[c]);
+                    far.push_back(uint32_t(source.size()) - number[c]);
                 }
             }
             ops.push_back(uint8_t(slot << 4 | low));
@@ -344,10 +377,10 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
             for (int k = 0; k < 3; ++k) {
                 uint32_t v = t[k];
                 if (number[v] == kNoVertex) {
-                    putVarint(far, 0);
+                    far.push_back(0);
                     introduce(v, {});
                 } else {
-                    putVarint(far, uint32_t(source.size()) - number[v]);
+                    far.push_back(uint32_t(source.size()) - number[v]);
                 }
                 tri[k] = number[v];
             }
@@ -359,13 +392,13 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
 
     std::vector<Cell> cells(source.size());
     for (size_t v = 0; v < source.size(); ++v) cells[v] = cellOf[source[v]];
-    std::vector<uint8_t> pos;
+    std::vector<uint32_t> pos;
     for (size_t v = 0; v < source.size(); ++v) {
         Cell p = predict(predictions[v], cells, v);
-        for (int k = 0; k < 3; ++k) putVarint(pos, zigzag(cells[v][k] - p[k]));
+        for (int k = 0; k < 3; ++k) pos.push_back(zigzag(cells[v][k] - p[k]));
     }
     const bool withNormals = mesh.normals.size() == mesh.positions.size() && normalBits > 0;
-    std::vector<uint8_t> nrm;
+    std::vector<uint32_t> nrm;
     if (withNormals) {
         std::vector<Vec3> P(cells.size());
         for (size_t v = 0; v < cells.size(); ++v) P[v] = dequantise(cells[v], quantum);
@@ -373,12 +406,12 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
         for (size_t v = 0; v < source.size(); ++v) {
             auto g = octQuantise(guess[v], normalBits),
                  n = octQuantise(mesh.normals[source[v]].normalized(), normalBits);
-            for (int k = 0; k < 2; ++k) putVarint(nrm, zigzag(n[k] - g[k]));
+            for (int k = 0; k < 2; ++k) nrm.push_back(zigzag(n[k] - g[k]));
         }
     }
 
     std::vector<uint8_t> out;
-    for (char c : {'L', 'V', 'H', '4'}) out.push_back(uint8_t(c));
+    for (char c : {'L', 'V', 'H', '5'}) out.push_back(uint8_t(c));
     auto put32 = [&](uint32_t v) {
         for (int b = 0; b < 4; ++b) out.push_back(uint8_t(v >> (8 * b)));
     };
@@ -389,20 +422,38 @@ std::vector<uint8_t> encodeMesh(const RawMesh& mesh, float quantum, int normalBi
     put32(qbits);
     put32(withNormals ? uint32_t(normalBits) : 0u);
     put32(uint32_t(far.size()));
-    put32(uint32_t(pos.size()));
-    for (auto* stream : {&ops, &far, &pos, &nrm}) out.insert(out.end(), stream->begin(), stream->end());
+    lv::BitEncoder coder;
+    Streams streams{std::move(ops), std::move(far), std::move(pos), std::move(nrm)};
+    std::make_unique<StreamModels>()->encode(coder, streams);
+    const std::vector<uint8_t> payload = coder.finish();
+    out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
 RawMesh decodeMesh(const uint8_t* data, size_t size) {
-    if (size < 28 || std::memcmp(data, "LVH4", 4) != 0) throw std::runtime_error("head data: bad header");
+    if (size < 24 || std::memcmp(data, "LVH5", 4) != 0) throw std::runtime_error("head data: bad header");
     Reader r{data + 4, data + size};
-    const uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32(), normalBits = r.u32();
-    const uint32_t farBytes = r.u32(), posBytes = r.u32();
+    const uint32_t nv = r.u32(), nt = r.u32(), qbits = r.u32(), normalBits = r.u32(), farCount = r.u32();
     if (normalBits > 16) throw std::runtime_error("head data: bad normal precision");
+    // Counts beyond what the coded bytes can hold are broken data (and would only allocate): a
+    // triangle code is eight coded bits, each at least 0.005 of a bit of output, and a mesh has
+    // at most three vertices and three indices per triangle.
+    if (uint64_t(nt) > 256 * (uint64_t(r.end - r.p) + 4) || farCount > 3 * uint64_t(nt) || nv > 3 * uint64_t(nt))
+        throw std::runtime_error("head data: bad counts");
     float quantum;
     std::memcpy(&quantum, &qbits, 4);
-    Reader ops = r.take(nt), far = r.take(farBytes), pos = r.take(posBytes), nrm = r;
+    Streams streams;
+    streams.ops.resize(nt);
+    streams.far.resize(farCount);
+    streams.pos.resize(size_t(nv) * 3);
+    streams.nrm.resize(normalBits ? size_t(nv) * 2 : 0);
+    {
+        lv::BitDecoder coder(r.p, size_t(r.end - r.p));
+        std::make_unique<StreamModels>()->decode(coder, streams);
+        if (coder.overrun()) throw std::runtime_error("head data ends early");
+    }
+    Values<uint8_t> ops{streams.ops};
+    Values<uint32_t> far{streams.far}, pos{streams.pos}, nrm{streams.nrm};
 
     RawMesh mesh;
     mesh.triangles.resize(nt);
@@ -421,11 +472,11 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
         return next - code;
     };
     for (auto& t : mesh.triangles) {
-        const uint8_t op = ops.byte();
+        const uint8_t op = ops.next();
         const int slot = op >> 4, low = op & 15;
         if (slot == kNoEdge) {
             for (auto& v : t) {
-                uint32_t code = far.varint();
+                uint32_t code = far.next();
                 v = code == 0 ? fresh({}) : farVertex(code);
             }
             if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
@@ -440,7 +491,7 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
         if (low == 0)
             c = fresh({e.a, e.b, e.opposite});
         else if (low == kFarVertex)
-            c = farVertex(far.varint());
+            c = farVertex(far.next());
         else if (const Rim::Near near = rim.near(e.a, e.b); size_t(low) <= near.n)
             c = near.v[size_t(low) - 1];
         else
@@ -456,14 +507,14 @@ RawMesh decodeMesh(const uint8_t* data, size_t size) {
     mesh.positions.resize(nv);
     for (uint32_t v = 0; v < nv; ++v) {
         Cell p = predict(predictions[v], cells, v);
-        for (int k = 0; k < 3; ++k) cells[v][k] = p[k] + unzigzag(pos.varint());
+        for (int k = 0; k < 3; ++k) cells[v][k] = p[k] + unzigzag(pos.next());
         mesh.positions[v] = dequantise(cells[v], quantum);
     }
     if (normalBits) {
         mesh.normals = faceNormals(mesh.positions, mesh.triangles);
         for (uint32_t v = 0; v < nv; ++v) {
             auto c = octQuantise(mesh.normals[v], int(normalBits));
-            for (int k = 0; k < 2; ++k) c[k] += unzigzag(nrm.varint());
+            for (int k = 0; k < 2; ++k) c[k] += unzigzag(nrm.next());
             mesh.normals[v] = octDequantise(c, int(normalBits));
         }
     }

@@ -9,7 +9,7 @@
 // new vertex or one on the rim of what is decoded so far), the vertices' quantised positions as
 // the difference from a prediction off the neighbouring triangle, and their shading normals
 // (the sculpt's gradient, octahedral) as the difference from the normals of the decoded
-// triangles.
+// triangles; the streams are arithmetic coded, each with adaptive models of its own.
 #pragma once
 
 #include "engine/math.hpp"

@@ -212,8 +212,28 @@ TEST(Head, DecodingRefusesBrokenData) {
     auto badHeader = bytes;
     badHeader[3] = 'X';
     EXPECT_THROW(decodeMesh(badHeader.data(), badHeader.size()), std::runtime_error);
-    // The first triangle leaning on an edge that no triangle has made yet.
-    auto noEdge = bytes;
-    noEdge[28] = 0x30;
-    EXPECT_THROW(decodeMesh(noEdge.data(), noEdge.size()), std::runtime_error);
+    auto badCount = bytes;
+    badCount[8] = 0xFF; // the triangle count, far beyond what the coded bytes can hold
+    EXPECT_THROW(decodeMesh(badCount.data(), badCount.size()), std::runtime_error);
+    // Any bit of the coded streams flipped: the decoder refuses the data or gives a mesh whose
+    // triangles join three distinct vertices it has; it never reads or writes out of bounds
+    // (the sanitizer build checks that). Flips among the triangle codes are refused; those among
+    // the positions and normals only move vertices.
+    constexpr size_t kHeader = 24;
+    int refused = 0;
+    for (size_t i = kHeader; i < bytes.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            auto broken = bytes;
+            broken[i] ^= uint8_t(1 << bit);
+            try {
+                RawMesh m = decodeMesh(broken.data(), broken.size());
+                for (auto& t : m.triangles) {
+                    for (uint32_t v : t) ASSERT_LT(v, m.positions.size()) << "byte " << i << " bit " << bit;
+                    EXPECT_TRUE(t[0] != t[1] && t[1] != t[2] && t[2] != t[0]);
+                }
+            } catch (const std::runtime_error&) {
+                ++refused;
+            }
+        }
+    EXPECT_GT(refused, 0);
 }

@@ -80,7 +80,7 @@ test('a new build replaces the cached shell and the page offers to reload', asyn
     const boot = path.join(dir, 'boot.js');
     await writeFile(boot, (await readFile(boot, 'utf8')) + '\nwindow.lorvaneBuildForTest = 2;\n');
     const sw = path.join(dir, 'sw.js');
-    await writeFile(sw, (await readFile(sw, 'utf8')).replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+    await writeFile(sw, (await readFile(sw, 'utf8')).replace(/const VERSION\s*=\s*(['"])[^'"]*\1/, "const VERSION = 'next'"));
 
     await page.reload();
     await page.evaluate(() => window.lorvane.ready);

@@ -6,13 +6,15 @@
 // 8-bit channel of distance values (128 on the outline, rising inwards by 128/spread per pixel,
 // kept to steps of 4 from 128: an eighth of a pixel at the default spread), the metrics of
 // every glyph at the baked pixel height, and the kerning pairs among them. The channel is stored
-// as each value's difference from its gradient prediction (left + above - above left, see
-// font_atlas.cpp), which the download's compression packs far better than the values.
+// arithmetic coded as each value's difference from its gradient prediction (left + above -
+// above left, render/atlas_coding.hpp).
 // The tool runs on the build machine with the host compiler, also for the web build.
 // It fails (exit status 1, a message on stderr) when the font cannot be read or lacks a glyph
 // of the printable ASCII range; the extra symbols are baked only when the font has them.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
+
+#include "render/atlas_coding.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -133,15 +135,20 @@ int main(int argc, char** argv) {
     // the differences from the prediction.
     for (unsigned char& v : atlas)
         v = (unsigned char)std::clamp(128 + 4 * (int(std::lround((v - 128) / 4.0))), 0, 255);
-    std::vector<unsigned char> coded(atlas.size());
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            auto at = [&](int rr, int cc) {
-                return rr < 0 || cc < 0 ? 0 : int(atlas[size_t(rr) * width + size_t(cc)]);
-            };
-            const int guess = std::clamp(at(r, c - 1) + at(r - 1, c) - at(r - 1, c - 1), 0, 255);
-            coded[size_t(r) * width + size_t(c)] = (unsigned char)(at(r, c) - guess);
+    std::vector<unsigned char> levels(atlas.size());
+    for (size_t i = 0; i < atlas.size(); ++i) {
+        levels[i] = (unsigned char)render::font_data::atlasLevel(atlas[i]);
+        if (render::font_data::atlasValue(levels[i]) != atlas[i]) {
+            std::fprintf(stderr, "bake-font: atlas value %d is not a step\n", atlas[i]);
+            return 1;
         }
+    }
+    lv::BitEncoder encoder;
+    render::font_data::AtlasModels models;
+    models.walk(width, height, levels.data(), [&](lv::NumberModel& model, int prediction, size_t i) {
+        model.put(encoder, render::font_data::atlasZigzag(int(levels[i]) - prediction));
+    });
+    const std::vector<unsigned char> coded = encoder.finish();
 
     struct Kern {
         int a, b;
@@ -177,9 +184,9 @@ int main(int argc, char** argv) {
         std::fprintf(out, "%d,", coded[i]);
         if (i % 32 == 31) std::fputc('\n', out);
     }
-    std::fprintf(out, "};\n\n} // namespace render::font_data\n");
+    std::fprintf(out, "};\nconst unsigned kAtlasCodedSize = %zu;\n\n} // namespace render::font_data\n", coded.size());
     std::fclose(out);
-    std::fprintf(stderr, "bake-font: %zu glyphs, %zu kerning pairs, atlas %dx%d (%zu bytes)\n", glyphs.size(),
-                 kerns.size(), width, height, atlas.size());
+    std::fprintf(stderr, "bake-font: %zu glyphs, %zu kerning pairs, atlas %dx%d (%zu bytes, %zu coded)\n",
+                 glyphs.size(), kerns.size(), width, height, atlas.size(), coded.size());
     return 0;
 }

@@ -23,6 +23,13 @@ PUPIL = (0x08, 0x10, 0x14)
 GLINT = (0xff, 0xff, 0xff)
 
 
+# Colours kept in an icon's palette. The flat areas and the gradient's steps keep their exact
+# colours; the antialiased edges share the rest. 128 looks the same as the unquantised picture
+# even enlarged and packs the large icons some 45% smaller than true colour; at 64 the edges show
+# steps and stray pixels.
+PALETTE_SIZE = 128
+
+
 def filter_row(kind, row, previous, bpp):
     """The row filtered with PNG filter `kind` (0 none, 1 sub, 2 up, 3 average, 4 Paeth)."""
     if kind == 0:
@@ -46,22 +53,9 @@ def filter_row(kind, row, previous, bpp):
     return out
 
 
-def write_png(path, width, height, rgba):
-    """rgba: bytearray of width*height*4 bytes, rows top to bottom."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    # An icon drawn with no transparency (full bleed) is stored as RGB. Of PNG's row filters,
-    # the one that compresses this picture best is used for every row (flat colours compress
-    # best unfiltered, gradients filtered).
-    opaque = all(rgba[i] == 255 for i in range(3, len(rgba), 4))
-    bpp = 3 if opaque else 4
-    if opaque:
-        pixels = bytearray(width * height * 3)
-        pixels[0::3], pixels[1::3], pixels[2::3] = rgba[0::4], rgba[1::4], rgba[2::4]
-    else:
-        pixels = rgba
+def pack_rows(pixels, width, height, bpp):
+    """The zlib stream of the picture's rows, each with the one PNG row filter that packs this
+    picture best (flat colours compress best unfiltered, gradients filtered)."""
     stride = width * bpp
     best = None
     for kind in range(5):
@@ -75,12 +69,111 @@ def write_png(path, width, height, rgba):
         packed = zlib.compress(bytes(raw), 9)
         if best is None or len(packed) < len(best):
             best = packed
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2 if opaque else 6, 0, 0, 0))
-    png += chunk(b"IDAT", best)
-    png += chunk(b"IEND", b"")
+    return best
+
+
+def colour_counts(rgba):
+    """How often each colour occurs, with every fully transparent pixel as (0, 0, 0, 0)."""
+    counts = {}
+    for k in range(0, len(rgba), 4):
+        colour = tuple(rgba[k:k + 4]) if rgba[k + 3] else (0, 0, 0, 0)
+        counts[colour] = counts.get(colour, 0) + 1
+    return counts
+
+
+def _weighted(colour):
+    """A colour as a point in which distances compare as the eye sees them over any backdrop:
+    premultiplied red, green and blue, and alpha."""
+    r, g, b, a = colour
+    f = a / 255.0
+    return (r * f, g * f, b * f, float(a))
+
+
+def quantise(counts, size):
+    """At most `size` colours that stand for the picture's colours, and which of them stands for
+    each colour. The picture's own colours are kept when there are few enough of them; else a
+    k-means over the colours, weighted by how often each occurs, starts from the most frequent
+    ones (the flat areas, which thus keep their exact colour) and moves the rest to the middle of
+    the antialiased edges and gradient steps that they stand for."""
+    colours = sorted(counts, key=lambda c: (-counts[c], c))
+    if len(colours) <= size:
+        return colours, {c: c for c in colours}
+    points = [_weighted(c) for c in colours]
+    centres = points[:size]
+    assignment = [0] * len(colours)
+    for _ in range(12):
+        for n, p in enumerate(points):
+            best, best_d = 0, None
+            for m, q in enumerate(centres):
+                d = (p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 + (p[2] - q[2]) ** 2 + (p[3] - q[3]) ** 2
+                if best_d is None or d < best_d:
+                    best, best_d = m, d
+            assignment[n] = best
+        sums = [[0.0, 0.0, 0.0, 0.0, 0] for _ in centres]
+        for n, p in enumerate(points):
+            s, w = sums[assignment[n]], counts[colours[n]]
+            for i in range(4):
+                s[i] += p[i] * w
+            s[4] += w
+        moved = False
+        for m, s in enumerate(sums):
+            if s[4]:
+                c = tuple(v / s[4] for v in s[:4])
+                moved = moved or c != centres[m]
+                centres[m] = c
+        if not moved:
+            break
+    palette = []
+    for r, g, b, a in centres:
+        if a < 0.5:
+            palette.append((0, 0, 0, 0))
+            continue
+        f = 255.0 / a
+        palette.append(tuple(min(255, int(round(v))) for v in (r * f, g * f, b * f, a)))
+    return palette, {colours[n]: palette[assignment[n]] for n in range(len(colours))}
+
+
+def write_png(path, width, height, rgba):
+    """rgba: bytearray of width*height*4 bytes, rows top to bottom.
+
+    The picture is stored with a palette of at most PALETTE_SIZE colours (its antialiased edges
+    and its gradient's steps brought to that many when it has more), or in true colour (RGB where it has
+    no transparency) where that comes out smaller."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    def png(colour_type, body, *extra):
+        head = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+        return b"\x89PNG\r\n\x1a\n" + head + b"".join(extra) + chunk(b"IDAT", body) + chunk(b"IEND", b"")
+
+    counts = colour_counts(rgba)
+    palette, stands_for = quantise(counts, PALETTE_SIZE)
+    # Transparent entries first, so that the transparency chunk stops at the last of them.
+    palette = sorted(set(palette), key=lambda c: (c[3] == 255, -sum(n for k, n in counts.items()
+                                                                    if stands_for[k] == c), c))
+    index = {c: i for i, c in enumerate(palette)}
+    index_of = {k: index[stands_for[k]] for k in counts}
+    indices = bytearray(width * height)
+    for n in range(width * height):
+        k = n * 4
+        indices[n] = index_of[tuple(rgba[k:k + 4]) if rgba[k + 3] else (0, 0, 0, 0)]
+    translucent = [c[3] for c in palette if c[3] < 255]
+    candidates = [png(3, pack_rows(indices, width, height, 1),
+                      chunk(b"PLTE", bytes(v for c in palette for v in c[:3])),
+                      chunk(b"tRNS", bytes(translucent)) if translucent else b"")]
+    opaque = all(rgba[i] == 255 for i in range(3, len(rgba), 4))
+    if opaque:
+        pixels = bytearray(width * height * 3)
+        pixels[0::3], pixels[1::3], pixels[2::3] = rgba[0::4], rgba[1::4], rgba[2::4]
+    else:
+        pixels = bytearray(rgba)
+        for k in range(0, len(pixels), 4):
+            if not pixels[k + 3]:
+                pixels[k:k + 3] = b"\0\0\0"
+    candidates.append(png(2 if opaque else 6, pack_rows(pixels, width, height, 3 if opaque else 4)))
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(min(candidates, key=len))
 
 
 def coverage(signed_distance_px):
