@@ -85,12 +85,9 @@ test('the accessibility tree names every control of the regular view, a panel an
     assert.equal(palsy.checked, 'false');
     for (const n of controls(tree)) assert.notEqual(n.name, '', `an unnamed ${n.role}`);
 
-    // A panel still sliding in ignores its close control, as it does under a finger.
-    await waitFor(async () => {
-      const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
-      return panel.object.components.rect.screenRect[0] >= -1;
-    }, 'the panel to slide in');
-    await sleep(300);
+    // A panel still sliding in ignores its close control, as it does under a finger: Escape
+    // waits for the back arrow, which is offered once the slide has ended.
+    await treeWith(cdp, 'button', "Close the right eye's settings", (n) => !n.disabled);
     await page.keyboard.press('Escape');
     await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
     // The regular view takes the next tap once the panel has slid away.
@@ -135,11 +132,9 @@ test('keyboard only: Tab to a palsy toggle, Space switches it, arrows move a sli
     assert.equal(locked.disabled, true, JSON.stringify(locked));
     assert.equal(locked.description, 'Set by the nerve palsy that is switched on');
 
-    // Escape means the panel's back button, which is offered once the panel has slid in.
-    await waitFor(async () => {
-      const panel = await must(page, { op: 'get', path: 'Canvas/Lerp Targets/Right Eye Panel' });
-      return panel.object.components.rect.screenRect[0] >= -1;
-    }, 'the panel to slide in');
+    // Escape means the panel's back arrow, which is offered once the slide has ended (a frame
+    // after the panel reaches its place; on a busy machine that frame can come late).
+    await treeWith(cdp, 'button', "Close the right eye's settings", (n) => !n.disabled);
     await page.keyboard.press('Escape');
     await waitFor(async () => !find(await axTree(cdp), 'region', 'Right eye settings'), 'the panel to close');
     assert.deepEqual(errors, []);
