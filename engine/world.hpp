@@ -146,6 +146,11 @@ class World {
     const std::vector<void*>& objectsOf(const void* key, GameObject::CastAll cast,
                                         bool includeInactive) const;
     void collectActive(GameObject& o, std::vector<Component*>& out);
+    // Whether `c`, from this frame's list, still takes part: while the structure is as it was
+    // when the list of candidates was made, its object is active and nothing is marked for removal.
+    bool takesPart(const Component* c) const {
+        return generation_ == candidatesGeneration_ ? c->enabled : c->isActiveAndEnabled();
+    }
     void resumeRoutines();
     void runInvokes();
     void removeMarked();
@@ -157,6 +162,10 @@ class World {
     std::vector<GameObject*> toRemove_;
     std::vector<Component*> componentsToRemove_;
     std::vector<Component*> frameComponents_;
+    // The components of active objects, none marked for removal, in frame order: remade only when
+    // the structure changes (see structureGeneration); each frame takes the enabled, awoken ones.
+    std::vector<Component*> candidates_;
+    uint64_t candidatesGeneration_ = 0;
     std::vector<FrameSystem*> frameSystems_;
 
     uint64_t generation_ = 1;
