@@ -340,6 +340,7 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
         same = same && std::memcmp(&k, &uiKeys[i], sizeof k) == 0 && uiKeyTexts[i] == item.text;
     }
     if (!same) {
+        ++stats.interfaceBuilds;
         buildInterface(world, items);
         batchInterface(w, h);
         std::swap(uiKeys, uiKeysNext);

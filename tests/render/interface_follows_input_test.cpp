@@ -49,6 +49,23 @@ TEST_F(RenderTest, TapsAndDragsOnTheInterfaceShowInTheNextPicture) {
     };
     frame(2);
 
+    // A finger that turns the eyes changes nothing of the interface: it is drawn as it was built.
+    auto gaze = [&] { return ok(*driver, {{"op", "state"}})["eyes"]["right"]["gaze"]; };
+    const json restingGaze = gaze();
+    int builds = 0;
+    ok(*driver, {{"op", "pointer"}, {"phase", "down"}, {"x", 420}, {"y", 200}});
+    frame();
+    for (int i = 1; i <= 10; ++i) {
+        ok(*driver, {{"op", "pointer"}, {"phase", "move"}, {"x", 420 + 8 * i}, {"y", 200 - 5 * i}});
+        frame();
+        builds += renderer->lastFrame().interfaceBuilds;
+    }
+    ok(*driver, {{"op", "pointer"}, {"phase", "up"}, {"x", 500}, {"y", 150}});
+    frame(2);
+    EXPECT_NE(gaze(), restingGaze);
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(pixels == drawnFresh());
+
     const std::string panel = "Canvas/Lerp Targets/Right Eye Panel";
     const std::string content = panel + "/Scroll View/Viewport/Content";
     const std::string label = content + "/Muscles/MedialRectus/Strength Label";

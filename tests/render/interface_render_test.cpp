@@ -482,8 +482,10 @@ TEST_F(RenderTest, EachChangeToTheInterfaceShowsInTheNextFrame) {
         const std::vector<uint8_t> after = pixels;
         // (Compared as a whole: the pictures themselves would flood the report.)
         EXPECT_TRUE(after != before) << "the change shows";
+        EXPECT_EQ(renderer->lastFrame().interfaceBuilds, 1);
         EXPECT_TRUE(after == drawFresh());
         draw(ui.world);
         EXPECT_TRUE(pixels == after) << "and stays";
+        EXPECT_EQ(renderer->lastFrame().interfaceBuilds, 0) << "drawn as it was built";
     }
 }
