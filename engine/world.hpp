@@ -78,10 +78,14 @@ class World {
     std::vector<GameObject*> findAllByName(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The first component of type T, objects depth first over the roots in order (those below a
+    // root marked for removal left out); remembered as objectsOfType is.
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
-        for (auto& r : roots_)
-            if (r->removing_ == false)
-                if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        for (T* t : objectsOfType<T>(includeInactive)) {
+            const GameObject* root = &t->gameObject();
+            while (root->parent_) root = root->parent_;
+            if (!root->removing_) return t;
+        }
         return nullptr;
     }
     // Every component of type T, objects depth first in sibling order (those marked for removal
