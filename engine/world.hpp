@@ -108,6 +108,16 @@ class World {
     // for removal. Equal values mean the same objects and components in the same places.
     uint64_t structureGeneration() const { return generation_; }
 
+    // What a part of the engine derives from the scene and keeps from frame to frame (the
+    // interface's trees, for instance): one value of each type, made empty on first use and owned
+    // by the World. Its user decides when it is out of date (structureGeneration).
+    template <class T> T& derived() const {
+        const void* key = GameObject::typeKey<T>();
+        for (auto& d : derived_)
+            if (d.key == key) return *static_cast<T*>(d.value.get());
+        return *static_cast<T*>(derived_.emplace_back(Derived{key, std::make_shared<T>()}).value.get());
+    }
+
     // Layers by name: 32 slots; 0 is "Default", 5 is "UI". -1 for an unknown name.
     int layerIndex(std::string_view name) const;
     int addLayer(std::string name);
@@ -181,6 +191,11 @@ class World {
     };
     mutable std::vector<TypeQuery> typeQueries_;
     mutable std::vector<const GameObject*> liveObjects_; // sorted
+    struct Derived {
+        const void* key;
+        std::shared_ptr<void> value;
+    };
+    mutable std::vector<Derived> derived_;
     mutable uint64_t liveGeneration_ = 0;
 
     struct RoutineEntry;
