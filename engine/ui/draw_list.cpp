@@ -97,10 +97,12 @@ std::shared_ptr<const InterfaceTrees> interfaceTrees(const World& world) {
     return index.trees;
 }
 
-// The walk itself, with the visitor inlined: visit(node, its entry in the trees) returning false
-// skips the subtree below the node. An object deactivated by a visitor during the walk is
-// skipped with its subtree; other changes to the structure show from the next walk on.
-template <class Visit> void walkCanvases(const World& world, Visit&& visit) {
+using Visitor = FunctionRef<bool(const InterfaceNode&, const InterfaceTrees::Node&, const InterfaceTrees&)>;
+
+// The walk itself: visit(node, its entry in the trees, the trees) returning false skips the
+// subtree below the node. An object deactivated by a visitor during the walk is skipped with its
+// subtree; other changes to the structure show from the next walk on.
+void walkCanvases(const World& world, Visitor visit) {
     const std::shared_ptr<const InterfaceTrees> trees = interfaceTrees(world);
     std::vector<InterfaceNode> above(trees->maxDepth + 1); // by depth: the nodes above this one
     for (Canvas* c : canvasesInDrawOrder(world)) {
