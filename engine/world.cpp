@@ -209,7 +209,7 @@ void World::removeSystem(FrameSystem* s) {
 void World::collectActive(GameObject& o, std::vector<Component*>& out) {
     if (!o.active_ || o.removing_) return;
     for (auto& c : o.components_)
-        if (c->enabled && !c->removing_ && c->awoken_) out.push_back(c.get());
+        if (!c->removing_) out.push_back(c.get());
     for (auto& ch : o.children_) collectActive(*ch, out);
 }
 
@@ -222,18 +222,24 @@ void World::beginFrame(float dt) {
     frameSystems_.assign(systems_.begin(), systems_.end());
     for (FrameSystem* s : frameSystems_) s->earlyUpdate(*this);
 
+    if (candidatesGeneration_ != generation_) {
+        candidates_.clear();
+        for (auto& r : roots_) collectActive(*r, candidates_);
+        candidatesGeneration_ = generation_;
+    }
     frameComponents_.clear();
-    for (auto& r : roots_) collectActive(*r, frameComponents_);
+    for (Component* c : candidates_)
+        if (c->enabled && c->awoken_) frameComponents_.push_back(c);
     auto& list = frameComponents_;
     for (Component* c : list)
-        if (!c->started_ && c->isActiveAndEnabled()) {
+        if (!c->started_ && takesPart(c)) {
             c->started_ = true;
             c->start();
         }
     for (Component* c : list)
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c->started_ && takesPart(c)) c->update();
     for (Component* c : list)
-        if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        if (c->started_ && takesPart(c)) c->lateUpdate();
 }
 
 void World::endFrame() {

@@ -78,10 +78,14 @@ class World {
     std::vector<GameObject*> findAllByName(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The first component of type T, objects depth first over the roots in order (those below a
+    // root marked for removal left out); remembered as objectsOfType is.
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
-        for (auto& r : roots_)
-            if (r->removing_ == false)
-                if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        for (T* t : objectsOfType<T>(includeInactive)) {
+            const GameObject* root = &t->gameObject();
+            while (root->parent_) root = root->parent_;
+            if (!root->removing_) return t;
+        }
         return nullptr;
     }
     // Every component of type T, objects depth first in sibling order (those marked for removal
@@ -103,6 +107,16 @@ class World {
     // hierarchy, activated or deactivated, and whenever components are added, removed or marked
     // for removal. Equal values mean the same objects and components in the same places.
     uint64_t structureGeneration() const { return generation_; }
+
+    // What a part of the engine derives from the scene and keeps from frame to frame (the
+    // interface's trees, for instance): one value of each type, made empty on first use and owned
+    // by the World. Its user decides when it is out of date (structureGeneration).
+    template <class T> T& derived() const {
+        const void* key = GameObject::typeKey<T>();
+        for (auto& d : derived_)
+            if (d.key == key) return *static_cast<T*>(d.value.get());
+        return *static_cast<T*>(derived_.emplace_back(Derived{key, std::make_shared<T>()}).value.get());
+    }
 
     // Layers by name: 32 slots; 0 is "Default", 5 is "UI". -1 for an unknown name.
     int layerIndex(std::string_view name) const;
@@ -146,6 +160,11 @@ class World {
     const std::vector<void*>& objectsOf(const void* key, GameObject::CastAll cast,
                                         bool includeInactive) const;
     void collectActive(GameObject& o, std::vector<Component*>& out);
+    // Whether `c`, from this frame's list, still takes part: while the structure is as it was
+    // when the list of candidates was made, its object is active and nothing is marked for removal.
+    bool takesPart(const Component* c) const {
+        return generation_ == candidatesGeneration_ ? c->enabled : c->isActiveAndEnabled();
+    }
     void resumeRoutines();
     void runInvokes();
     void removeMarked();
@@ -157,6 +176,10 @@ class World {
     std::vector<GameObject*> toRemove_;
     std::vector<Component*> componentsToRemove_;
     std::vector<Component*> frameComponents_;
+    // The components of active objects, none marked for removal, in frame order: remade only when
+    // the structure changes (see structureGeneration); each frame takes the enabled, awoken ones.
+    std::vector<Component*> candidates_;
+    uint64_t candidatesGeneration_ = 0;
     std::vector<FrameSystem*> frameSystems_;
 
     uint64_t generation_ = 1;
@@ -168,6 +191,11 @@ class World {
     };
     mutable std::vector<TypeQuery> typeQueries_;
     mutable std::vector<const GameObject*> liveObjects_; // sorted
+    struct Derived {
+        const void* key;
+        std::shared_ptr<void> value;
+    };
+    mutable std::vector<Derived> derived_;
     mutable uint64_t liveGeneration_ = 0;
 
     struct RoutineEntry;

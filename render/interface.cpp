@@ -151,9 +151,9 @@ bool overlaps(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, 
 // The primitives are regrouped into as few batches of one program as the painter's order allows:
 // a primitive joins the latest batch of its program when nothing it would move in front of
 // overlaps it, otherwise it starts a new batch. Primitives clipped away entirely are left out.
-void Renderer::Impl::flushInterface(int w, int h) {
-    if (uiVertices.empty()) return;
+void Renderer::Impl::batchInterface(int w, int h) {
     uiBatches.clear();
+    uiOrdered.clear();
     const size_t count = uiVertices.size() / 6;
     for (size_t i = 0; i < count; ++i) {
         const UiVertex& a = uiVertices[i * 6];     // (x0, y0)
@@ -195,15 +195,16 @@ void Renderer::Impl::flushInterface(int w, int h) {
         target->y1 = std::max(target->y1, y1);
         target->primitives.push_back(uint32_t(i));
     }
-    uiOrdered.clear();
     for (const UiBatch& b : uiBatches)
         for (uint32_t p : b.primitives)
             uiOrdered.insert(uiOrdered.end(), uiVertices.begin() + ptrdiff_t(p) * 6,
                              uiVertices.begin() + ptrdiff_t(p) * 6 + 6);
     uiVertices.clear();
     uiTextures.clear();
-    if (uiOrdered.empty()) return;
+}
 
+void Renderer::Impl::drawInterfaceBatches(int w, int h, bool verticesChanged) {
+    if (uiOrdered.empty()) return;
     gs.enable(GL_DEPTH_TEST, false);
     gs.enable(GL_CULL_FACE, false);
     gs.depthMask(false);
@@ -211,9 +212,11 @@ void Renderer::Impl::flushInterface(int w, int h) {
     gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gs.bindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    // An interface that did not change since the last frame (the usual case) is in the buffer already.
+    // An interface that did not change since the last frame (the usual case) is in the buffer
+    // already, unless something else filled the buffer in between (uiUploaded is cleared then).
     if (uiOrdered.size() != uiUploaded.size() ||
-        std::memcmp(uiOrdered.data(), uiUploaded.data(), uiOrdered.size() * sizeof(UiVertex)) != 0) {
+        (verticesChanged &&
+         std::memcmp(uiOrdered.data(), uiUploaded.data(), uiOrdered.size() * sizeof(UiVertex)) != 0)) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(),
                      GL_STREAM_DRAW);
         uiUploaded = uiOrdered;
@@ -348,19 +351,32 @@ GLuint Renderer::Impl::iconAtlas(int id) {
 // ---- The interface pass -------------------------------------------------------------------------
 
 void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
-    std::vector<lv::DrawItem> items = lv::collectDrawList(world);
-    const auto* fontInfo = &font_data::kFont;
-    for (const lv::DrawItem& item : items) {
-        if (item.color.a <= 0.f) continue;
+    const std::vector<lv::DrawItem> items = lv::collectDrawList(world);
+    // Each item's inputs, with its picture's texture found (or made) and its icon named: those
+    // are looked up every frame, whatever else is reused.
+    bool same = w == uiKeysW && h == uiKeysH && items.size() == uiKeys.size();
+    uiKeysNext.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const lv::DrawItem& item = items[i];
+        UiItemKey& k = uiKeysNext[i];
+        std::memset(&k, 0, sizeof k); // padding included: keys are compared as bytes
+        k.graphic = item.graphic;
         const lv::Rect& r = item.screenRect;
-        if (r.width() <= 0 || r.height() <= 0) continue;
-        const Clip clip = clipOf(item.clip);
-        const lv::Color& c = item.color; // the shader multiplies by alpha
-        // Every primitive pushed gets its texture entry (0 unless a picture's).
-        uiTextures.resize(uiVertices.size() / 6, 0);
+        k.rect[0] = r.min.x, k.rect[1] = r.min.y, k.rect[2] = r.max.x, k.rect[3] = r.max.y;
+        k.color[0] = item.color.r, k.color[1] = item.color.g, k.color[2] = item.color.b, k.color[3] = item.color.a;
+        if (item.clip) {
+            k.hasClip = 1;
+            k.clip[0] = item.clip->min.x, k.clip[1] = item.clip->min.y;
+            k.clip[2] = item.clip->max.x, k.clip[3] = item.clip->max.y;
+        }
+        k.scaleFactor = item.scaleFactor;
+        const bool shown = item.color.a > 0.f && r.width() > 0 && r.height() > 0;
         if (const auto* image = dynamic_cast<const lv::Image*>(item.graphic)) {
-            switch (image->shape) {
-            case lv::Image::Shape::Picture: {
+            k.kind = 1 + uint32_t(image->shape);
+            k.radius = image->cornerRadius;
+            k.rotation = image->rotation;
+            if (image->shape == lv::Image::Shape::Picture && shown) {
+                std::copy(image->uv, image->uv + 4, k.uv);
                 GLuint tex = 0;
                 if (image->texture && image->texture->renderTarget) {
                     const auto found = targets.find(image->texture.get());
@@ -371,6 +387,48 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
                     tex = textureFor(image->texture);
                     if (tex == whiteTexture) tex = 0;
                 }
+                k.texture = tex;
+            }
+            if (image->shape == lv::Image::Shape::Icon) k.icon = iconId(image->icon);
+        } else if (const auto* text = dynamic_cast<const lv::Text*>(item.graphic)) {
+            k.kind = 100;
+            k.fontSize = text->fontSize;
+            k.lineSpacing = text->lineSpacing;
+            k.flags = uint32_t(text->hAlign) | uint32_t(text->vAlign) << 2 | uint32_t(text->wrap) << 4 |
+                      uint32_t(text->bold) << 5;
+        }
+        same = same && std::memcmp(&k, &uiKeys[i], sizeof k) == 0 && uiKeyTexts[i] == item.text;
+    }
+    if (!same) {
+        ++stats.interfaceBuilds;
+        buildInterface(world, items);
+        batchInterface(w, h);
+        std::swap(uiKeys, uiKeysNext);
+        uiKeyTexts.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i) uiKeyTexts[i] = items[i].text;
+        uiKeysW = w, uiKeysH = h;
+        for (auto it = textCache.begin(); it != textCache.end();)
+            it = frame - it->second.lastUsedFrame > 60 ? textCache.erase(it) : std::next(it);
+    }
+    drawInterfaceBatches(w, h, !same);
+}
+
+void Renderer::Impl::buildInterface(lv::World& world, const std::vector<lv::DrawItem>& items) {
+    const auto* fontInfo = &font_data::kFont;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const lv::DrawItem& item = items[i];
+        const UiItemKey& key = uiKeysNext[i];
+        if (item.color.a <= 0.f) continue;
+        const lv::Rect& r = item.screenRect;
+        if (r.width() <= 0 || r.height() <= 0) continue;
+        const Clip clip = clipOf(item.clip);
+        const lv::Color& c = item.color; // the shader multiplies by alpha
+        // Every primitive pushed gets its texture entry (0 unless a picture's).
+        uiTextures.resize(uiVertices.size() / 6, 0);
+        if (const auto* image = dynamic_cast<const lv::Image*>(item.graphic)) {
+            switch (image->shape) {
+            case lv::Image::Shape::Picture: {
+                const GLuint tex = key.texture;
                 const float radius = image->cornerRadius * item.scaleFactor;
                 if (!tex) {
                     pushShape(uiVertices, r, shaders::Shape, radius, 0, 0, c, c, clip);
@@ -400,7 +458,7 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
                 break;
             }
             case lv::Image::Shape::Icon: {
-                const int id = iconId(image->icon);
+                const int id = key.icon;
                 if (id < 0) {
                     if (unknownIcons.insert(image->icon).second)
                         world.log.info("Unknown icon \"" + image->icon + "\" on " +
@@ -450,9 +508,6 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
         }
     }
     uiTextures.resize(uiVertices.size() / 6, 0);
-    flushInterface(w, h);
-    for (auto it = textCache.begin(); it != textCache.end();)
-        it = frame - it->second.lastUsedFrame > 60 ? textCache.erase(it) : std::next(it);
 }
 
 } // namespace render

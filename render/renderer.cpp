@@ -273,6 +273,7 @@ void Renderer::Impl::forget() {
     particle = {};
     ui = {};
     uiUploaded.clear();
+    uiKeysW = uiKeysH = -1; // the interface is built anew
     smooth = {};
     stretch = {};
     sceneCopy = 0;
@@ -1063,7 +1064,7 @@ void Renderer::warmUp(int w, int h) {
         glUseProgram(d.stretch.program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    // The interface's shapes, text and icons, as flushInterface draws them, over three vertices
+    // The interface's shapes, text and icons, as drawInterfaceBatches draws them, over three vertices
     // at the origin. Pictures, which few screens show, build theirs at their first draw: warmed
     // up here it would hold up the scene's programs behind it.
     glDisable(GL_DEPTH_TEST);

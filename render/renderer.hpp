@@ -75,6 +75,9 @@ struct FrameStats {
     int textureUploads = 0;
     int programBuilds = 0; // surface programs compiled in this frame
     int captures = 0;      // scene captures drawn into render targets in this frame
+    // 1 when the interface's vertices were built in this frame, 0 when it was drawn as it was
+    // built before (nothing in it changed).
+    int interfaceBuilds = 0;
 };
 
 class Renderer {

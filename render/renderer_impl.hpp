@@ -8,6 +8,7 @@
 #include "render/text_layout.hpp"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 namespace lv {
 class Camera;
 class World;
+struct DrawItem;
 } // namespace lv
 
 namespace render {
@@ -147,7 +149,7 @@ struct Renderer::Impl {
     GLuint iconTexture = 0;
     std::vector<bool> iconsBaked;
     GLuint iconAtlas(int id); // the atlas with that icon's cell baked, 0 where it cannot be made
-    // Reordered into batches of one program (and one picture texture) each (see flushInterface).
+    // Reordered into batches of one program (and one picture texture) each (see batchInterface).
     struct UiBatch {
         int program;
         GLuint texture;
@@ -157,6 +159,23 @@ struct Renderer::Impl {
     std::vector<UiBatch> uiBatches;
     std::vector<UiVertex> uiOrdered;
     std::vector<UiVertex> uiUploaded; // what uiBuffer holds
+
+    // Everything the interface pass reads of one draw item, in plain numbers (compared as bytes;
+    // the text as shown is kept apart in uiKeyTexts). A frame whose items all match those the
+    // batches were made from draws those batches again without building any vertex.
+    struct UiItemKey {
+        const void* graphic;
+        float rect[4], color[4], clip[4], scaleFactor;
+        // An image's shape, corner radius, turn, picture uv and resolved texture or icon; a
+        // text's size, line spacing, alignments, wrap and weight.
+        uint32_t kind, hasClip, flags, texture;
+        int32_t icon;
+        float radius, rotation, uv[4], fontSize, lineSpacing;
+    };
+    std::vector<UiItemKey> uiKeys;     // of the items uiBatches were made from
+    std::vector<std::string> uiKeyTexts;
+    std::vector<UiItemKey> uiKeysNext; // this frame's
+    int uiKeysW = -1, uiKeysH = -1;    // the framebuffer's size they were made for
 
     // Laid-out texts by Text component, reused while their inputs stay the same.
     struct TextCacheEntry {
@@ -233,7 +252,12 @@ struct Renderer::Impl {
     // pixel for pixel when it has that size.
     void stretchScene(int w, int h);
     void drawInterface(lv::World& world, int w, int h);
-    void flushInterface(int w, int h);
+    // Sorts uiVertices into uiBatches and uiOrdered (the regrouping is described there).
+    void batchInterface(int w, int h);
+    // Draws uiBatches, uploading uiOrdered when the buffer does not hold it.
+    void drawInterfaceBatches(int w, int h, bool verticesChanged);
+    // Builds the vertices of `items` with the textures and icons their keys resolved.
+    void buildInterface(lv::World& world, const std::vector<lv::DrawItem>& items);
 };
 
 } // namespace render

@@ -6,6 +6,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <memory>
 
 namespace lv {
 
@@ -22,39 +23,127 @@ std::vector<Canvas*> canvasesInDrawOrder(const World& world) {
 }
 
 namespace {
-// The walk itself, with the visitor inlined; a visitor returning false skips the subtree below
-// the node it was given.
-template <class Visit> void walkNode(GameObject& o, const InterfaceNode& parent, bool isRoot, Visit& visit) {
-    if (!o.activeSelf()) return;
-    // A nested canvas is a tree of its own, walked in its turn.
-    if (!isRoot && o.getComponent<Canvas>()) return;
-    InterfaceNode n;
-    n.object = &o;
-    n.canvas = parent.canvas;
-    n.placement = RectTransform::place(o, parent.placement);
-    n.group = parent.group.with(o);
-    n.clip = parent.clip;
-    if (!visit(static_cast<const InterfaceNode&>(n))) return;
-    if (o.getComponent<RectMask>()) {
-        Rect r = n.placement.screenRect();
-        n.clip = n.clip ? n.clip->intersect(r).value_or(Rect{r.min, r.min}) : r;
+
+// The interface trees as the walks meet them, in drawing order inside each tree: remade when the
+// scene's structure changes (objects activated or deactivated, moved, components added or
+// removed), which is rare; what the walk reads of each node beyond that (flags, rectangles,
+// colours, alphas) is read afresh on every walk.
+struct InterfaceTrees {
+    struct Node {
+        GameObject* object;
+        const Canvas* canvas;     // a tree's top: its (first) Canvas, which places it
+        const RectTransform* rect; // its first one
+        uint32_t end;             // one past the last node of its subtree
+        uint32_t depth;           // 0 for a tree's top
+        uint32_t groups, groupsEnd, graphics, graphicsEnd, selectables, selectablesEnd;
+        bool mask;
+    };
+    struct Tree {
+        const Canvas* canvas;
+        uint32_t begin, end;
+    };
+    std::vector<Node> nodes;
+    std::vector<const FadingGroup*> groups;
+    std::vector<Graphic*> graphics;
+    std::vector<Selectable*> selectables;
+    std::vector<Tree> trees; // one per canvas on an active object, in the world's order
+    uint32_t maxDepth = 0;
+
+    void add(GameObject& o, bool isTop, uint32_t depth) {
+        // As it stands: nested canvases are trees of their own, inactive subtrees are left out.
+        if (!o.activeSelf()) return;
+        if (!isTop && o.getComponent<Canvas>()) return;
+        Node n{};
+        n.object = &o;
+        n.canvas = isTop ? o.getComponent<Canvas>() : nullptr;
+        n.rect = o.getComponent<RectTransform>();
+        n.depth = depth;
+        n.mask = o.getComponent<RectMask>() != nullptr;
+        n.groups = uint32_t(groups.size());
+        for (const FadingGroup* g : o.componentRange<FadingGroup>()) groups.push_back(g);
+        n.groupsEnd = uint32_t(groups.size());
+        n.graphics = uint32_t(graphics.size());
+        for (Graphic* g : o.componentRange<Graphic>()) graphics.push_back(g);
+        n.graphicsEnd = uint32_t(graphics.size());
+        n.selectables = uint32_t(selectables.size());
+        for (Selectable* c : o.componentRange<Selectable>()) selectables.push_back(c);
+        n.selectablesEnd = uint32_t(selectables.size());
+        maxDepth = std::max(maxDepth, depth);
+        const size_t at = nodes.size();
+        nodes.push_back(n);
+        for (auto& ch : o.children()) add(*ch, false, depth + 1);
+        nodes[at].end = uint32_t(nodes.size());
     }
-    for (auto& ch : o.children()) walkNode(*ch, n, false, visit);
+};
+
+struct InterfaceIndex {
+    uint64_t generation = 0;
+    // Shared with the walks under way: one that remakes the trees leaves theirs intact.
+    std::shared_ptr<const InterfaceTrees> trees;
+};
+
+std::shared_ptr<const InterfaceTrees> interfaceTrees(const World& world) {
+    InterfaceIndex& index = world.derived<InterfaceIndex>();
+    if (!index.trees || index.generation != world.structureGeneration()) {
+        auto t = std::make_shared<InterfaceTrees>();
+        for (Canvas* c : world.objectsOfType<Canvas>()) {
+            const uint32_t begin = uint32_t(t->nodes.size());
+            t->add(c->gameObject(), true, 0);
+            t->trees.push_back({c, begin, uint32_t(t->nodes.size())});
+        }
+        index.trees = std::move(t);
+        index.generation = world.structureGeneration();
+    }
+    return index.trees;
 }
 
-template <class Visit> void walkCanvases(const World& world, Visit&& visit) {
+using Visitor = FunctionRef<bool(const InterfaceNode&, const InterfaceTrees::Node&, const InterfaceTrees&)>;
+
+// The walk itself: visit(node, its entry in the trees, the trees) returning false skips the
+// subtree below the node. An object deactivated by a visitor during the walk is skipped with its
+// subtree; other changes to the structure show from the next walk on.
+void walkCanvases(const World& world, Visitor visit) {
+    const std::shared_ptr<const InterfaceTrees> trees = interfaceTrees(world);
+    std::vector<InterfaceNode> above(trees->maxDepth + 1); // by depth: the nodes above this one
     for (Canvas* c : canvasesInDrawOrder(world)) {
-        GameObject& o = c->gameObject();
+        const InterfaceTrees::Tree* tree = nullptr;
+        for (const auto& t : trees->trees)
+            if (t.canvas == c) tree = &t;
+        if (!tree) continue;
         InterfaceNode top;
         top.canvas = c;
-        if (o.parent()) top.group = groupStateOf(*o.parent());
-        walkNode(o, top, true, visit);
+        if (const GameObject* p = c->gameObject().parent()) top.group = groupStateOf(*p);
+        for (uint32_t i = tree->begin; i < tree->end;) {
+            const InterfaceTrees::Node& e = trees->nodes[i];
+            if (!e.object->activeSelf()) {
+                i = e.end;
+                continue;
+            }
+            const InterfaceNode& parent = e.depth == 0 ? top : above[e.depth - 1];
+            InterfaceNode& n = above[e.depth];
+            n.object = e.object;
+            n.canvas = parent.canvas;
+            n.placement = RectTransform::place(*e.object, e.canvas, e.rect, parent.placement);
+            n.group = parent.group.with(trees->groups.data() + e.groups, trees->groups.data() + e.groupsEnd);
+            n.clip = parent.clip;
+            if (!visit(static_cast<const InterfaceNode&>(n), e, *trees)) {
+                i = e.end;
+                continue;
+            }
+            if (e.mask) {
+                Rect r = n.placement.screenRect();
+                n.clip = n.clip ? n.clip->intersect(r).value_or(Rect{r.min, r.min}) : r;
+            }
+            ++i;
+        }
     }
 }
+
+using Node = InterfaceTrees::Node;
 } // namespace
 
 void walkInterface(const World& world, FunctionRef<void(const InterfaceNode&)> visit) {
-    walkCanvases(world, [&](const InterfaceNode& n) {
+    walkCanvases(world, [&](const InterfaceNode& n, const Node&, const InterfaceTrees&) {
         visit(n);
         return true;
     });
@@ -62,13 +151,13 @@ void walkInterface(const World& world, FunctionRef<void(const InterfaceNode&)> v
 
 GameObject* hitTestInterface(const World& world, Vec2 screen) {
     GameObject* top = nullptr;
-    walkCanvases(world, [&](const InterfaceNode& n) {
+    walkCanvases(world, [&](const InterfaceNode& n, const Node& e, const InterfaceTrees& t) {
         // A group that lets rays through does so for everything below it.
         if (!n.group.blocksRaycasts) return false;
         if (n.clip && !n.clip->contains(screen)) return true;
         bool target = false;
-        for (Graphic* g : n.object->componentRange<Graphic>())
-            target = target || (g->enabled && g->raycastTarget);
+        for (uint32_t g = e.graphics; g < e.graphicsEnd; ++g)
+            target = target || (t.graphics[g]->enabled && t.graphics[g]->raycastTarget);
         if (target && n.placement.screenRect().contains(screen)) top = n.object;
         return true;
     });
@@ -104,11 +193,9 @@ std::vector<DrawItem> collectDrawList(World& world) {
     std::optional<DrawItem> ring; // the focused control's place, drawn over everything
     const Canvas* scaleOf = nullptr;
     float canvasScale = 1.f;
-    walkCanvases(world, [&](const InterfaceNode& n) {
-        // Refreshing a control's visuals may reach any code; it gets a copy of the list.
-        if (!n.object->componentRange<Selectable>().empty())
-            for (Selectable* s : n.object->getComponents<Selectable>())
-                if (s->enabled) s->refreshVisuals(n.group.interactable);
+    walkCanvases(world, [&](const InterfaceNode& n, const Node& e, const InterfaceTrees& t) {
+        for (uint32_t i = e.selectables; i < e.selectablesEnd; ++i)
+            if (Selectable* s = t.selectables[i]; s->enabled) s->refreshVisuals(n.group.interactable);
         if (n.canvas != scaleOf) {
             scaleOf = n.canvas;
             canvasScale = n.canvas ? n.canvas->scaleFactor() : 1.f;
@@ -120,7 +207,8 @@ std::vector<DrawItem> collectDrawList(World& world) {
             ring->scaleFactor = scale;
             ring->clip = n.clip;
         }
-        for (Graphic* g : n.object->componentRange<Graphic>()) {
+        for (uint32_t i = e.graphics; i < e.graphicsEnd; ++i) {
+            const Graphic* g = t.graphics[i];
             if (!g->enabled) continue;
             DrawItem d;
             d.graphic = g;

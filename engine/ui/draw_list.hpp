@@ -3,7 +3,9 @@
 // Order: canvases by sortOrder, then in tree order; inside a canvas, depth first in sibling order
 // with parents before children, and on one object its graphics in component order. Later items
 // are drawn on top. Inactive objects, disabled canvases and the subtrees below them are skipped;
-// a disabled graphic is skipped but its children are not.
+// a disabled graphic is skipped but its children are not. The walks keep the trees' shape from
+// one walk to the next (made again when World::structureGeneration changes) and read every value
+// (flags, rectangles, colours, alphas) afresh.
 //
 // collectDrawList first brings the controls' visuals up to date (Selectable::refreshVisuals:
 // tints, slider fill and handle anchors, toggle marks, text field labels) and then lists every

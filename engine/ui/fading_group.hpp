@@ -26,6 +26,8 @@ struct GroupState {
     bool blocksRaycasts = true;
     // This state with the groups of one more object applied.
     GroupState with(const GameObject& o) const;
+    // The same with the object's groups given, in component order.
+    GroupState with(const FadingGroup* const* first, const FadingGroup* const* last) const;
 };
 
 GroupState groupStateOf(const GameObject& o);

@@ -30,11 +30,16 @@ Placement RectTransform::screenPlacement(const World& world) {
 }
 
 Placement RectTransform::place(const GameObject& o, const Placement& parent) {
-    if (auto* c = o.getComponent<Canvas>()) {
+    if (auto* c = o.getComponent<Canvas>()) return place(o, c, nullptr, parent);
+    return place(o, nullptr, o.getComponent<RectTransform>(), parent);
+}
+
+Placement RectTransform::place(const GameObject& o, const Canvas* c, const RectTransform* rt,
+                               const Placement& parent) {
+    if (c) {
         float f = c->scaleFactor();
         return {Rect{{0, 0}, c->size()}, Affine2{{f, f}, {0, 0}}};
     }
-    auto* rt = o.getComponent<RectTransform>();
     if (!rt) return parent;
     const Rect& p = parent.local;
     Vec2 lo = p.min + mul(rt->anchorMin, p.size()) + rt->offsetMin;

@@ -75,6 +75,10 @@ class RectTransform : public Component {
     // Placement of `o` given the placement of its parent; the step that placementOf repeats and
     // that tree walks use directly.
     static Placement place(const GameObject& o, const Placement& parent);
+    // The same with the object's first Canvas and RectTransform given (either may be null), for
+    // walks that looked them up before.
+    static Placement place(const GameObject& o, const Canvas* canvas, const RectTransform* rect,
+                           const Placement& parent);
     // The screen of `world` with one pixel per unit, for objects outside any Canvas.
     static Placement screenPlacement(const World& world);
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace lv;
 
 namespace {
@@ -192,4 +195,44 @@ TEST(ObjectsOfType, MainCameraFollowsTagsEnabledFlagsAndOrder) {
     EXPECT_EQ(Camera::main(w), c2);
     w.step(0.1f);
     EXPECT_EQ(Camera::main(w), c2);
+}
+
+// The first of a type is remembered with the scene's structure; as the scene changes it stays
+// the first that a walk of the roots, each depth first, meets (roots marked for removal left out).
+TEST(ObjectsOfType, TheFirstOfATypeFollowsTheScene) {
+    World w;
+    auto walked = [&](bool includeInactive) -> Base* {
+        for (auto& r : w.roots())
+            if (!r->isMarkedForRemoval())
+                if (auto* t = r->getComponentInChildren<Base>(includeInactive)) return t;
+        return nullptr;
+    };
+    GameObject* a = w.createRoot("a");
+    GameObject* b = w.createRoot("b");
+    GameObject* a1 = a->createChild("a1");
+    GameObject* b1 = b->createChild("b1");
+    Base* ca = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing yet", [] {}},
+        {"a child's", [&] { a1->addComponent<Derived>(); }},
+        {"its parent's before it", [&] { ca = a->addComponent<Base>(); }},
+        {"parent disabled (still listed)", [&] { ca->enabled = false; }},
+        {"child inactive", [&] { a1->setActive(false); }},
+        {"first root inactive", [&] { a->setActive(false); }},
+        {"in the second root", [&] { b1->addComponent<Base>(); }},
+        {"first root active", [&] { a->setActive(true); }},
+        {"its component removed", [&] { w.destroy(ca); }},
+        {"child active", [&] { a1->setActive(true); }},
+        {"child moved", [&] { a1->setParent(b1); }},
+        {"second root first", [&] { b->setSiblingIndex(0); }},
+        {"a root marked for removal", [&] { w.destroy(b); }},
+        {"gone", [&] { w.step(0.1f); }},
+    };
+    for (auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        EXPECT_EQ(w.findObjectOfType<Base>(), walked(false));
+        EXPECT_EQ(w.findObjectOfType<Base>(true), walked(true));
+    }
+    EXPECT_EQ(w.findObjectOfType<Base>(), nullptr);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace lv;
 
@@ -857,4 +858,80 @@ TEST(FadeWhenDisabled, FollowsTheInteractableFlag) {
     w.step(0.3f);
     EXPECT_EQ(g->alpha, 0.f);
     EXPECT_FALSE(g->blocksRaycasts);
+}
+
+namespace {
+// Hides another element while its visuals are refreshed, as any code reached from there may.
+struct Hider : Selectable {
+    LV_COMPONENT(Hider)
+    GameObject* hides = nullptr;
+    void refreshVisuals(bool groupsInteractable) override {
+        Selectable::refreshVisuals(groupsInteractable);
+        if (hides) hides->setActive(false);
+    }
+};
+} // namespace
+
+// The walks keep the interface's trees from one walk to the next: every change to the tree, its
+// flags and its components must show in the next draw list and hit test.
+TEST_F(UiFixture, DrawListAndHitTestsFollowTheTreeAsItChanges) {
+    GameObject* a = box(canvasObj, "A", {{0, 0}, {100, 100}});
+    GameObject* b = box(canvasObj, "B", {{0, 0}, {100, 100}});
+    GameObject* b1 = box(b, "B1", {{0, 0}, {50, 50}});
+    GameObject* a1 = nullptr;
+    GameObject* overlay = nullptr;
+    FadingGroup* group = nullptr;
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Names drawn;
+        const char* hit; // at (10, 10); nullptr for nothing
+        float firstAlpha = 1;
+    };
+    const Case cases[] = {
+        {"as built", [] {}, {"A", "B", "B1"}, "B1"},
+        {"deactivated", [&] { b->setActive(false); }, {"A"}, "A"},
+        {"active again", [&] { b->setActive(true); }, {"A", "B", "B1"}, "B1"},
+        {"moved last", [&] { a->setSiblingIndex(1); }, {"B", "B1", "A"}, "A"},
+        {"graphic disabled", [&] { b1->getComponent<Image>()->enabled = false; }, {"B", "A"}, "A"},
+        {"graphic enabled, child added",
+         [&] {
+             b1->getComponent<Image>()->enabled = true;
+             a1 = box(a, "A1", {{0, 0}, {20, 20}});
+         },
+         {"B", "B1", "A", "A1"}, "A1"},
+        {"component removed", [&] { w.destroy(a->getComponent<Image>()); }, {"B", "B1", "A1"}, "A1"},
+        {"moved to another parent", [&] { a1->setParent(b1, false); }, {"B", "B1", "A1"}, "A1"},
+        {"group added", [&] { (group = b->addComponent<FadingGroup>())->blocksRaycasts = false, group->alpha = 0.5f; },
+         {"B", "B1", "A1"}, nullptr, 0.5f},
+        {"group's alpha", [&] { group->alpha = 0.25f; }, {"B", "B1", "A1"}, nullptr, 0.25f},
+        {"group removed", [&] { w.destroy(group); }, {"B", "B1", "A1"}, "A1"},
+        {"nested canvas added",
+         [&] {
+             overlay = b1->createChild("Overlay");
+             overlay->addComponent<Canvas>()->sortOrder = 1;
+             box(overlay, "O1", {{0, 0}, {30, 30}});
+         },
+         {"B", "B1", "A1", "O1"}, "O1"},
+        {"nested canvas disabled", [&] { overlay->getComponent<Canvas>()->enabled = false; }, {"B", "B1", "A1"}, "A1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Names drawn;
+        const auto items = collectDrawList(w);
+        for (const DrawItem& d : items) drawn.push_back(d.graphic->gameObject().name);
+        EXPECT_EQ(drawn, c.drawn);
+        if (!items.empty()) EXPECT_FLOAT_EQ(items[0].color.a, c.firstAlpha);
+        GameObject* hit = hitTestInterface(w, {10, 10});
+        EXPECT_EQ(hit ? hit->name : "nothing", c.hit ? c.hit : "nothing");
+        frame(); // objects and components marked for removal go
+    }
+
+    // Hidden during the walk, by a control drawn before it: not drawn in this walk already.
+    b->addComponent<Hider>()->hides = a1;
+    Names drawn;
+    for (const DrawItem& d : collectDrawList(w)) drawn.push_back(d.graphic->gameObject().name);
+    EXPECT_EQ(drawn, (Names{"B", "B1"}));
 }

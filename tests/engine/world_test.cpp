@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace lv;
 
 namespace {
@@ -314,4 +317,81 @@ TEST(Log, AFaultIsOneLineAndEachFaultIsReported) {
     log.clear();
     log.fault("Eye on A", "no eyelid set"); // reported before the clear
     EXPECT_TRUE(log.lines().empty());
+}
+
+namespace {
+// Runs `act` in its update, once, before the components after it in the frame.
+struct Actor : Component {
+    LV_COMPONENT(Actor)
+    std::function<void()> act;
+    void update() override {
+        if (auto f = std::exchange(act, nullptr)) f();
+    }
+};
+
+// Which recorders updated in one step.
+std::vector<std::string> updatedIn(World& w, std::vector<std::string>& log) {
+    log.clear();
+    w.step(0.1f);
+    std::vector<std::string> out;
+    for (auto& e : log)
+        if (e.ends_with(".update")) out.push_back(e.substr(0, e.size() - 7));
+    return out;
+}
+} // namespace
+
+// The frame's list of components is kept from frame to frame; every change of a flag, of the
+// tree or of the components, between frames or during one, must still reach it.
+TEST(World, FrameListFollowsFlagsAndTreeBetweenAndDuringFrames) {
+    World w;
+    std::vector<std::string> log;
+    auto* root = w.createRoot("root");
+    auto* actor = root->addComponent<Actor>();
+    auto* a = root->createChild("a");
+    auto* b = root->createChild("b");
+    auto* hidden = w.createRoot("hidden");
+    hidden->setActive(false);
+    auto record = [&](GameObject* o, std::string id) {
+        auto* r = o->addComponent<Recorder>();
+        r->out = &log;
+        r->id = std::move(id);
+        return r;
+    };
+    Recorder* ra = record(a, "a");
+    Recorder* rb = record(b, "b");
+    w.awakePending();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(updatedIn(w, log), (V{"a", "b"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> between; // before the step
+        std::function<void()> during;   // in the frame, before a's and b's updates
+        V updated;
+    };
+    const Case cases[] = {
+        {"disabled between frames", [&] { rb->enabled = false; }, nullptr, {"a"}},
+        {"enabled again", [&] { rb->enabled = true; }, nullptr, {"a", "b"}},
+        {"parent deactivated", [&] { root->setActive(false); }, nullptr, {}},
+        {"parent active again", [&] { root->setActive(true); }, nullptr, {"a", "b"}},
+        {"moved first", [&] { b->setSiblingIndex(0); }, nullptr, {"b", "a"}},
+        {"moved under an inactive root", [&] { b->setParent(hidden); }, nullptr, {"a"}},
+        {"moved back", [&] { b->setParent(root); }, nullptr, {"a", "b"}},
+        {"disabled during the frame", nullptr, [&] { rb->enabled = false; }, {"a"}},
+        {"enabled during the frame", nullptr, [&] { rb->enabled = true; }, {"a"}}, // not listed this frame
+        {"listed again", nullptr, nullptr, {"a", "b"}},
+        {"deactivated during the frame", nullptr, [&] { a->setActive(false); }, {"b"}},
+        {"activated during the frame", nullptr, [&] { a->setActive(true); }, {"b"}},
+        {"added during the frame", nullptr, [&] { record(b, "late"); }, {"a", "b"}},
+        {"the added one from the next", nullptr, nullptr, {"a", "b", "late"}},
+        {"removed during the frame", nullptr, [&] { w.destroy(ra); }, {"b", "late"}},
+        {"gone after removal", nullptr, nullptr, {"b", "late"}},
+        {"its object destroyed", [&] { w.destroy(b); }, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.between) c.between();
+        actor->act = c.during;
+        EXPECT_EQ(updatedIn(w, log), c.updated);
+    }
 }

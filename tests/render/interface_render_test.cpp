@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <functional>
 
 using namespace rt;
 
@@ -449,4 +450,79 @@ TEST_F(RenderTest, AWarmedUpRendererDrawsTheSameFirstFrame) {
         EXPECT_EQ(pixels, cold) << "scene scale " << scale;
     }
     renderer->sceneScale = 1.f;
+}
+
+// A renderer draws an unchanged interface again from what it built before. Every input of the
+// interface pass, changed between two frames, must show in the next frame exactly as a renderer
+// that never drew this interface draws it.
+TEST_F(RenderTest, EachChangeToTheInterfaceShowsInTheNextFrame) {
+    Ui ui;
+    auto* panel = ui.canvas->createChild("panel");
+    panel->addComponent<lv::RectTransform>();
+    auto* group = panel->addComponent<lv::FadingGroup>();
+    auto* maskRect = panel->createChild("mask")->addComponent<lv::RectTransform>();
+    maskRect->setAnchors({0, 0}, {0, 0});
+    maskRect->pivot = {0, 0};
+    maskRect->setOffsets({0, 0}, {160, 120});
+    maskRect->gameObject().addComponent<lv::RectMask>();
+    lv::GameObject* mask = &maskRect->gameObject();
+    auto* box = ui.add<lv::Image>(mask, "box", {{10, 10}, {60, 50}});
+    box->color = {1, 0, 0, 1};
+    box->cornerRadius = 6; // unused while it is a plain rectangle
+    auto* icon = ui.add<lv::Image>(mask, "icon", {{70, 10}, {100, 40}});
+    icon->shape = lv::Image::Shape::Icon;
+    icon->icon = "plus";
+    auto* label = ui.add<lv::Text>(mask, "label", {{10, 60}, {150, 110}});
+    label->text = "Lateral rectus";
+    label->fontSize = 14;
+    auto* labelRect = label->gameObject().getComponent<lv::RectTransform>();
+
+    render::Renderer fresh;
+    auto drawFresh = [&] {
+        std::string err;
+        EXPECT_TRUE(fresh.init(&err)) << err; // nothing kept from the frames before
+        target->bind();
+        fresh.draw(ui.world, width, height);
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(target->capture(out));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"colour", [&] { box->color = {0, 1, 0, 1}; }},
+        {"shape", [&] { box->shape = lv::Image::Shape::RoundedRect; }},
+        {"corner radius", [&] { box->cornerRadius = 14; }},
+        {"turn", [&] { box->rotation = 30; }},
+        {"icon", [&] { icon->icon = "minus"; }},
+        {"text", [&] { label->text = "Medial rectus"; }},
+        {"font size", [&] { label->fontSize = 20; }},
+        {"weight", [&] { label->bold = true; }},
+        {"alignment", [&] { label->hAlign = lv::Text::HAlign::Right; }},
+        {"line spacing", [&] { label->text = "Superior\noblique", label->lineSpacing = 1.6f; }},
+        {"text colour", [&] { label->color = {0.2f, 0.2f, 1, 1}; }},
+        {"offsets", [&] { labelRect->setOffsets({20, 50}, {160, 100}); }},
+        {"group alpha", [&] { group->alpha = 0.5f; }},
+        {"mask", [&] { maskRect->setOffsets({0, 0}, {80, 120}); }},
+        {"graphic disabled", [&] { box->enabled = false; }},
+        {"object inactive", [&] { icon->gameObject().setActive(false); }},
+    };
+    draw(ui.world);
+    draw(ui.world); // the second frame draws what the first built
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> before = pixels;
+        c.change();
+        draw(ui.world);
+        const std::vector<uint8_t> after = pixels;
+        // (Compared as a whole: the pictures themselves would flood the report.)
+        EXPECT_TRUE(after != before) << "the change shows";
+        EXPECT_EQ(renderer->lastFrame().interfaceBuilds, 1);
+        EXPECT_TRUE(after == drawFresh());
+        draw(ui.world);
+        EXPECT_TRUE(pixels == after) << "and stays";
+        EXPECT_EQ(renderer->lastFrame().interfaceBuilds, 0) << "drawn as it was built";
+    }
 }
