@@ -349,10 +349,8 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     sp.program = p;
     sp.lights = v.lights;
     sp.object = glGetUniformLocation(p, "uObject");
-    sp.objectMatrices = v.mode == shaders::Strand ? 1 : 2;
+    sp.normalMatrix = v.mode != shaders::Strand;
     sp.viewProjection = glGetUniformLocation(p, "uViewProjection");
-    sp.transparent = glGetUniformLocation(p, "uTransparent");
-    sp.color = glGetUniformLocation(p, "uColor");
     sp.texture = glGetUniformLocation(p, "uTexture");
     sp.cameraPos = glGetUniformLocation(p, "uCameraPos");
     sp.ambient = glGetUniformLocation(p, "uAmbient");
@@ -915,12 +913,17 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         if (it.transparent) gs.blendFunc(GL_ONE, mode == shaders::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         gs.depthMask(!it.transparent);
         setCull(gs, wantCull);
-        if (const float t = it.transparent ? 1.f : 0.f; t != sp->transparentValue) {
-            glUniform1f(sp->transparent, t);
-            sp->transparentValue = t;
+        // The matrices, the colour and the blending in one call (see shaders.cpp for the layout).
+        float object[48] = {};
+        std::memcpy(object, it.model.m, sizeof it.model.m);
+        if (sp->normalMatrix) {
+            float nm[9];
+            normalMatrix(it.model, nm);
+            for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, nm + 3 * c, 3 * sizeof(float));
         }
-        if (const float c[4] = {m.color.r, m.color.g, m.color.b, m.color.a}; changed(sp->colorValue, c))
-            glUniform4fv(sp->color, 1, c);
+        object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
+        object[36] = it.transparent ? 1.f : 0.f;
+        if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;
             const float shininess =
@@ -931,14 +934,6 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                       lv::clamp01(m.getFloat("_Rim", 0.f))};
             if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
         }
-        // The model matrix and the normal matrix (the upper left 3 x 3 of a second one) in one call.
-        float object[32] = {};
-        std::memcpy(object, it.model.m, sizeof it.model.m);
-        float nm[9];
-        normalMatrix(it.model, nm);
-        for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, nm + 3 * c, 3 * sizeof(float));
-        if (const int n = sp->objectMatrices; changed(sp->objectValue, object, size_t(16 * n)))
-            glUniformMatrix4fv(sp->object, n, GL_FALSE, object);
         // A lit surface without a texture shares the textured program and samples the white pixel.
         if (tex != whiteTexture || mode == shaders::Lit) gs.bindTexture(0, tex);
         gs.bindVertexArray(it.mesh->vao);

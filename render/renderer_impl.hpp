@@ -40,14 +40,14 @@ struct Renderer::Impl {
     // built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
-        GLint object, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
-            lightDir, lightColor, surface, viewport;
+        GLint object, viewProjection, texture, cameraPos, ambient, lightPos, lightDir, lightColor, surface,
+            viewport;
         int lights = 0;
-        int objectMatrices = 2; // of uObject: the model matrix, and the normal matrix unless a strand's
+        bool normalMatrix = true; // uObject's second matrix is read (not by strands)
         long frame = -1; // the drawScene pass whose camera and lights it was last given
-        // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
-        float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1},
-              objectValue[32] = {};
+        // What its per-draw uniforms hold (a program keeps them, from zeros at its link): set
+        // again only when they change.
+        float objectValue[48] = {}, surfaceValue[4] = {};
         // The same for the camera's and the lights' uniforms, once it has been given them.
         bool frameHeld = false;
         float viewProjectionValue[16] = {}, cameraValue[3] = {}, ambientValue[3] = {}, viewportValue[2] = {},
