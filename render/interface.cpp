@@ -183,10 +183,10 @@ void Renderer::Impl::flushInterface(int w, int h) {
     gs.enable(GL_BLEND, true);
     gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gs.bindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     // An interface that did not change since the last frame (the usual case) is in the buffer already.
     if (uiOrdered.size() != uiUploaded.size() ||
         std::memcmp(uiOrdered.data(), uiUploaded.data(), uiOrdered.size() * sizeof(UiVertex)) != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(),
                      GL_STREAM_DRAW);
         uiUploaded = uiOrdered;
@@ -281,8 +281,6 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.drawCalls;
     }
-    gs.enable(GL_BLEND, false);
-    gs.depthMask(true);
 }
 
 // ---- The interface pass -------------------------------------------------------------------------

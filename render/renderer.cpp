@@ -620,8 +620,8 @@ void Renderer::Impl::drawCaptures(lv::World& world, const Renderer& owner) {
         gs.colorMaskAll();
         gs.depthMask(true);
         const lv::Color bg = v.camera->background;
-        glClearColor(bg.r, bg.g, bg.b, 1.f);
-        glClearDepthf(1.f);
+        gs.clearColor(bg.r, bg.g, bg.b, 1.f);
+        gs.clearDepth(1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawScene(world, owner, v.width, v.height, v.camera, true);
         gs.enable(GL_SCISSOR_TEST, false);
@@ -640,10 +640,11 @@ void Renderer::draw(lv::World& world, int w, int h) {
     d.stats = {};
     if (!d.ready || w <= 0 || h <= 0) return;
     ++d.frame;
-    // Whatever ran since the last frame (another renderer, a capture of the framebuffer) may have
-    // changed the GL state: nothing of it is taken for granted.
+    // Unless the context is the renderer's alone, whatever ran since the last frame (another
+    // renderer, a capture of the framebuffer) may have changed the GL state: nothing of it is
+    // taken for granted.
     gl::State& gs = d.gs;
-    gs.forget();
+    if (!ownsContext) gs.forget();
     d.screenW = w, d.screenH = h;
     d.drawCaptures(world, *this);
     // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
@@ -657,8 +658,8 @@ void Renderer::draw(lv::World& world, int w, int h) {
     gs.depthMask(true);
     lv::Camera* cam = lv::Camera::main(world);
     lv::Color bg = cam ? cam->background : lv::Color{0, 0, 0, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
-    glClearDepthf(1.f);
+    gs.clearColor(bg.r, bg.g, bg.b, 1.f);
+    gs.clearDepth(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.sceneRect[0] = d.sceneRect[1] = d.sceneRect[2] = d.sceneRect[3] = 0;
     d.drawScene(world, *this, sw, sh);
@@ -943,7 +944,6 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         ++stats.drawCalls;
         stats.triangles += int(range.count / 3);
     }
-    gs.depthMask(true);
     gs.enable(GL_CULL_FACE, false);
     if (!backdropsDrawn) drawBackdrops(world, gradient, w, h, capture);
 
@@ -994,7 +994,6 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size() * 6));
     ++stats.drawCalls;
-    gs.depthMask(true);
 }
 
 // ---- before the first frame ---------------------------------------------------------------------
@@ -1149,7 +1148,6 @@ void Renderer::Impl::stretchScene(int w, int h) {
     gs.bindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    gs.depthMask(true);
 }
 
 // ---- edge smoothing -----------------------------------------------------------------------------
@@ -1187,8 +1185,6 @@ void Renderer::Impl::smoothEdges(int w, int h) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     gs.enable(GL_SCISSOR_TEST, false);
-    gs.depthMask(true);
-    gs.enable(GL_DEPTH_TEST, true);
 }
 
 // ---- reading pixels -----------------------------------------------------------------------------
