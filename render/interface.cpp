@@ -224,7 +224,7 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     };
     std::vector<Fill> fills;
     bool covered = false; // an opaque rectangle hides the whole screen
-    for (lv::Backdrop* b : world.findObjectsOfType<lv::Backdrop>()) {
+    for (lv::Backdrop* b : world.objectsOfType<lv::Backdrop>()) {
         if (!b->enabled || gradientOnly) continue;
         const float alpha = lv::groupStateOf(b->gameObject()).alpha;
         if (alpha <= 0) continue;

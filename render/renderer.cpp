@@ -395,17 +395,24 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     const std::shared_ptr<lv::Mesh>& mesh = r.mesh;
     const auto* skinned = dynamic_cast<const lv::SkinnedMeshRenderer*>(&r);
     const bool morphed = skinned && !mesh->blendShapes.empty();
+    const void* key = morphed ? static_cast<const void*>(&r) : static_cast<const void*>(mesh.get());
+    GpuMesh& g = meshes[key];
+    g.lastUsedFrame = frame;
+    const bool sameSource = g.source.lock() == mesh && g.morphed == morphed;
+    auto sameWeights = [&] {
+        if (!morphed) return g.weights.empty();
+        if (g.weights.size() != mesh->blendShapes.size()) return false;
+        for (size_t i = 0; i < g.weights.size(); ++i)
+            if (g.weights[i] != skinned->getBlendShapeWeight(i)) return false;
+        return true;
+    };
+    if (sameSource && g.version == mesh->version && g.vertexVersion == mesh->vertexVersion && sameWeights())
+        return &g;
     std::vector<float> weights;
     if (morphed) {
         weights.assign(mesh->blendShapes.size(), 0.f);
         for (size_t i = 0; i < weights.size(); ++i) weights[i] = skinned->getBlendShapeWeight(i);
     }
-    const void* key = morphed ? static_cast<const void*>(&r) : static_cast<const void*>(mesh.get());
-    GpuMesh& g = meshes[key];
-    g.lastUsedFrame = frame;
-    const bool sameSource = g.source.lock() == mesh && g.morphed == morphed;
-    if (sameSource && g.version == mesh->version && g.vertexVersion == mesh->vertexVersion && g.weights == weights)
-        return &g;
 
     // Vertices, with the blend shapes applied on the CPU.
     const size_t n = mesh->positions.size();
@@ -675,16 +682,6 @@ void Renderer::draw(lv::World& world, int w, int h) {
 
 namespace {
 
-struct DrawItem {
-    Renderer::Impl::GpuMesh* mesh;
-    size_t submesh;
-    const lv::Material* material;
-    lv::Mat4 model;
-    float distance;
-    bool transparent;
-    Renderer::Impl::SurfaceVariant program; // the surface program it is drawn with
-};
-
 // The shader's layout: position xyz towards the light (directional) or its position, w 0 or 1;
 // direction xyz a spot light travels, w the cosine of its cone's half angle (-2 for any other
 // light: no cone); colour rgb times intensity, a 1 / range (0 for directional).
@@ -714,21 +711,26 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
         const lv::Light* light;
         float weight;
     };
-    std::vector<Candidate> all;
-    for (lv::Light* l : world.findObjectsOfType<lv::Light>()) {
+    // The four that give the most, by weight and then in scene order.
+    Candidate top[4];
+    int found = 0;
+    for (lv::Light* l : world.objectsOfType<lv::Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
         // The four lights that give the most are drawn, whatever their kind: while one group of
         // directional lights fades into another, a bright spot light near the eye still counts.
         float weight = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
         if (l->type != lv::Light::Type::Directional)
             weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
-        all.push_back({l, weight});
+        int at = found;
+        while (at > 0 && top[at - 1].weight < weight) --at;
+        if (at == 4) continue;
+        for (int i = std::min(found, 3); i > at; --i) top[i] = top[i - 1];
+        top[at] = {l, weight};
+        found = std::min(found + 1, 4);
     }
-    stableSort(all, [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
     LightSet s;
-    for (const Candidate& c : all) {
-        if (s.count == 4) break;
-        const lv::Light& l = *c.light;
+    for (int k = 0; k < found; ++k) {
+        const lv::Light& l = *top[k].light;
         const lv::GameObject& o = l.gameObject();
         const lv::Vec3 p = o.position(), f = o.forward();
         const int i = s.count++;
@@ -796,7 +798,7 @@ void setCull(gl::State& gs, int cull) {
 void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h, const lv::Camera* camera,
                                bool capture) {
     ++pass;
-    std::vector<lv::MeshRenderer*> renderers = world.findObjectsOfType<lv::MeshRenderer>();
+    const auto renderers = world.objectsOfType<lv::MeshRenderer>();
 
     // The first active renderer with the "backdrop" material fills the screen behind everything.
     const lv::MeshRenderer* gradient = nullptr;
@@ -820,7 +822,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                     view;
 
     const LightSet lights = gatherLights(world, eye);
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = drawItems;
+    items.clear();
     for (lv::MeshRenderer* r : renderers) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty()) continue;
         if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
@@ -836,11 +839,16 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             if (!m) continue;
             bool transparent = m->isTransparent() || alwaysBlended(m->shader);
             if (transparent && m->color.a <= 0.f) continue;
-            const SurfaceVariant program = surfaceVariantOf(*m, lights.count, lights.directionalOnly);
-            items.push_back({g, s, m, model, distance, transparent, program});
+            const int mode = surfaceMode(m->shader);
+            const GLuint texture = textureFor(m->texture);
+            const int cull = int(std::lround(m->getFloat("_Cull", 2)));
+            const SurfaceVariant program =
+                surfaceVariant(mode, texture != whiteTexture, lights.count, lights.directionalOnly,
+                               litPerVertex(*m, cull, lights.directionalOnly));
+            items.push_back({g, s, m, model, distance, transparent, program, mode, texture, cull});
         }
     }
-    stableSort(items, [](const DrawItem& a, const DrawItem& b) {
+    stableSort(items, [](const Renderer::Impl::DrawItem& a, const Renderer::Impl::DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
@@ -877,9 +885,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             backdropsDrawn = true;
         }
         const lv::Material& m = *it.material;
-        const int mode = surfaceMode(m.shader);
-        const GLuint tex = textureFor(m.texture);
-        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
+        const int mode = it.mode;
+        const GLuint tex = it.texture;
         SurfaceProgram* sp = surfaceProgram(it.program);
         if (!sp) continue;
         if (sp != bound) {
@@ -913,7 +920,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         gs.enable(GL_BLEND, it.transparent);
         if (it.transparent) gs.blendFunc(GL_ONE, mode == shaders::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         gs.depthMask(!it.transparent);
-        setCull(gs, wantCull);
+        setCull(gs, it.cull);
         // The matrices, the colour and the blending in one call (see shaders.cpp for the layout).
         float object[48] = {};
         std::memcpy(object, it.model.m, sizeof it.model.m);
@@ -956,7 +963,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     };
     std::vector<Sprite> sprites;
     const lv::Vec3 forward = camObject.forward();
-    for (lv::ParticleSystem* ps : world.findObjectsOfType<lv::ParticleSystem>()) {
+    for (lv::ParticleSystem* ps : world.objectsOfType<lv::ParticleSystem>()) {
         if (!ps->enabled) continue;
         const float shape = float(shapeIndex(ps->shape));
         for (const auto& p : ps->particles()) {
@@ -1003,7 +1010,7 @@ void Renderer::Impl::prepare(lv::World& world, bool programs) {
     lv::Camera* cam = lv::Camera::main(world);
     const LightSet lights = gatherLights(world, cam ? cam->gameObject().position() : lv::Vec3{});
     std::vector<SurfaceVariant> wanted;
-    for (lv::MeshRenderer* r : world.findObjectsOfType<lv::MeshRenderer>()) {
+    for (lv::MeshRenderer* r : world.objectsOfType<lv::MeshRenderer>()) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty() || r->mesh->positions.empty())
             continue;
         if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;

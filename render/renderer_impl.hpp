@@ -185,6 +185,20 @@ struct Renderer::Impl {
     };
     static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly,
                                          bool vertexLit);
+    // One submesh as the 3D pass draws it, with what its material gives it.
+    struct DrawItem {
+        GpuMesh* mesh;
+        size_t submesh;
+        const lv::Material* material;
+        lv::Mat4 model;
+        float distance;
+        bool transparent;
+        SurfaceVariant program; // the surface program it is drawn with
+        int mode;               // shaders::SurfaceMode
+        GLuint texture;         // the material's, or the white pixel
+        int cull;               // "_Cull"
+    };
+    std::vector<DrawItem> drawItems; // the pass's, kept for their storage
     // The variant a material is drawn with under `lights` lights (its texture made if need be).
     SurfaceVariant surfaceVariantOf(const lv::Material& m, int lights, bool directionalOnly);
     // The program of a variant, built now if it is not yet; nullptr when it does not build.
