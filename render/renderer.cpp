@@ -234,9 +234,15 @@ bool Renderer::Impl::init(std::string* error) {
 
 void Renderer::Impl::destroyGl() {
     for (auto& [key, m] : meshes) {
+        if (m.pooled) continue;
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
+    }
+    if (pool.vao) {
+        glDeleteVertexArrays(1, &pool.vao);
+        glDeleteBuffers(1, &pool.vertexBuffer);
+        glDeleteBuffers(1, &pool.indexBuffer);
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
     for (auto& [key, t] : targets) {
@@ -263,6 +269,7 @@ void Renderer::Impl::destroyGl() {
 
 void Renderer::Impl::forget() {
     meshes.clear();
+    pool = {};
     textures.clear();
     targets.clear();
     textCache.clear();
@@ -391,6 +398,96 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(const SurfaceVari
 
 // ---- GPU meshes and textures --------------------------------------------------------------------
 
+namespace {
+
+// What a mesh uploads: its vertices (blend shapes applied on the CPU with `weights`), its
+// triangles by submesh (broken ones left out) and the bounds of its positions.
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Renderer::Impl::GpuMesh::Range> submeshes;
+    lv::Vec3 lo, hi;
+};
+
+void buildVertices(const lv::Mesh& mesh, const std::vector<float>& weights, MeshData& out) {
+    const size_t n = mesh.positions.size();
+    std::vector<lv::Vec3> positions = mesh.positions;
+    std::vector<lv::Vec3> normals = mesh.normals;
+    const bool haveNormals = normals.size() == n;
+    if (!haveNormals) {
+        normals.assign(n, lv::Vec3{});
+        for (auto& sm : mesh.submeshes)
+            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
+                uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
+                if (a >= n || b >= n || c >= n) continue;
+                lv::Vec3 f = lv::cross(positions[b] - positions[a], positions[c] - positions[a]);
+                normals[a] += f;
+                normals[b] += f;
+                normals[c] += f;
+            }
+    }
+    for (size_t s = 0; s < weights.size(); ++s) {
+        float w = weights[s] / 100.f;
+        if (w == 0.f) continue;
+        const auto& shape = mesh.blendShapes[s];
+        for (size_t i = 0; i < std::min(n, shape.deltaPositions.size()); ++i)
+            positions[i] += shape.deltaPositions[i] * w;
+        if (haveNormals)
+            for (size_t i = 0; i < std::min(n, shape.deltaNormals.size()); ++i)
+                normals[i] += shape.deltaNormals[i] * w;
+    }
+    out.vertices.resize(n);
+    lv::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < n; ++i) {
+        Vertex& v = out.vertices[i];
+        const lv::Vec3 p = positions[i];
+        const lv::Vec3 nn = normals[i].sqrLength() > 0 ? normals[i].normalized() : lv::Vec3::up();
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
+        lv::Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : lv::Vec2{};
+        v.uv[0] = uv.x, v.uv[1] = uv.y;
+        lv::Color c = i < mesh.colors.size() ? mesh.colors[i] : lv::Color{};
+        v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b),
+        v.color[3] = toByte(c.a);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    out.lo = n ? lo : lv::Vec3{};
+    out.hi = n ? hi : lv::Vec3{};
+}
+
+// Index values start at `base` (where the vertices lie in their buffer).
+void buildIndices(const lv::Mesh& mesh, uint32_t base, MeshData& out) {
+    const size_t n = mesh.positions.size();
+    out.indices.clear();
+    out.submeshes.clear();
+    for (auto& sm : mesh.submeshes) {
+        size_t start = out.indices.size();
+        for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
+            uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue; // a broken triangle is left out
+            out.indices.insert(out.indices.end(), {a + base, b + base, c + base});
+        }
+        out.submeshes.push_back({start, out.indices.size() - start});
+    }
+}
+
+// Points a vertex array's attributes at `buffer`, laid out as Vertex.
+void describeVertices(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+} // namespace
+
 Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     const std::shared_ptr<lv::Mesh>& mesh = r.mesh;
     const auto* skinned = dynamic_cast<const lv::SkinnedMeshRenderer*>(&r);
@@ -413,101 +510,11 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
         weights.assign(mesh->blendShapes.size(), 0.f);
         for (size_t i = 0; i < weights.size(); ++i) weights[i] = skinned->getBlendShapeWeight(i);
     }
-
-    // Vertices, with the blend shapes applied on the CPU.
-    const size_t n = mesh->positions.size();
-    std::vector<lv::Vec3> positions = mesh->positions;
-    std::vector<lv::Vec3> normals = mesh->normals;
-    const bool haveNormals = normals.size() == n;
-    if (!haveNormals) {
-        normals.assign(n, lv::Vec3{});
-        for (auto& sm : mesh->submeshes)
-            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
-                uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
-                if (a >= n || b >= n || c >= n) continue;
-                lv::Vec3 f = lv::cross(positions[b] - positions[a], positions[c] - positions[a]);
-                normals[a] += f;
-                normals[b] += f;
-                normals[c] += f;
-            }
-    }
-    for (size_t s = 0; s < weights.size(); ++s) {
-        float w = weights[s] / 100.f;
-        if (w == 0.f) continue;
-        const auto& shape = mesh->blendShapes[s];
-        for (size_t i = 0; i < std::min(n, shape.deltaPositions.size()); ++i)
-            positions[i] += shape.deltaPositions[i] * w;
-        if (haveNormals)
-            for (size_t i = 0; i < std::min(n, shape.deltaNormals.size()); ++i)
-                normals[i] += shape.deltaNormals[i] * w;
-    }
-    std::vector<Vertex> vertices(n);
-    lv::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    for (size_t i = 0; i < n; ++i) {
-        Vertex& v = vertices[i];
-        const lv::Vec3 p = positions[i];
-        const lv::Vec3 nn = normals[i].sqrLength() > 0 ? normals[i].normalized() : lv::Vec3::up();
-        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
-        v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
-        lv::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : lv::Vec2{};
-        v.uv[0] = uv.x, v.uv[1] = uv.y;
-        lv::Color c = i < mesh->colors.size() ? mesh->colors[i] : lv::Color{};
-        v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b),
-        v.color[3] = toByte(c.a);
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    g.center = n ? (lo + hi) * 0.5f : lv::Vec3{};
-    g.lo = n ? lo : lv::Vec3{};
-    g.hi = n ? hi : lv::Vec3{};
-
-    const bool sameTopology = sameSource && g.version == mesh->version && g.vao;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vertexBuffer);
-        glGenBuffers(1, &g.indexBuffer);
-        gs.bindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
-        const GLsizei stride = sizeof(Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
-    } else {
-        gs.bindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-    }
-    if (sameTopology) {
-        // Only the weights changed: same size, new contents.
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     morphed ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        std::vector<uint32_t> indices;
-        g.submeshes.clear();
-        for (auto& sm : mesh->submeshes) {
-            size_t start = indices.size();
-            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
-                uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
-                if (a >= n || b >= n || c >= n) continue; // a broken triangle is left out
-                indices.insert(indices.end(), {a, b, c});
-            }
-            g.submeshes.push_back({start, indices.size() - start});
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                     GL_STATIC_DRAW);
-    }
-    gs.bindVertexArray(0);
+    const bool sameTopology = sameSource && g.version == mesh->version && (g.vao || g.pooled);
+    if (morphed)
+        uploadMorphed(g, *mesh, weights, sameTopology);
+    else
+        placeInPool(g, *mesh, sameTopology);
     g.source = mesh;
     g.morphed = morphed;
     g.version = mesh->version;
@@ -515,6 +522,121 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     g.weights = std::move(weights);
     ++stats.meshUploads;
     return &g;
+}
+
+void Renderer::Impl::uploadMorphed(GpuMesh& g, const lv::Mesh& mesh, const std::vector<float>& weights,
+                                   bool sameTopology) {
+    MeshData d;
+    buildVertices(mesh, weights, d);
+    g.lo = d.lo, g.hi = d.hi, g.center = (d.lo + d.hi) * 0.5f;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vertexBuffer);
+        glGenBuffers(1, &g.indexBuffer);
+        gs.bindVertexArray(g.vao);
+        describeVertices(g.vertexBuffer);
+    } else {
+        gs.bindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    }
+    const GLsizeiptr bytes = GLsizeiptr(d.vertices.size() * sizeof(Vertex));
+    if (sameTopology) {
+        // Only the weights changed: same size, new contents.
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.vertices.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, bytes, d.vertices.data(), GL_DYNAMIC_DRAW);
+        buildIndices(mesh, 0, d);
+        g.submeshes = std::move(d.submeshes);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    gs.bindVertexArray(0);
+}
+
+void Renderer::Impl::placeInPool(GpuMesh& g, const lv::Mesh& mesh, bool sameTopology) {
+    MeshData d;
+    buildVertices(mesh, {}, d);
+    g.lo = d.lo, g.hi = d.hi, g.center = (d.lo + d.hi) * 0.5f;
+    const GLsizeiptr stride = sizeof(Vertex);
+    if (sameTopology && g.pooled && g.vertexCount == d.vertices.size()) {
+        // The same triangles over new vertices: rewritten where they lie.
+        glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(g.firstVertex) * stride, GLsizeiptr(d.vertices.size()) * stride,
+                        d.vertices.data());
+        return;
+    }
+    releaseFromPool(g);
+    const size_t n = d.vertices.size();
+    size_t k = 0;
+    for (auto& sm : mesh.submeshes) k += sm.indices.size();
+    if (pool.vertexEnd + n > pool.vertexCapacity || pool.indexEnd + k > pool.indexCapacity) repackPool(n, k);
+    buildIndices(mesh, uint32_t(pool.vertexEnd), d);
+    gs.bindVertexArray(pool.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(pool.vertexEnd) * stride, GLsizeiptr(n) * stride, d.vertices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(pool.indexEnd * sizeof(uint32_t)),
+                    GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data());
+    gs.bindVertexArray(0);
+    g.pooled = true;
+    g.vao = 0;
+    g.firstVertex = pool.vertexEnd;
+    g.vertexCount = n;
+    g.indexCount = d.indices.size();
+    g.submeshes = std::move(d.submeshes);
+    for (GpuMesh::Range& range : g.submeshes) range.offset += pool.indexEnd;
+    pool.vertexEnd += n, pool.indexEnd += g.indexCount;
+    pool.vertexLive += n, pool.indexLive += g.indexCount;
+}
+
+void Renderer::Impl::releaseFromPool(GpuMesh& g) {
+    if (!g.pooled) return;
+    pool.vertexLive -= g.vertexCount;
+    pool.indexLive -= g.indexCount;
+    g.pooled = false;
+    g.submeshes.clear();
+}
+
+void Renderer::Impl::repackPool(size_t vertices, size_t indices) {
+    // Every mesh still in the pool is written again from its source as it is now, packed from the
+    // start, into room for twice what they and the one asking need (a run of new meshes repacks
+    // rarely).
+    for (auto& [key, m] : meshes) {
+        if (!m.pooled) continue;
+        if (const std::shared_ptr<lv::Mesh> source = m.source.lock()) {
+            vertices += source->positions.size();
+            for (auto& sm : source->submeshes) indices += sm.indices.size();
+        }
+    }
+    const size_t vertexCapacity = std::max<size_t>(2 * vertices, 1024);
+    const size_t indexCapacity = std::max<size_t>(2 * indices, 3072);
+    if (!pool.vao) {
+        glGenVertexArrays(1, &pool.vao);
+        glGenBuffers(1, &pool.vertexBuffer);
+        glGenBuffers(1, &pool.indexBuffer);
+        gs.bindVertexArray(pool.vao);
+        describeVertices(pool.vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pool.indexBuffer);
+    } else {
+        gs.bindVertexArray(pool.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity * sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCapacity * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
+    gs.bindVertexArray(0);
+    pool.vertexCapacity = vertexCapacity, pool.indexCapacity = indexCapacity;
+    pool.vertexEnd = pool.indexEnd = pool.vertexLive = pool.indexLive = 0;
+    for (auto& [key, m] : meshes) {
+        if (!m.pooled) continue;
+        m.pooled = false;
+        m.submeshes.clear();
+        if (const std::shared_ptr<lv::Mesh> source = m.source.lock()) {
+            placeInPool(m, *source, false);
+            m.version = source->version;
+            m.vertexVersion = source->vertexVersion;
+            ++stats.meshUploads;
+        }
+    }
 }
 
 GLuint Renderer::Impl::textureFor(const std::shared_ptr<lv::Texture>& t) {
@@ -546,9 +668,13 @@ void Renderer::Impl::sweep() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         GpuMesh& g = it->second;
         if (g.source.expired() || (g.morphed && frame - g.lastUsedFrame > kIdleFrames)) {
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vertexBuffer);
-            glDeleteBuffers(1, &g.indexBuffer);
+            if (g.pooled) {
+                releaseFromPool(g);
+            } else if (g.vao) {
+                glDeleteVertexArrays(1, &g.vao);
+                glDeleteBuffers(1, &g.vertexBuffer);
+                glDeleteBuffers(1, &g.indexBuffer);
+            }
             it = meshes.erase(it);
         } else {
             ++it;
@@ -944,7 +1070,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         }
         // A lit surface without a texture shares the textured program and samples the white pixel.
         if (tex != whiteTexture || mode == shaders::Lit) gs.bindTexture(0, tex);
-        gs.bindVertexArray(it.mesh->vao);
+        gs.bindVertexArray(it.mesh->pooled ? pool.vao : it.mesh->vao);
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(range.offset * sizeof(uint32_t)));

@@ -101,21 +101,35 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     GLuint fontTexture = 0;
 
-    // Meshes: shared ones by Mesh, morphed ones (blend shapes) by their renderer.
+    // Meshes: shared ones by Mesh, morphed ones (blend shapes) by their renderer. A morphed one
+    // has buffers and a vertex array of its own; the others lie in the pool's (below), so that a
+    // run of them draws without binding another vertex array.
     struct GpuMesh {
         std::weak_ptr<lv::Mesh> source;
         bool morphed = false;
         uint64_t version = 0, vertexVersion = 0;
         std::vector<float> weights;
-        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0; // a morphed one's
+        bool pooled = false;                               // it lies in the pool
+        size_t firstVertex = 0, vertexCount = 0, indexCount = 0; // where, when pooled
         struct Range {
-            size_t offset, count;
+            size_t offset, count; // in indices, from the start of the index buffer
         };
         std::vector<Range> submeshes;
         lv::Vec3 center, lo, hi; // bounds of the positions as uploaded
         long lastUsedFrame = 0;
     };
     std::unordered_map<const void*, GpuMesh> meshes;
+    // One vertex and one index buffer for every mesh that is not morphed, filled from the start:
+    // a mesh placed anew goes at the end (where it lay is left unused); when the end reaches the
+    // capacity, every mesh still there is written again from the start into buffers of twice
+    // what they need. Sizes in vertices and indices.
+    struct MeshPool {
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        size_t vertexCapacity = 0, indexCapacity = 0;
+        size_t vertexEnd = 0, indexEnd = 0;   // handed out
+        size_t vertexLive = 0, indexLive = 0; // of that, what meshes use
+    } pool;
 
     struct GpuTexture {
         std::weak_ptr<lv::Texture> source;
@@ -212,6 +226,13 @@ struct Renderer::Impl {
     // they need, all at once.
     void prepare(lv::World& world, bool programs);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
+    void uploadMorphed(GpuMesh& g, const lv::Mesh& mesh, const std::vector<float>& weights, bool sameTopology);
+    // Writes a mesh into the pool: over where it lies when only its vertices changed, else at the
+    // end (repacking first when it does not fit there).
+    void placeInPool(GpuMesh& g, const lv::Mesh& mesh, bool sameTopology);
+    void releaseFromPool(GpuMesh& g);
+    // Makes room for that many more vertices and indices (see MeshPool).
+    void repackPool(size_t vertices, size_t indices);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();
 

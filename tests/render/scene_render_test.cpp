@@ -1,5 +1,7 @@
 #include "render_fixture.hpp"
 
+#include <functional>
+
 using namespace rt;
 
 namespace {
@@ -341,8 +343,9 @@ TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
     // last frame left; whatever changes between two frames must still reach the picture.
     struct Case {
         const char* what;
-        void (*change)(Scene&, render::Renderer&);
+        std::function<void(Scene&, render::Renderer&)> change;
     };
+    auto ballRenderer = [](Scene& s) { return s.world.find("Ball")->getComponent<lv::MeshRenderer>(); };
     const Case cases[] = {
         {"camera moved", [](Scene& s, render::Renderer&) { s.camera->gameObject().localPosition = {0.7f, 0.4f, -5}; }},
         {"light recoloured", [](Scene& s, render::Renderer&) { s.light->color = {1, 0.3f, 0.2f, 1}; }},
@@ -362,6 +365,25 @@ TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
              s.world.find("Pane")->getComponent<lv::MeshRenderer>()->sharedMaterials[0]->floats["_Cull"] = 0;
          }},
         {"scene drawn at half size", [](Scene&, render::Renderer& r) { r.sceneScale = 0.5f; }},
+        // Meshes share one vertex and one index buffer: one placed anew, grown, or only moved must
+        // leave the others where they are drawn from.
+        {"ball given a finer mesh", [&](Scene& s, render::Renderer&) { ballRenderer(s)->mesh = sphere(1, 40, 56); }},
+        {"ball's vertices moved", [&](Scene& s, render::Renderer&) {
+             lv::Mesh& m = *ballRenderer(s)->mesh;
+             for (lv::Vec3& p : m.positions) p = p * 0.8f + lv::Vec3{0, 0.2f, 0};
+             ++m.vertexVersion;
+         }},
+        {"another mesh added", [](Scene& s, render::Renderer&) {
+             auto* cube = s.world.createRoot("Second Pane");
+             cube->localPosition = {-1.3f, 0.9f, -1.5f};
+             addMesh(cube, quad(0.7f), material("lit", {0.3f, 0.5f, 0.9f, 1}));
+         }},
+        {"ball's mesh replaced frame after frame", [&](Scene& s, render::Renderer&) {
+             for (int i = 0; i < 12; ++i) {
+                 ballRenderer(s)->mesh = sphere(1, 10 + 3 * i, 14 + 4 * i);
+                 draw(s.world);
+             }
+         }},
     };
     const lv::Color ambient = renderer->ambient;
     for (const bool owns : {false, true}) {
