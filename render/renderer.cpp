@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace render {
 
@@ -103,16 +104,22 @@ bool litPerVertex(const lv::Material& m, int cull, bool directionalOnly) {
     return directionalOnly && cull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
 }
 
-bool alwaysBlended(const std::string& shader) {
-    return shader == "additive" || shader == "cornea" || shader == "strand";
+// Shader names are compared as views: a length that differs settles most at once.
+int surfaceMode(std::string_view shader) {
+    if (shader == std::string_view("unlit")) return shaders::Unlit;
+    if (shader == std::string_view("additive")) return shaders::Additive;
+    if (shader == std::string_view("cornea")) return shaders::Cornea;
+    if (shader == std::string_view("strand")) return shaders::Strand;
+    return shaders::Lit;
 }
 
-int surfaceMode(const std::string& shader) {
-    if (shader == "unlit") return shaders::Unlit;
-    if (shader == "additive") return shaders::Additive;
-    if (shader == "cornea") return shaders::Cornea;
-    if (shader == "strand") return shaders::Strand;
-    return shaders::Lit;
+// "additive", "cornea" and "strand" are drawn blended whatever their queue.
+bool alwaysBlended(int mode) {
+    return mode == shaders::Additive || mode == shaders::Cornea || mode == shaders::Strand;
+}
+
+bool isBackdrop(const lv::Material* m) {
+    return m && std::string_view(m->shader) == std::string_view("backdrop");
 }
 
 int shapeIndex(const std::string& shape) {
@@ -929,8 +936,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     // The first active renderer with the "backdrop" material fills the screen behind everything.
     const lv::MeshRenderer* gradient = nullptr;
     for (lv::MeshRenderer* r : renderers)
-        if (r->enabled && r->visible && !r->sharedMaterials.empty() && r->sharedMaterials[0] &&
-            r->sharedMaterials[0]->shader == "backdrop") {
+        if (r->enabled && r->visible && !r->sharedMaterials.empty() && isBackdrop(r->sharedMaterials[0].get())) {
             gradient = r;
             break;
         }
@@ -952,26 +958,33 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     items.clear();
     for (lv::MeshRenderer* r : renderers) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty()) continue;
-        if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
+        if (isBackdrop(r->sharedMaterials[0].get())) continue;
         if (r->mesh->positions.empty()) continue;
         GpuMesh* g = meshFor(*r);
         const lv::GameObject& poseFrom = r->bone ? *r->bone : r->gameObject();
         lv::Mat4 model = poseFrom.localToWorld();
         float distance = (model.transformPoint(g->center) - eye).length();
+        bool haveNormal = false; // worked out for the first submesh that needs it
+        float normal[9];
         if (owner.smoothEdges && !capture) coverBounds(viewProjection * model, g->lo, g->hi, w, h, sceneRect);
         for (size_t s = 0; s < g->submeshes.size(); ++s) {
             if (g->submeshes[s].count == 0) continue;
             const lv::Material* m = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!m) continue;
-            bool transparent = m->isTransparent() || alwaysBlended(m->shader);
-            if (transparent && m->color.a <= 0.f) continue;
             const int mode = surfaceMode(m->shader);
+            const bool transparent = m->isTransparent() || alwaysBlended(mode);
+            if (transparent && m->color.a <= 0.f) continue;
             const GLuint texture = textureFor(m->texture);
             const int cull = int(std::lround(m->getFloat("_Cull", 2)));
             const SurfaceVariant program =
                 surfaceVariant(mode, texture != whiteTexture, lights.count, lights.directionalOnly,
                                litPerVertex(*m, cull, lights.directionalOnly));
-            items.push_back({g, s, m, model, distance, transparent, program, mode, texture, cull});
+            if (mode != shaders::Strand && !haveNormal) {
+                normalMatrix(model, normal);
+                haveNormal = true;
+            }
+            items.push_back({g, s, m, model, {}, distance, transparent, program, mode, texture, cull});
+            if (haveNormal) std::memcpy(items.back().normal, normal, sizeof normal);
         }
     }
     stableSort(items, [](const Renderer::Impl::DrawItem& a, const Renderer::Impl::DrawItem& b) {
@@ -1050,11 +1063,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         // The matrices, the colour and the blending in one call (see shaders.cpp for the layout).
         float object[48] = {};
         std::memcpy(object, it.model.m, sizeof it.model.m);
-        if (sp->normalMatrix) {
-            float nm[9];
-            normalMatrix(it.model, nm);
-            for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, nm + 3 * c, 3 * sizeof(float));
-        }
+        if (sp->normalMatrix)
+            for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, it.normal + 3 * c, 3 * sizeof(float));
         object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
         object[36] = it.transparent ? 1.f : 0.f;
         if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
@@ -1139,7 +1149,7 @@ void Renderer::Impl::prepare(lv::World& world, bool programs) {
     for (lv::MeshRenderer* r : world.objectsOfType<lv::MeshRenderer>()) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty() || r->mesh->positions.empty())
             continue;
-        if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
+        if (isBackdrop(r->sharedMaterials[0].get())) continue;
         meshFor(*r);
         for (const auto& material : r->sharedMaterials) {
             if (material) wanted.push_back(surfaceVariantOf(*material, lights.count, lights.directionalOnly));

@@ -205,6 +205,7 @@ struct Renderer::Impl {
         size_t submesh;
         const lv::Material* material;
         lv::Mat4 model;
+        float normal[9]; // the normal matrix, column-major (none for a strand)
         float distance;
         bool transparent;
         SurfaceVariant program; // the surface program it is drawn with
