@@ -479,9 +479,15 @@ void buildIndices(const lv::Mesh& mesh, uint32_t base, MeshData& out) {
     }
 }
 
-// Points a vertex array's attributes at `buffer`, laid out as Vertex.
-void describeVertices(GLuint buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+// Makes a vertex array over a new vertex buffer (laid out as Vertex) and a new index buffer, and
+// leaves it and both buffers bound.
+void makeVertexArray(gl::State& gs, GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    gs.bindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -537,11 +543,7 @@ void Renderer::Impl::uploadMorphed(GpuMesh& g, const lv::Mesh& mesh, const std::
     buildVertices(mesh, weights, d);
     g.lo = d.lo, g.hi = d.hi, g.center = (d.lo + d.hi) * 0.5f;
     if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vertexBuffer);
-        glGenBuffers(1, &g.indexBuffer);
-        gs.bindVertexArray(g.vao);
-        describeVertices(g.vertexBuffer);
+        makeVertexArray(gs, g.vao, g.vertexBuffer, g.indexBuffer);
     } else {
         gs.bindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
@@ -618,12 +620,7 @@ void Renderer::Impl::repackPool(size_t vertices, size_t indices) {
     const size_t vertexCapacity = std::max<size_t>(2 * vertices, 1024);
     const size_t indexCapacity = std::max<size_t>(2 * indices, 3072);
     if (!pool.vao) {
-        glGenVertexArrays(1, &pool.vao);
-        glGenBuffers(1, &pool.vertexBuffer);
-        glGenBuffers(1, &pool.indexBuffer);
-        gs.bindVertexArray(pool.vao);
-        describeVertices(pool.vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pool.indexBuffer);
+        makeVertexArray(gs, pool.vao, pool.vertexBuffer, pool.indexBuffer);
     } else {
         gs.bindVertexArray(pool.vao);
         glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
