@@ -12,8 +12,22 @@
 
 namespace render {
 
-// The shader's number of a named icon, -1 for an unknown name.
+// The number of a named icon (from 1), -1 for an unknown name.
 int iconId(std::string_view name);
 const std::vector<std::string_view>& iconNames();
+
+// An icon's signed distance at (x, y) of its unit box (-1..1, y up), negative inside; icons stay
+// within the box.
+float iconDistance(int id, float x, float y);
+
+// Icons are drawn from a distance atlas, as glyphs are: each in a square cell of kIconCell x
+// kIconCell texels spanning +-kIconCellReach of its unit box (room for the pixel of soft edge
+// around a small icon), rows from the top. A texel holds 128 - distance * kIconDistanceScale,
+// clamped to 0..255: some three texels either side of the outline, where a drawn pixel's
+// coverage is worked out, and far outside beyond (so that a cell's border never shows).
+constexpr int kIconCell = 80;
+constexpr float kIconCellReach = 1.25f;
+constexpr float kIconDistanceScale = 1280.f;
+void bakeIcon(int id, unsigned char* cell, int stride);
 
 } // namespace render

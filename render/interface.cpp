@@ -62,7 +62,7 @@ void pushQuad(std::vector<UiVertex>& out, float x0, float y0, float x1, float y1
     vertex(x0, y1, uv[0], uv[1], top);
 }
 
-// A shape of kind Shape or Icon filling `r`, turned by `degrees` counter-clockwise about its
+// A shape of kind Shape filling `r`, turned by `degrees` counter-clockwise about its
 // centre, with a pixel of margin for the soft edge. A turned shape is drawn on the upright quad
 // around it; the shader measures its distances in the shape's own frame.
 void pushShape(std::vector<UiVertex>& out, const lv::Rect& r, float kind, float radius, float outline,
@@ -77,6 +77,34 @@ void pushShape(std::vector<UiVertex>& out, const lv::Rect& r, float kind, float 
     const float ey = std::abs(sinA) * hx + std::abs(cosA) * hy + 1;
     pushQuad(out, c.x - ex, c.y - ey, c.x + ex, c.y + ey, c.x, c.y, hx, hy, params, bottom, top, noUv, clip,
              cosA, sinA);
+}
+
+// ---- Icons ----------------------------------------------------------------------------------------
+
+constexpr int kIconColumns = 8;
+
+int iconRows() { return (int(iconNames().size()) + kIconColumns - 1) / kIconColumns; }
+
+// The icon `id` inscribed in `r` (centred, as large as the shorter side allows), drawn from its
+// cell of the atlas as a glyph is: the glyph shader's distance (texel - 128/255) * scale is in
+// framebuffer pixels, positive inside. The quad reaches a pixel beyond the icon's box for the soft
+// edge, as far as its cell does.
+void pushIcon(std::vector<UiVertex>& out, const lv::Rect& r, int id, const lv::Color& c, const Clip& clip) {
+    const float h = std::min(r.width(), r.height()) * 0.5f;
+    if (h <= 0) return;
+    const float reach = std::min(kIconCellReach, 1.f + 1.f / h); // of the unit box
+    const float atlasW = float(kIconColumns * kIconCell), atlasH = float(iconRows() * kIconCell);
+    const int cell = id - 1;
+    const float cellX = float(cell % kIconColumns * kIconCell), cellY = float(cell / kIconColumns * kIconCell);
+    const float texelsPerUnit = float(kIconCell) / (2.f * kIconCellReach);
+    const float uv[4] = {(cellX + (kIconCellReach - reach) * texelsPerUnit) / atlasW,
+                         (cellY + (kIconCellReach - reach) * texelsPerUnit) / atlasH,
+                         (cellX + (kIconCellReach + reach) * texelsPerUnit) / atlasW,
+                         (cellY + (kIconCellReach + reach) * texelsPerUnit) / atlasH};
+    const float params[4] = {float(shaders::Glyph), 255.f * h / kIconDistanceScale, 0, 0};
+    const lv::Vec2 m = r.center();
+    const float e = reach * h;
+    pushQuad(out, m.x - e, m.y - e, m.x + e, m.y + e, m.x, m.y, e, e, params, c, c, uv, clip);
 }
 
 HAlign toAlign(lv::Text::HAlign a) {
@@ -109,7 +137,7 @@ namespace {
 
 int uiProgramOf(const UiVertex& v) {
     const int kind = int(std::lround(v.params[0]));
-    return kind == shaders::Glyph ? 1 : kind == shaders::Icon ? 2 : kind == shaders::Picture ? 3 : 0;
+    return kind == shaders::Glyph ? 1 : kind == shaders::Picture ? 2 : 0;
 }
 
 bool overlaps(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, float bx1, float by1) {
@@ -176,7 +204,6 @@ void Renderer::Impl::flushInterface(int w, int h) {
     uiTextures.clear();
     if (uiOrdered.empty()) return;
 
-    gs.bindTexture(1, fontTexture);
     gs.enable(GL_DEPTH_TEST, false);
     gs.enable(GL_CULL_FACE, false);
     gs.depthMask(false);
@@ -203,7 +230,9 @@ void Renderer::Impl::flushInterface(int w, int h) {
                 std::memcpy(u.viewportValue, v, sizeof v);
             }
         }
-        if (b.texture) gs.bindTexture(2, b.texture);
+        // Glyphs sample unit 1: the font's atlas, or the icons'; pictures sample unit 2.
+        if (current == 1) gs.bindTexture(1, b.texture ? b.texture : fontTexture);
+        else if (b.texture) gs.bindTexture(2, b.texture);
         const GLsizei n = GLsizei(b.primitives.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, n);
         first += n;
@@ -283,6 +312,37 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     }
 }
 
+// ---- The icons' atlas -----------------------------------------------------------------------------
+
+GLuint Renderer::Impl::iconAtlas(int id) {
+    const int count = int(iconNames().size());
+    if (id < 1 || id > count) return 0;
+    const int atlasW = kIconColumns * kIconCell, atlasH = iconRows() * kIconCell;
+    if (!iconTexture) {
+        // Cleared to "far outside", so that a cell not baked yet is empty where it is sampled.
+        const std::vector<unsigned char> empty(size_t(atlasW) * size_t(atlasH), 0);
+        glGenTextures(1, &iconTexture);
+        gs.bindTexture(1, iconTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW, atlasH, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        iconsBaked.assign(size_t(count), false);
+    }
+    if (!iconsBaked[size_t(id - 1)]) {
+        std::vector<unsigned char> cell(size_t(kIconCell) * kIconCell);
+        bakeIcon(id, cell.data(), kIconCell);
+        gs.bindTexture(1, iconTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, (id - 1) % kIconColumns * kIconCell, (id - 1) / kIconColumns * kIconCell,
+                        kIconCell, kIconCell, GL_RED, GL_UNSIGNED_BYTE, cell.data());
+        iconsBaked[size_t(id - 1)] = true;
+    }
+    return iconTexture;
+}
+
 // ---- The interface pass -------------------------------------------------------------------------
 
 void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
@@ -345,7 +405,10 @@ void Renderer::Impl::drawInterface(lv::World& world, int w, int h) {
                                        image->gameObject().path());
                     break;
                 }
-                pushShape(uiVertices, r, shaders::Icon, 0, 0, float(id), c, c, clip);
+                if (const GLuint atlas = iconAtlas(id)) {
+                    pushIcon(uiVertices, r, id, c, clip);
+                    uiTextures.resize(uiVertices.size() / 6, atlas);
+                }
                 break;
             }
             }

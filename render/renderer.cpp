@@ -135,23 +135,22 @@ int shapeIndex(const std::string& shape) {
 bool Renderer::Impl::init(std::string* error) {
     gs.forget(); // a new context, or the old one after a loss
     // Every fixed program is handed to the driver before any of them is waited for.
-    const std::string uiFragments[4] = {
-        shaders::uiFragmentSource(shaders::Shape), shaders::uiFragmentSource(shaders::Glyph),
-        shaders::uiFragmentSource(shaders::Icon), shaders::uiFragmentSource(shaders::Picture)};
-    gl::PendingProgram pending[8] = {
+    const std::string uiFragments[3] = {shaders::uiFragmentSource(shaders::Shape),
+                                        shaders::uiFragmentSource(shaders::Glyph),
+                                        shaders::uiFragmentSource(shaders::Picture)};
+    gl::PendingProgram pending[7] = {
         gl::startProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment),
         gl::startProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[0].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[1].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
-        gl::startProgram("ui", shaders::kUiVertex, uiFragments[3].c_str()),
         gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
         gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
-    GLuint* targets[8] = {&backdrop.program, &particle.program, &ui[0].program,  &ui[1].program,
-                          &ui[2].program,    &ui[3].program,    &smooth.program, &stretch.program};
+    GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
+                          &ui[2].program,    &smooth.program,   &stretch.program};
     std::string err;
     bool built = true;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 7; ++i) {
         std::string why;
         *targets[i] = gl::finishProgram(pending[i], &why);
         if (!*targets[i] && built) err = why, built = false;
@@ -182,8 +181,8 @@ bool Renderer::Impl::init(std::string* error) {
         gs.useProgram(u.program);
         glUniform1i(u.font, 1);
     }
-    gs.useProgram(ui[3].program);
-    glUniform1i(glGetUniformLocation(ui[3].program, "uImage"), 2);
+    gs.useProgram(ui[2].program);
+    glUniform1i(glGetUniformLocation(ui[2].program, "uImage"), 2);
     gs.useProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
@@ -259,13 +258,13 @@ void Renderer::Impl::destroyGl() {
     }
     for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
     for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program,
-                     ui[3].program, smooth.program, stretch.program})
+                     smooth.program, stretch.program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
         if (*v) glDeleteVertexArrays(1, v);
     for (GLuint* b : {&particleBuffer, &uiBuffer})
         if (*b) glDeleteBuffers(1, b);
-    for (GLuint* t : {&whiteTexture, &fontTexture, &sceneCopy})
+    for (GLuint* t : {&whiteTexture, &fontTexture, &iconTexture, &sceneCopy})
         if (*t) glDeleteTextures(1, t);
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteTextures(1, &sceneColor);
@@ -293,7 +292,8 @@ void Renderer::Impl::forget() {
     sceneFbo = sceneColor = sceneDepth = 0;
     sceneTargetW = sceneTargetH = 0;
     sceneTargetComplete = false;
-    emptyVao = whiteTexture = fontTexture = particleVao = particleBuffer = uiVao = uiBuffer = 0;
+    emptyVao = whiteTexture = fontTexture = iconTexture = particleVao = particleBuffer = uiVao = uiBuffer = 0;
+    iconsBaked.clear();
     ready = false;
 }
 
@@ -1209,7 +1209,7 @@ void Renderer::warmUp(int w, int h) {
     const UiVertex corner[3] = {};
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STREAM_DRAW);
     d.uiUploaded.clear();
-    for (size_t program : {0, 1, 2}) { // see uiProgramOf
+    for (size_t program : {0, 1}) { // see uiProgramOf
         glUseProgram(d.ui[program].program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }

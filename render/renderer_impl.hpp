@@ -65,14 +65,14 @@ struct Renderer::Impl {
         GLuint program = 0;
         GLint viewProjection, cameraRight, cameraUp;
     } particle;
-    // One interface program per primitive kind: shapes, glyphs, icons.
+    // One interface program per primitive kind: shapes, glyphs (of the font and of the icons),
+    // pictures.
     struct UiProgram {
         GLuint program = 0;
         GLint viewport, font;
         float viewportValue[2] = {0, 0}; // what its viewport uniform holds
     };
-    // Shapes, glyphs, icons, pictures.
-    std::array<UiProgram, 4> ui;
+    std::array<UiProgram, 3> ui;
     struct SmoothProgram {
         GLuint program = 0;
         GLint image, texel;
@@ -155,7 +155,12 @@ struct Renderer::Impl {
 
     GLuint uiVao = 0, uiBuffer = 0;
     std::vector<UiVertex> uiVertices; // six per primitive, in painter's order
-    std::vector<GLuint> uiTextures;   // one per primitive: the picture's texture, 0 for others
+    std::vector<GLuint> uiTextures;   // one per primitive: a picture's or the icons' texture, else 0
+    // The icons' distance atlas (render/icons.hpp), made at the first icon drawn; each icon's
+    // cell is baked the first time it is drawn.
+    GLuint iconTexture = 0;
+    std::vector<bool> iconsBaked;
+    GLuint iconAtlas(int id); // the atlas with that icon's cell baked, 0 where it cannot be made
     // Reordered into batches of one program (and one picture texture) each (see flushInterface).
     struct UiBatch {
         int program;

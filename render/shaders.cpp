@@ -392,10 +392,6 @@ void main() {
 #if defined(UI_GLYPH)
     float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
     alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
-#elif defined(UI_ICON)
-    float h = min(vHalfSize.x, vHalfSize.y);
-    float d = icon(int(vParams.w + 0.5), vLocal / h) * h;
-    alpha = clamp(0.5 - d, 0.0, 1.0);
 #elif defined(UI_PICTURE)
     alpha = clamp(0.5 - roundBox(vLocal, vHalfSize, vParams.y), 0.0, 1.0);
     fragColor = vec4(texture(uImage, vUv).rgb * vColor.rgb, 1.0) * (vColor.a * alpha);
@@ -439,11 +435,9 @@ std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, b
 
 std::string uiFragmentSource(UiKind kind) {
     const char* define = kind == Glyph     ? "#define UI_GLYPH\n"
-                         : kind == Icon    ? "#define UI_ICON\n"
                          : kind == Picture ? "#define UI_PICTURE\n"
                                            : "";
-    return std::string("#version 300 es\n") + define + kUiFragment + (kind == Icon ? kIconArt : "") +
-           kUiFragmentMain;
+    return std::string("#version 300 es\n") + define + kUiFragment + kUiFragmentMain;
 }
 
 } // namespace render::shaders

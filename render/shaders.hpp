@@ -32,13 +32,12 @@ extern const char* const kSmoothFragment;
 extern const char* const kStretchFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;     // the inputs and roundBox, without #version; see uiFragmentSource
-extern const char* const kIconArt;       // icon(id, p), the icons' shapes (render/icons.cpp)
 extern const char* const kUiFragmentMain; // main(); see uiFragmentSource
 
 // Surface modes, each a program of its own.
 enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };
-// Interface primitive kinds (params.x).
-enum UiKind { Shape = 0, Glyph = 1, Icon = 3, Picture = 4 };
+// Interface primitive kinds (params.x). Icons are glyphs of their own atlas (render/icons.hpp).
+enum UiKind { Shape = 0, Glyph = 1, Picture = 4 };
 
 // The surface shaders for a mode, with or without a texture, for `lights` lights (0 to 4), all of
 // them directional or not; `vertexLit` (Lit only) lights each vertex instead of each pixel.

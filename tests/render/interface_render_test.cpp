@@ -7,6 +7,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 using namespace rt;
 
 namespace {
@@ -211,6 +215,40 @@ TEST_F(RenderTest, EveryIconHasAShapeOfItsOwnAtEachSize) {
                 }
                 EXPECT_GT(differ, 0.2f * both) << names[i] << " and " << names[j] << " look alike";
             }
+    }
+}
+
+// Icons are drawn from a baked distance atlas: each pixel's ink matches the coverage the icon's
+// own distance function gives at the pixel's centre (an icon from the wrong cell, turned over,
+// shifted or scaled wrongly fails), at a button's size and off the pixel grid.
+TEST_F(RenderTest, IconsDrawAsTheirDistanceFunctionsSay) {
+    for (const char* name : {"play", "arrow-up", "check", "reset", "blink", "flashlight", "double"}) {
+        for (float size : {26.f, 61.5f}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(size));
+            Ui ui;
+            auto* sheet = ui.add<lv::Image>(ui.canvas, "sheet", {{0, 0}, {160, 120}});
+            sheet->color = {1, 1, 1, 1};
+            const lv::Vec2 o{20.25f, 30.5f};
+            auto* icon = ui.add<lv::Image>(ui.canvas, "icon", {o, o + lv::Vec2{size, size}});
+            icon->shape = lv::Image::Shape::Icon;
+            icon->icon = name;
+            icon->color = {0.11f, 0.15f, 0.21f, 1};
+            draw(ui.world);
+            const int id = render::iconId(name);
+            const float h = size / 2, cx = o.x + h, cy = o.y + h;
+            float error = 0, worst = 0, ink = 0;
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const float d = render::iconDistance(id, (float(x) + 0.5f - cx) / h, (float(y) + 0.5f - cy) / h) * h;
+                    const float want = std::clamp(0.5f - d, 0.f, 1.f);
+                    const float got = float(255 - at(x, y).g) / (255.f - 0.15f * 255.f);
+                    error += std::abs(got - want);
+                    worst = std::max(worst, std::abs(got - want));
+                    ink += want;
+                }
+            EXPECT_LT(error, 0.05f * ink);
+            EXPECT_LT(worst, 0.45f);
+        }
     }
 }
 
