@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv {
@@ -94,10 +95,11 @@ struct Material {
     Color color{1, 1, 1, 1}; // "_Color"
     std::shared_ptr<Texture> texture;
     int renderQueue = 2000;
-    std::map<std::string, Color> colors;
-    std::map<std::string, float> floats;
+    // Looked up by any string (a literal makes no std::string on the way).
+    std::map<std::string, Color, std::less<>> colors;
+    std::map<std::string, float, std::less<>> floats;
 
-    Color getColor(const std::string& prop) const {
+    Color getColor(std::string_view prop) const {
         if (prop == "_Color") return color;
         auto it = colors.find(prop);
         return it == colors.end() ? Color{} : it->second;
@@ -108,7 +110,7 @@ struct Material {
         else
             colors[prop] = c;
     }
-    float getFloat(const std::string& prop, float fallback = 0) const {
+    float getFloat(std::string_view prop, float fallback = 0) const {
         auto it = floats.find(prop);
         return it == floats.end() ? fallback : it->second;
     }

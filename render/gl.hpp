@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstring>
 #include <string>
 
 namespace render::gl {
@@ -76,6 +77,18 @@ public:
         colorMask_ = true;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+    void clearColor(float r, float g, float b, float a) {
+        const float c[4] = {r, g, b, a};
+        if (clearHeld_ && std::memcmp(c, clear_, sizeof c) == 0) return;
+        std::memcpy(clear_, c, sizeof c);
+        clearHeld_ = true;
+        glClearColor(r, g, b, a);
+    }
+    void clearDepth(float d) {
+        if (clearDepthHeld_ && clearDepth_ == d) return;
+        clearDepth_ = d, clearDepthHeld_ = true;
+        glClearDepthf(d);
+    }
     void viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
         if (viewport_[0] == x && viewport_[1] == y && viewport_[2] == w && viewport_[3] == h) return;
         viewport_[0] = x, viewport_[1] = y, viewport_[2] = w, viewport_[3] = h;
@@ -120,6 +133,8 @@ private:
     int depthMask_ = -1;
     GLenum depthFunc_ = 0, blendSrc_ = 0, blendDst_ = 0, cullFace_ = 0, frontFace_ = 0;
     bool colorMask_ = false;
+    bool clearHeld_ = false, clearDepthHeld_ = false;
+    float clear_[4] = {}, clearDepth_ = 0;
     GLint viewport_[4] = {-1, -1, -1, -1};
     GLuint program_ = ~0u, vao_ = ~0u;
     int active_ = -1;

@@ -211,12 +211,12 @@ void Renderer::Impl::drawInterfaceBatches(int w, int h, bool verticesChanged) {
     gs.enable(GL_BLEND, true);
     gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gs.bindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     // An interface that did not change since the last frame (the usual case) is in the buffer
     // already, unless something else filled the buffer in between (uiUploaded is cleared then).
     if (uiOrdered.size() != uiUploaded.size() ||
         (verticesChanged &&
          std::memcmp(uiOrdered.data(), uiUploaded.data(), uiOrdered.size() * sizeof(UiVertex)) != 0)) {
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiOrdered.size() * sizeof(UiVertex)), uiOrdered.data(),
                      GL_STREAM_DRAW);
         uiUploaded = uiOrdered;
@@ -256,7 +256,7 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
     };
     std::vector<Fill> fills;
     bool covered = false; // an opaque rectangle hides the whole screen
-    for (lv::Backdrop* b : world.findObjectsOfType<lv::Backdrop>()) {
+    for (lv::Backdrop* b : world.objectsOfType<lv::Backdrop>()) {
         if (!b->enabled || gradientOnly) continue;
         const float alpha = lv::groupStateOf(b->gameObject()).alpha;
         if (alpha <= 0) continue;
@@ -313,8 +313,6 @@ void Renderer::Impl::drawBackdrops(lv::World& world, const lv::MeshRenderer* mat
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++stats.drawCalls;
     }
-    gs.enable(GL_BLEND, false);
-    gs.depthMask(true);
 }
 
 // ---- The icons' atlas -----------------------------------------------------------------------------

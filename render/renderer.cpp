@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace render {
 
@@ -103,16 +104,22 @@ bool litPerVertex(const lv::Material& m, int cull, bool directionalOnly) {
     return directionalOnly && cull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
 }
 
-bool alwaysBlended(const std::string& shader) {
-    return shader == "additive" || shader == "cornea" || shader == "strand";
+// Shader names are compared as views: a length that differs settles most at once.
+int surfaceMode(std::string_view shader) {
+    if (shader == std::string_view("unlit")) return shaders::Unlit;
+    if (shader == std::string_view("additive")) return shaders::Additive;
+    if (shader == std::string_view("cornea")) return shaders::Cornea;
+    if (shader == std::string_view("strand")) return shaders::Strand;
+    return shaders::Lit;
 }
 
-int surfaceMode(const std::string& shader) {
-    if (shader == "unlit") return shaders::Unlit;
-    if (shader == "additive") return shaders::Additive;
-    if (shader == "cornea") return shaders::Cornea;
-    if (shader == "strand") return shaders::Strand;
-    return shaders::Lit;
+// "additive", "cornea" and "strand" are drawn blended whatever their queue.
+bool alwaysBlended(int mode) {
+    return mode == shaders::Additive || mode == shaders::Cornea || mode == shaders::Strand;
+}
+
+bool isBackdrop(const lv::Material* m) {
+    return m && std::string_view(m->shader) == std::string_view("backdrop");
 }
 
 int shapeIndex(const std::string& shape) {
@@ -235,9 +242,15 @@ bool Renderer::Impl::init(std::string* error) {
 
 void Renderer::Impl::destroyGl() {
     for (auto& [key, m] : meshes) {
+        if (m.pooled) continue;
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertexBuffer);
         glDeleteBuffers(1, &m.indexBuffer);
+    }
+    if (pool.vao) {
+        glDeleteVertexArrays(1, &pool.vao);
+        glDeleteBuffers(1, &pool.vertexBuffer);
+        glDeleteBuffers(1, &pool.indexBuffer);
     }
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.texture);
     for (auto& [key, t] : targets) {
@@ -264,6 +277,7 @@ void Renderer::Impl::destroyGl() {
 
 void Renderer::Impl::forget() {
     meshes.clear();
+    pool = {};
     textures.clear();
     targets.clear();
     textCache.clear();
@@ -352,10 +366,8 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     sp.program = p;
     sp.lights = v.lights;
     sp.object = glGetUniformLocation(p, "uObject");
-    sp.objectMatrices = v.mode == shaders::Strand ? 1 : 2;
+    sp.normalMatrix = v.mode != shaders::Strand;
     sp.viewProjection = glGetUniformLocation(p, "uViewProjection");
-    sp.transparent = glGetUniformLocation(p, "uTransparent");
-    sp.color = glGetUniformLocation(p, "uColor");
     sp.texture = glGetUniformLocation(p, "uTexture");
     sp.cameraPos = glGetUniformLocation(p, "uCameraPos");
     sp.ambient = glGetUniformLocation(p, "uAmbient");
@@ -396,30 +408,25 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::surfaceProgram(const SurfaceVari
 
 // ---- GPU meshes and textures --------------------------------------------------------------------
 
-Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
-    const std::shared_ptr<lv::Mesh>& mesh = r.mesh;
-    const auto* skinned = dynamic_cast<const lv::SkinnedMeshRenderer*>(&r);
-    const bool morphed = skinned && !mesh->blendShapes.empty();
-    std::vector<float> weights;
-    if (morphed) {
-        weights.assign(mesh->blendShapes.size(), 0.f);
-        for (size_t i = 0; i < weights.size(); ++i) weights[i] = skinned->getBlendShapeWeight(i);
-    }
-    const void* key = morphed ? static_cast<const void*>(&r) : static_cast<const void*>(mesh.get());
-    GpuMesh& g = meshes[key];
-    g.lastUsedFrame = frame;
-    const bool sameSource = g.source.lock() == mesh && g.morphed == morphed;
-    if (sameSource && g.version == mesh->version && g.vertexVersion == mesh->vertexVersion && g.weights == weights)
-        return &g;
+namespace {
 
-    // Vertices, with the blend shapes applied on the CPU.
-    const size_t n = mesh->positions.size();
-    std::vector<lv::Vec3> positions = mesh->positions;
-    std::vector<lv::Vec3> normals = mesh->normals;
+// What a mesh uploads: its vertices (blend shapes applied on the CPU with `weights`), its
+// triangles by submesh (broken ones left out) and the bounds of its positions.
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Renderer::Impl::GpuMesh::Range> submeshes;
+    lv::Vec3 lo, hi;
+};
+
+void buildVertices(const lv::Mesh& mesh, const std::vector<float>& weights, MeshData& out) {
+    const size_t n = mesh.positions.size();
+    std::vector<lv::Vec3> positions = mesh.positions;
+    std::vector<lv::Vec3> normals = mesh.normals;
     const bool haveNormals = normals.size() == n;
     if (!haveNormals) {
         normals.assign(n, lv::Vec3{});
-        for (auto& sm : mesh->submeshes)
+        for (auto& sm : mesh.submeshes)
             for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
                 uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
                 if (a >= n || b >= n || c >= n) continue;
@@ -432,80 +439,98 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     for (size_t s = 0; s < weights.size(); ++s) {
         float w = weights[s] / 100.f;
         if (w == 0.f) continue;
-        const auto& shape = mesh->blendShapes[s];
+        const auto& shape = mesh.blendShapes[s];
         for (size_t i = 0; i < std::min(n, shape.deltaPositions.size()); ++i)
             positions[i] += shape.deltaPositions[i] * w;
         if (haveNormals)
             for (size_t i = 0; i < std::min(n, shape.deltaNormals.size()); ++i)
                 normals[i] += shape.deltaNormals[i] * w;
     }
-    std::vector<Vertex> vertices(n);
+    out.vertices.resize(n);
     lv::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (size_t i = 0; i < n; ++i) {
-        Vertex& v = vertices[i];
+        Vertex& v = out.vertices[i];
         const lv::Vec3 p = positions[i];
         const lv::Vec3 nn = normals[i].sqrLength() > 0 ? normals[i].normalized() : lv::Vec3::up();
         v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
         v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
-        lv::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : lv::Vec2{};
+        lv::Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : lv::Vec2{};
         v.uv[0] = uv.x, v.uv[1] = uv.y;
-        lv::Color c = i < mesh->colors.size() ? mesh->colors[i] : lv::Color{};
+        lv::Color c = i < mesh.colors.size() ? mesh.colors[i] : lv::Color{};
         v.color[0] = toByte(c.r), v.color[1] = toByte(c.g), v.color[2] = toByte(c.b),
         v.color[3] = toByte(c.a);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    g.center = n ? (lo + hi) * 0.5f : lv::Vec3{};
-    g.lo = n ? lo : lv::Vec3{};
-    g.hi = n ? hi : lv::Vec3{};
+    out.lo = n ? lo : lv::Vec3{};
+    out.hi = n ? hi : lv::Vec3{};
+}
 
-    const bool sameTopology = sameSource && g.version == mesh->version && g.vao;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vertexBuffer);
-        glGenBuffers(1, &g.indexBuffer);
-        gs.bindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
-        const GLsizei stride = sizeof(Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
-    } else {
-        gs.bindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-    }
-    if (sameTopology) {
-        // Only the weights changed: same size, new contents.
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data());
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     morphed ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        std::vector<uint32_t> indices;
-        g.submeshes.clear();
-        for (auto& sm : mesh->submeshes) {
-            size_t start = indices.size();
-            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
-                uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
-                if (a >= n || b >= n || c >= n) continue; // a broken triangle is left out
-                indices.insert(indices.end(), {a, b, c});
-            }
-            g.submeshes.push_back({start, indices.size() - start});
+// Index values start at `base` (where the vertices lie in their buffer).
+void buildIndices(const lv::Mesh& mesh, uint32_t base, MeshData& out) {
+    const size_t n = mesh.positions.size();
+    out.indices.clear();
+    out.submeshes.clear();
+    for (auto& sm : mesh.submeshes) {
+        size_t start = out.indices.size();
+        for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
+            uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue; // a broken triangle is left out
+            out.indices.insert(out.indices.end(), {a + base, b + base, c + base});
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                     GL_STATIC_DRAW);
+        out.submeshes.push_back({start, out.indices.size() - start});
     }
-    gs.bindVertexArray(0);
+}
+
+// Makes a vertex array over a new vertex buffer (laid out as Vertex) and a new index buffer, and
+// leaves it and both buffers bound.
+void makeVertexArray(gl::State& gs, GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    gs.bindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+} // namespace
+
+Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
+    const std::shared_ptr<lv::Mesh>& mesh = r.mesh;
+    const auto* skinned = dynamic_cast<const lv::SkinnedMeshRenderer*>(&r);
+    const bool morphed = skinned && !mesh->blendShapes.empty();
+    const void* key = morphed ? static_cast<const void*>(&r) : static_cast<const void*>(mesh.get());
+    GpuMesh& g = meshes[key];
+    g.lastUsedFrame = frame;
+    const bool sameSource = g.source.lock() == mesh && g.morphed == morphed;
+    auto sameWeights = [&] {
+        if (!morphed) return g.weights.empty();
+        if (g.weights.size() != mesh->blendShapes.size()) return false;
+        for (size_t i = 0; i < g.weights.size(); ++i)
+            if (g.weights[i] != skinned->getBlendShapeWeight(i)) return false;
+        return true;
+    };
+    if (sameSource && g.version == mesh->version && g.vertexVersion == mesh->vertexVersion && sameWeights())
+        return &g;
+    std::vector<float> weights;
+    if (morphed) {
+        weights.assign(mesh->blendShapes.size(), 0.f);
+        for (size_t i = 0; i < weights.size(); ++i) weights[i] = skinned->getBlendShapeWeight(i);
+    }
+    const bool sameTopology = sameSource && g.version == mesh->version && (g.vao || g.pooled);
+    if (morphed)
+        uploadMorphed(g, *mesh, weights, sameTopology);
+    else
+        placeInPool(g, *mesh, sameTopology);
     g.source = mesh;
     g.morphed = morphed;
     g.version = mesh->version;
@@ -513,6 +538,112 @@ Renderer::Impl::GpuMesh* Renderer::Impl::meshFor(const lv::MeshRenderer& r) {
     g.weights = std::move(weights);
     ++stats.meshUploads;
     return &g;
+}
+
+void Renderer::Impl::uploadMorphed(GpuMesh& g, const lv::Mesh& mesh, const std::vector<float>& weights,
+                                   bool sameTopology) {
+    MeshData d;
+    buildVertices(mesh, weights, d);
+    g.lo = d.lo, g.hi = d.hi, g.center = (d.lo + d.hi) * 0.5f;
+    if (!g.vao) {
+        makeVertexArray(gs, g.vao, g.vertexBuffer, g.indexBuffer);
+    } else {
+        gs.bindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    }
+    const GLsizeiptr bytes = GLsizeiptr(d.vertices.size() * sizeof(Vertex));
+    if (sameTopology) {
+        // Only the weights changed: same size, new contents.
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.vertices.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, bytes, d.vertices.data(), GL_DYNAMIC_DRAW);
+        buildIndices(mesh, 0, d);
+        g.submeshes = std::move(d.submeshes);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    gs.bindVertexArray(0);
+}
+
+void Renderer::Impl::placeInPool(GpuMesh& g, const lv::Mesh& mesh, bool sameTopology) {
+    MeshData d;
+    buildVertices(mesh, {}, d);
+    g.lo = d.lo, g.hi = d.hi, g.center = (d.lo + d.hi) * 0.5f;
+    const GLsizeiptr stride = sizeof(Vertex);
+    if (sameTopology && g.pooled && g.vertexCount == d.vertices.size()) {
+        // The same triangles over new vertices: rewritten where they lie.
+        glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(g.firstVertex) * stride, GLsizeiptr(d.vertices.size()) * stride,
+                        d.vertices.data());
+        return;
+    }
+    releaseFromPool(g);
+    const size_t n = d.vertices.size();
+    size_t k = 0;
+    for (auto& sm : mesh.submeshes) k += sm.indices.size();
+    if (pool.vertexEnd + n > pool.vertexCapacity || pool.indexEnd + k > pool.indexCapacity) repackPool(n, k);
+    buildIndices(mesh, uint32_t(pool.vertexEnd), d);
+    gs.bindVertexArray(pool.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(pool.vertexEnd) * stride, GLsizeiptr(n) * stride, d.vertices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(pool.indexEnd * sizeof(uint32_t)),
+                    GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data());
+    gs.bindVertexArray(0);
+    g.pooled = true;
+    g.vao = 0;
+    g.firstVertex = pool.vertexEnd;
+    g.vertexCount = n;
+    g.indexCount = d.indices.size();
+    g.submeshes = std::move(d.submeshes);
+    for (GpuMesh::Range& range : g.submeshes) range.offset += pool.indexEnd;
+    pool.vertexEnd += n, pool.indexEnd += g.indexCount;
+    pool.vertexLive += n, pool.indexLive += g.indexCount;
+}
+
+void Renderer::Impl::releaseFromPool(GpuMesh& g) {
+    if (!g.pooled) return;
+    pool.vertexLive -= g.vertexCount;
+    pool.indexLive -= g.indexCount;
+    g.pooled = false;
+    g.submeshes.clear();
+}
+
+void Renderer::Impl::repackPool(size_t vertices, size_t indices) {
+    // Every mesh still in the pool is written again from its source as it is now, packed from the
+    // start, into room for twice what they and the one asking need (a run of new meshes repacks
+    // rarely).
+    for (auto& [key, m] : meshes) {
+        if (!m.pooled) continue;
+        if (const std::shared_ptr<lv::Mesh> source = m.source.lock()) {
+            vertices += source->positions.size();
+            for (auto& sm : source->submeshes) indices += sm.indices.size();
+        }
+    }
+    const size_t vertexCapacity = std::max<size_t>(2 * vertices, 1024);
+    const size_t indexCapacity = std::max<size_t>(2 * indices, 3072);
+    if (!pool.vao) {
+        makeVertexArray(gs, pool.vao, pool.vertexBuffer, pool.indexBuffer);
+    } else {
+        gs.bindVertexArray(pool.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, pool.vertexBuffer);
+    }
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity * sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCapacity * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
+    gs.bindVertexArray(0);
+    pool.vertexCapacity = vertexCapacity, pool.indexCapacity = indexCapacity;
+    pool.vertexEnd = pool.indexEnd = pool.vertexLive = pool.indexLive = 0;
+    for (auto& [key, m] : meshes) {
+        if (!m.pooled) continue;
+        m.pooled = false;
+        m.submeshes.clear();
+        if (const std::shared_ptr<lv::Mesh> source = m.source.lock()) {
+            placeInPool(m, *source, false);
+            m.version = source->version;
+            m.vertexVersion = source->vertexVersion;
+            ++stats.meshUploads;
+        }
+    }
 }
 
 GLuint Renderer::Impl::textureFor(const std::shared_ptr<lv::Texture>& t) {
@@ -544,9 +675,13 @@ void Renderer::Impl::sweep() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         GpuMesh& g = it->second;
         if (g.source.expired() || (g.morphed && frame - g.lastUsedFrame > kIdleFrames)) {
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vertexBuffer);
-            glDeleteBuffers(1, &g.indexBuffer);
+            if (g.pooled) {
+                releaseFromPool(g);
+            } else if (g.vao) {
+                glDeleteVertexArrays(1, &g.vao);
+                glDeleteBuffers(1, &g.vertexBuffer);
+                glDeleteBuffers(1, &g.indexBuffer);
+            }
             it = meshes.erase(it);
         } else {
             ++it;
@@ -625,8 +760,8 @@ void Renderer::Impl::drawCaptures(lv::World& world, const Renderer& owner) {
         gs.colorMaskAll();
         gs.depthMask(true);
         const lv::Color bg = v.camera->background;
-        glClearColor(bg.r, bg.g, bg.b, 1.f);
-        glClearDepthf(1.f);
+        gs.clearColor(bg.r, bg.g, bg.b, 1.f);
+        gs.clearDepth(1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawScene(world, owner, v.width, v.height, v.camera, true);
         gs.enable(GL_SCISSOR_TEST, false);
@@ -645,10 +780,11 @@ void Renderer::draw(lv::World& world, int w, int h) {
     d.stats = {};
     if (!d.ready || w <= 0 || h <= 0) return;
     ++d.frame;
-    // Whatever ran since the last frame (another renderer, a capture of the framebuffer) may have
-    // changed the GL state: nothing of it is taken for granted.
+    // Unless the context is the renderer's alone, whatever ran since the last frame (another
+    // renderer, a capture of the framebuffer) may have changed the GL state: nothing of it is
+    // taken for granted.
     gl::State& gs = d.gs;
-    gs.forget();
+    if (!ownsContext) gs.forget();
     d.screenW = w, d.screenH = h;
     d.drawCaptures(world, *this);
     // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
@@ -662,8 +798,8 @@ void Renderer::draw(lv::World& world, int w, int h) {
     gs.depthMask(true);
     lv::Camera* cam = lv::Camera::main(world);
     lv::Color bg = cam ? cam->background : lv::Color{0, 0, 0, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
-    glClearDepthf(1.f);
+    gs.clearColor(bg.r, bg.g, bg.b, 1.f);
+    gs.clearDepth(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     d.sceneRect[0] = d.sceneRect[1] = d.sceneRect[2] = d.sceneRect[3] = 0;
     d.drawScene(world, *this, sw, sh);
@@ -678,16 +814,6 @@ void Renderer::draw(lv::World& world, int w, int h) {
 }
 
 namespace {
-
-struct DrawItem {
-    Renderer::Impl::GpuMesh* mesh;
-    size_t submesh;
-    const lv::Material* material;
-    lv::Mat4 model;
-    float distance;
-    bool transparent;
-    Renderer::Impl::SurfaceVariant program; // the surface program it is drawn with
-};
 
 // The shader's layout: position xyz towards the light (directional) or its position, w 0 or 1;
 // direction xyz a spot light travels, w the cosine of its cone's half angle (-2 for any other
@@ -718,21 +844,26 @@ LightSet gatherLights(const lv::World& world, lv::Vec3 eye) {
         const lv::Light* light;
         float weight;
     };
-    std::vector<Candidate> all;
-    for (lv::Light* l : world.findObjectsOfType<lv::Light>()) {
+    // The four that give the most, by weight and then in scene order.
+    Candidate top[4];
+    int found = 0;
+    for (lv::Light* l : world.objectsOfType<lv::Light>()) {
         if (!l->enabled || l->intensity <= 0) continue;
         // The four lights that give the most are drawn, whatever their kind: while one group of
         // directional lights fades into another, a bright spot light near the eye still counts.
         float weight = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
         if (l->type != lv::Light::Type::Directional)
             weight /= 1.f + (l->gameObject().position() - eye).length() / std::max(l->range, 1e-3f);
-        all.push_back({l, weight});
+        int at = found;
+        while (at > 0 && top[at - 1].weight < weight) --at;
+        if (at == 4) continue;
+        for (int i = std::min(found, 3); i > at; --i) top[i] = top[i - 1];
+        top[at] = {l, weight};
+        found = std::min(found + 1, 4);
     }
-    stableSort(all, [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
     LightSet s;
-    for (const Candidate& c : all) {
-        if (s.count == 4) break;
-        const lv::Light& l = *c.light;
+    for (int k = 0; k < found; ++k) {
+        const lv::Light& l = *top[k].light;
         const lv::GameObject& o = l.gameObject();
         const lv::Vec3 p = o.position(), f = o.forward();
         const int i = s.count++;
@@ -800,13 +931,12 @@ void setCull(gl::State& gs, int cull) {
 void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, int h, const lv::Camera* camera,
                                bool capture) {
     ++pass;
-    std::vector<lv::MeshRenderer*> renderers = world.findObjectsOfType<lv::MeshRenderer>();
+    const auto renderers = world.objectsOfType<lv::MeshRenderer>();
 
     // The first active renderer with the "backdrop" material fills the screen behind everything.
     const lv::MeshRenderer* gradient = nullptr;
     for (lv::MeshRenderer* r : renderers)
-        if (r->enabled && r->visible && !r->sharedMaterials.empty() && r->sharedMaterials[0] &&
-            r->sharedMaterials[0]->shader == "backdrop") {
+        if (r->enabled && r->visible && !r->sharedMaterials.empty() && isBackdrop(r->sharedMaterials[0].get())) {
             gradient = r;
             break;
         }
@@ -824,27 +954,40 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                     view;
 
     const LightSet lights = gatherLights(world, eye);
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = drawItems;
+    items.clear();
     for (lv::MeshRenderer* r : renderers) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty()) continue;
-        if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
+        if (isBackdrop(r->sharedMaterials[0].get())) continue;
         if (r->mesh->positions.empty()) continue;
         GpuMesh* g = meshFor(*r);
         const lv::GameObject& poseFrom = r->bone ? *r->bone : r->gameObject();
         lv::Mat4 model = poseFrom.localToWorld();
         float distance = (model.transformPoint(g->center) - eye).length();
+        bool haveNormal = false; // worked out for the first submesh that needs it
+        float normal[9];
         if (owner.smoothEdges && !capture) coverBounds(viewProjection * model, g->lo, g->hi, w, h, sceneRect);
         for (size_t s = 0; s < g->submeshes.size(); ++s) {
             if (g->submeshes[s].count == 0) continue;
             const lv::Material* m = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!m) continue;
-            bool transparent = m->isTransparent() || alwaysBlended(m->shader);
+            const int mode = surfaceMode(m->shader);
+            const bool transparent = m->isTransparent() || alwaysBlended(mode);
             if (transparent && m->color.a <= 0.f) continue;
-            const SurfaceVariant program = surfaceVariantOf(*m, lights.count, lights.directionalOnly);
-            items.push_back({g, s, m, model, distance, transparent, program});
+            const GLuint texture = textureFor(m->texture);
+            const int cull = int(std::lround(m->getFloat("_Cull", 2)));
+            const SurfaceVariant program =
+                surfaceVariant(mode, texture != whiteTexture, lights.count, lights.directionalOnly,
+                               litPerVertex(*m, cull, lights.directionalOnly));
+            if (mode != shaders::Strand && !haveNormal) {
+                normalMatrix(model, normal);
+                haveNormal = true;
+            }
+            items.push_back({g, s, m, model, {}, distance, transparent, program, mode, texture, cull});
+            if (haveNormal) std::memcpy(items.back().normal, normal, sizeof normal);
         }
     }
-    stableSort(items, [](const DrawItem& a, const DrawItem& b) {
+    stableSort(items, [](const Renderer::Impl::DrawItem& a, const Renderer::Impl::DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
@@ -881,9 +1024,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             backdropsDrawn = true;
         }
         const lv::Material& m = *it.material;
-        const int mode = surfaceMode(m.shader);
-        const GLuint tex = textureFor(m.texture);
-        const int wantCull = int(std::lround(m.getFloat("_Cull", 2)));
+        const int mode = it.mode;
+        const GLuint tex = it.texture;
         SurfaceProgram* sp = surfaceProgram(it.program);
         if (!sp) continue;
         if (sp != bound) {
@@ -917,13 +1059,15 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         gs.enable(GL_BLEND, it.transparent);
         if (it.transparent) gs.blendFunc(GL_ONE, mode == shaders::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         gs.depthMask(!it.transparent);
-        setCull(gs, wantCull);
-        if (const float t = it.transparent ? 1.f : 0.f; t != sp->transparentValue) {
-            glUniform1f(sp->transparent, t);
-            sp->transparentValue = t;
-        }
-        if (const float c[4] = {m.color.r, m.color.g, m.color.b, m.color.a}; changed(sp->colorValue, c))
-            glUniform4fv(sp->color, 1, c);
+        setCull(gs, it.cull);
+        // The matrices, the colour and the blending in one call (see shaders.cpp for the layout).
+        float object[48] = {};
+        std::memcpy(object, it.model.m, sizeof it.model.m);
+        if (sp->normalMatrix)
+            for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, it.normal + 3 * c, 3 * sizeof(float));
+        object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
+        object[36] = it.transparent ? 1.f : 0.f;
+        if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;
             const float shininess =
@@ -934,24 +1078,15 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                       lv::clamp01(m.getFloat("_Rim", 0.f))};
             if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
         }
-        // The model matrix and the normal matrix (the upper left 3 x 3 of a second one) in one call.
-        float object[32] = {};
-        std::memcpy(object, it.model.m, sizeof it.model.m);
-        float nm[9];
-        normalMatrix(it.model, nm);
-        for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, nm + 3 * c, 3 * sizeof(float));
-        if (const int n = sp->objectMatrices; changed(sp->objectValue, object, size_t(16 * n)))
-            glUniformMatrix4fv(sp->object, n, GL_FALSE, object);
         // A lit surface without a texture shares the textured program and samples the white pixel.
         if (tex != whiteTexture || mode == shaders::Lit) gs.bindTexture(0, tex);
-        gs.bindVertexArray(it.mesh->vao);
+        gs.bindVertexArray(it.mesh->pooled ? pool.vao : it.mesh->vao);
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(range.offset * sizeof(uint32_t)));
         ++stats.drawCalls;
         stats.triangles += int(range.count / 3);
     }
-    gs.depthMask(true);
     gs.enable(GL_CULL_FACE, false);
     if (!backdropsDrawn) drawBackdrops(world, gradient, w, h, capture);
 
@@ -964,7 +1099,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
     };
     std::vector<Sprite> sprites;
     const lv::Vec3 forward = camObject.forward();
-    for (lv::ParticleSystem* ps : world.findObjectsOfType<lv::ParticleSystem>()) {
+    for (lv::ParticleSystem* ps : world.objectsOfType<lv::ParticleSystem>()) {
         if (!ps->enabled) continue;
         const float shape = float(shapeIndex(ps->shape));
         for (const auto& p : ps->particles()) {
@@ -1002,7 +1137,6 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(sprites.size() * 6));
     ++stats.drawCalls;
-    gs.depthMask(true);
 }
 
 // ---- before the first frame ---------------------------------------------------------------------
@@ -1012,10 +1146,10 @@ void Renderer::Impl::prepare(lv::World& world, bool programs) {
     lv::Camera* cam = lv::Camera::main(world);
     const LightSet lights = gatherLights(world, cam ? cam->gameObject().position() : lv::Vec3{});
     std::vector<SurfaceVariant> wanted;
-    for (lv::MeshRenderer* r : world.findObjectsOfType<lv::MeshRenderer>()) {
+    for (lv::MeshRenderer* r : world.objectsOfType<lv::MeshRenderer>()) {
         if (!r->enabled || !r->visible || !r->mesh || r->sharedMaterials.empty() || r->mesh->positions.empty())
             continue;
-        if (r->sharedMaterials[0] && r->sharedMaterials[0]->shader == "backdrop") continue;
+        if (isBackdrop(r->sharedMaterials[0].get())) continue;
         meshFor(*r);
         for (const auto& material : r->sharedMaterials) {
             if (material) wanted.push_back(surfaceVariantOf(*material, lights.count, lights.directionalOnly));
@@ -1157,7 +1291,6 @@ void Renderer::Impl::stretchScene(int w, int h) {
     gs.bindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    gs.depthMask(true);
 }
 
 // ---- edge smoothing -----------------------------------------------------------------------------
@@ -1195,8 +1328,6 @@ void Renderer::Impl::smoothEdges(int w, int h) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     gs.enable(GL_SCISSOR_TEST, false);
-    gs.depthMask(true);
-    gs.enable(GL_DEPTH_TEST, true);
 }
 
 // ---- reading pixels -----------------------------------------------------------------------------

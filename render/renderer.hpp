@@ -137,6 +137,10 @@ class Renderer {
     // -1: the one bound when draw() is called, asked of GL every frame (a query that some
     // drivers and WebGL's bindings make slow; a shell that always draws to one names it).
     int targetFramebuffer = -1;
+    // True when nothing but this renderer uses the GL context between its frames (no other
+    // renderer, no GL calls of the shell's): the GL state one frame leaves is then known to the
+    // next, which sends only what differs. False: each frame sets all it needs.
+    bool ownsContext = false;
 
     struct Impl; // defined in render/renderer_impl.hpp
 

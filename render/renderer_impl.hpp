@@ -42,14 +42,14 @@ struct Renderer::Impl {
     // built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
-        GLint object, viewProjection, transparent, color, texture, cameraPos, ambient, lightPos,
-            lightDir, lightColor, surface, viewport;
+        GLint object, viewProjection, texture, cameraPos, ambient, lightPos, lightDir, lightColor, surface,
+            viewport;
         int lights = 0;
-        int objectMatrices = 2; // of uObject: the model matrix, and the normal matrix unless a strand's
+        bool normalMatrix = true; // uObject's second matrix is read (not by strands)
         long frame = -1; // the drawScene pass whose camera and lights it was last given
-        // The values its per-draw uniforms hold (a program keeps them): set again only when they change.
-        float transparentValue = -1, colorValue[4] = {-1, -1, -1, -1}, surfaceValue[4] = {-1, -1, -1, -1},
-              objectValue[32] = {};
+        // What its per-draw uniforms hold (a program keeps them, from zeros at its link): set
+        // again only when they change.
+        float objectValue[48] = {}, surfaceValue[4] = {};
         // The same for the camera's and the lights' uniforms, once it has been given them.
         bool frameHeld = false;
         float viewProjectionValue[16] = {}, cameraValue[3] = {}, ambientValue[3] = {}, viewportValue[2] = {},
@@ -103,21 +103,35 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     GLuint fontTexture = 0;
 
-    // Meshes: shared ones by Mesh, morphed ones (blend shapes) by their renderer.
+    // Meshes: shared ones by Mesh, morphed ones (blend shapes) by their renderer. A morphed one
+    // has buffers and a vertex array of its own; the others lie in the pool's (below), so that a
+    // run of them draws without binding another vertex array.
     struct GpuMesh {
         std::weak_ptr<lv::Mesh> source;
         bool morphed = false;
         uint64_t version = 0, vertexVersion = 0;
         std::vector<float> weights;
-        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0; // a morphed one's
+        bool pooled = false;                               // it lies in the pool
+        size_t firstVertex = 0, vertexCount = 0, indexCount = 0; // where, when pooled
         struct Range {
-            size_t offset, count;
+            size_t offset, count; // in indices, from the start of the index buffer
         };
         std::vector<Range> submeshes;
         lv::Vec3 center, lo, hi; // bounds of the positions as uploaded
         long lastUsedFrame = 0;
     };
     std::unordered_map<const void*, GpuMesh> meshes;
+    // One vertex and one index buffer for every mesh that is not morphed, filled from the start:
+    // a mesh placed anew goes at the end (where it lay is left unused); when the end reaches the
+    // capacity, every mesh still there is written again from the start into buffers of twice
+    // what they need. Sizes in vertices and indices.
+    struct MeshPool {
+        GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        size_t vertexCapacity = 0, indexCapacity = 0;
+        size_t vertexEnd = 0, indexEnd = 0;   // handed out
+        size_t vertexLive = 0, indexLive = 0; // of that, what meshes use
+    } pool;
 
     struct GpuTexture {
         std::weak_ptr<lv::Texture> source;
@@ -209,6 +223,21 @@ struct Renderer::Impl {
     };
     static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly,
                                          bool vertexLit);
+    // One submesh as the 3D pass draws it, with what its material gives it.
+    struct DrawItem {
+        GpuMesh* mesh;
+        size_t submesh;
+        const lv::Material* material;
+        lv::Mat4 model;
+        float normal[9]; // the normal matrix, column-major (none for a strand)
+        float distance;
+        bool transparent;
+        SurfaceVariant program; // the surface program it is drawn with
+        int mode;               // shaders::SurfaceMode
+        GLuint texture;         // the material's, or the white pixel
+        int cull;               // "_Cull"
+    };
+    std::vector<DrawItem> drawItems; // the pass's, kept for their storage
     // The variant a material is drawn with under `lights` lights (its texture made if need be).
     SurfaceVariant surfaceVariantOf(const lv::Material& m, int lights, bool directionalOnly);
     // The program of a variant, built now if it is not yet; nullptr when it does not build.
@@ -222,6 +251,13 @@ struct Renderer::Impl {
     // they need, all at once.
     void prepare(lv::World& world, bool programs);
     GpuMesh* meshFor(const lv::MeshRenderer& r);
+    void uploadMorphed(GpuMesh& g, const lv::Mesh& mesh, const std::vector<float>& weights, bool sameTopology);
+    // Writes a mesh into the pool: over where it lies when only its vertices changed, else at the
+    // end (repacking first when it does not fit there).
+    void placeInPool(GpuMesh& g, const lv::Mesh& mesh, bool sameTopology);
+    void releaseFromPool(GpuMesh& g);
+    // Makes room for that many more vertices and indices (see MeshPool).
+    void repackPool(size_t vertices, size_t indices);
     GLuint textureFor(const std::shared_ptr<lv::Texture>& t);
     void sweep();
 

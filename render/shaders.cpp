@@ -6,6 +6,17 @@ namespace render::shaders {
 
 // ---- Surfaces -----------------------------------------------------------------------------------
 
+// Most of what changes from one draw to the next, in one array that one call sets: the model
+// matrix (0); the normal matrix in the upper left 3 x 3 (1; unused by strands); the colour (2's
+// first column) and 1 for a premultiplied output to blend, 0 for an opaque one (x of 2's second).
+// Both stages declare it alike. The surface's values keep a uniform of their own: read from an
+// array, they come out of Mesa's software rasteriser's lighting rounded differently.
+const char* const kObjectUniform = R"(
+uniform mat4 uObject[3];
+#define uColor uObject[2][0]
+#define uTransparent uObject[2][1].x
+)";
+
 // The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
 // shader: what the base colour is multiplied by and what is added over it at a point.
 const char* const kSurfaceLighting = R"(
@@ -59,7 +70,6 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uObject[2]; // the model matrix; the normal matrix in the upper left 3 x 3
 uniform mat4 uViewProjection;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -95,7 +105,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uObject[1]; // the model matrix
+uniform mat4 uObject[3]; // as the fragment shader's (the surfaces' per-draw array)
 uniform mat4 uViewProjection;
 uniform vec2 uViewport; // framebuffer size in pixels
 out vec3 vWorldPos;
@@ -129,8 +139,6 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform float uTransparent;  // 1: premultiplied output for blending, 0: opaque
-uniform vec4 uColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -414,14 +422,15 @@ std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool dir
 } // namespace
 
 std::string surfaceVertexSource(bool vertexLit, int lights, bool directionalOnly) {
-    if (!vertexLit) return std::string("#version 300 es\n") + kSurfaceVertex;
-    return surfaceDefines(Lit, false, lights, directionalOnly, true) + kSurfaceLighting + kSurfaceVertex;
+    if (!vertexLit) return std::string("#version 300 es\nprecision highp float;\n") + kObjectUniform + kSurfaceVertex;
+    return surfaceDefines(Lit, false, lights, directionalOnly, true) + kObjectUniform + kSurfaceLighting +
+           kSurfaceVertex;
 }
 
 std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                                   bool vertexLit) {
     const std::string defines = surfaceDefines(mode, textured, lights, directionalOnly, vertexLit);
-    return defines + (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
+    return defines + kObjectUniform + (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
 }
 
 std::string uiFragmentSource(UiKind kind) {

@@ -295,6 +295,7 @@ bool WebApp::setUpGpu(std::string* error) {
     renderer_.smoothEdges = emscripten_get_device_pixel_ratio() < 2.0;
     renderer_.targetFramebuffer = 0; // the canvas'
     renderer_.framebufferHasDepth = canvasDepth;
+    renderer_.ownsContext = true; // the canvas' context draws nothing else
     std::string why;
     if (!renderer_.init(&why)) {
         *error = "Lorvane could not set up its drawing: " + why;

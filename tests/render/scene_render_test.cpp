@@ -1,5 +1,7 @@
 #include "render_fixture.hpp"
 
+#include <functional>
+
 using namespace rt;
 
 namespace {
@@ -337,12 +339,13 @@ TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
 }
 
 TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
-    // The renderer leaves out what a program already holds; whatever changes between two frames
-    // must still reach the picture.
+    // The renderer leaves out what a program already holds, and with ownsContext the GL state the
+    // last frame left; whatever changes between two frames must still reach the picture.
     struct Case {
         const char* what;
-        void (*change)(Scene&, render::Renderer&);
+        std::function<void(Scene&, render::Renderer&)> change;
     };
+    auto ballRenderer = [](Scene& s) { return s.world.find("Ball")->getComponent<lv::MeshRenderer>(); };
     const Case cases[] = {
         {"camera moved", [](Scene& s, render::Renderer&) { s.camera->gameObject().localPosition = {0.7f, 0.4f, -5}; }},
         {"light recoloured", [](Scene& s, render::Renderer&) { s.light->color = {1, 0.3f, 0.2f, 1}; }},
@@ -352,34 +355,71 @@ TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
         {"ball recoloured", [](Scene& s, render::Renderer&) {
              s.world.find("Ball")->getComponent<lv::MeshRenderer>()->sharedMaterials[0]->color = {0.2f, 0.9f, 0.3f, 1};
          }},
+        {"pane made see-through", [](Scene& s, render::Renderer&) {
+             auto m = s.world.find("Pane")->getComponent<lv::MeshRenderer>()->sharedMaterials[0];
+             m->renderQueue = 3000;
+             m->color.a = 0.5f;
+         }},
+        {"pane turned away and made two-sided", [](Scene& s, render::Renderer&) {
+             s.world.find("Pane")->setEulerAngles({0, 180, 0});
+             s.world.find("Pane")->getComponent<lv::MeshRenderer>()->sharedMaterials[0]->floats["_Cull"] = 0;
+         }},
+        {"scene drawn at half size", [](Scene&, render::Renderer& r) { r.sceneScale = 0.5f; }},
+        // Meshes share one vertex and one index buffer: one placed anew, grown, or only moved must
+        // leave the others where they are drawn from.
+        {"ball given a finer mesh", [&](Scene& s, render::Renderer&) { ballRenderer(s)->mesh = sphere(1, 40, 56); }},
+        {"ball's vertices moved", [&](Scene& s, render::Renderer&) {
+             lv::Mesh& m = *ballRenderer(s)->mesh;
+             for (lv::Vec3& p : m.positions) p = p * 0.8f + lv::Vec3{0, 0.2f, 0};
+             ++m.vertexVersion;
+         }},
+        {"another mesh added", [](Scene& s, render::Renderer&) {
+             auto* cube = s.world.createRoot("Second Pane");
+             cube->localPosition = {-1.3f, 0.9f, -1.5f};
+             addMesh(cube, quad(0.7f), material("lit", {0.3f, 0.5f, 0.9f, 1}));
+         }},
+        {"ball's mesh replaced frame after frame", [&](Scene& s, render::Renderer&) {
+             for (int i = 0; i < 12; ++i) {
+                 ballRenderer(s)->mesh = sphere(1, 10 + 3 * i, 14 + 4 * i);
+                 draw(s.world);
+             }
+         }},
     };
     const lv::Color ambient = renderer->ambient;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Scene s;
-        auto* ball = s.world.createRoot("Ball");
-        auto glossy = material("lit", {0.8f, 0.7f, 0.6f, 1});
-        glossy->floats["_Glossiness"] = 0.8f;
-        addMesh(ball, sphere(1), glossy);
-        auto* pane = s.world.createRoot("Pane");
-        pane->localPosition = {1.2f, -0.8f, -1};
-        addMesh(pane, quad(1.2f), material("unlit", {0.9f, 0.9f, 0.2f, 1}));
-        renderer->ambient = ambient;
-        draw(s.world);
-        c.change(s, *renderer);
-        draw(s.world);
-        const std::vector<uint8_t> kept = pixels;
+    for (const bool owns : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (owns ? ", the context the renderer's own" : ""));
+            Scene s;
+            auto* ball = s.world.createRoot("Ball");
+            auto glossy = material("lit", {0.8f, 0.7f, 0.6f, 1});
+            glossy->floats["_Glossiness"] = 0.8f;
+            addMesh(ball, sphere(1), glossy);
+            auto* pane = s.world.createRoot("Pane");
+            pane->localPosition = {1.2f, -0.8f, -1};
+            addMesh(pane, quad(1.2f), material("unlit", {0.9f, 0.9f, 0.2f, 1}));
+            renderer->ambient = ambient;
+            renderer->sceneScale = 1.f;
+            renderer->ownsContext = false; // a fresh renderer drew last: the first frame sets everything
+            draw(s.world);
+            c.change(s, *renderer);
+            renderer->ownsContext = owns;
+            draw(s.world);
+            const std::vector<uint8_t> kept = pixels;
 
-        render::Renderer fresh;
-        std::string err;
-        ASSERT_TRUE(fresh.init(&err)) << err;
-        fresh.ambient = renderer->ambient;
-        target->bind();
-        fresh.draw(s.world, width, height);
-        ASSERT_TRUE(target->capture(pixels));
-        EXPECT_TRUE(pixels == kept);
+            render::Renderer fresh;
+            std::string err;
+            ASSERT_TRUE(fresh.init(&err)) << err;
+            fresh.ambient = renderer->ambient;
+            fresh.sceneScale = renderer->sceneScale;
+            target->bind();
+            fresh.draw(s.world, width, height);
+            ASSERT_TRUE(target->capture(pixels));
+            EXPECT_TRUE(pixels == kept);
+        }
     }
     renderer->ambient = ambient;
+    renderer->sceneScale = 1.f;
+    renderer->ownsContext = false;
 }
 
 TEST_F(RenderTest, AFrameAfterAnotherRendererDrewInTheSameContextIsUnchanged) {
