@@ -1,5 +1,7 @@
 #include "render/icons.hpp"
 
+#include "engine/math.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,14 +14,7 @@ namespace render {
 
 namespace {
 
-struct V {
-    float x = 0, y = 0;
-    constexpr V() = default;
-    constexpr V(float x_, float y_) : x(x_), y(y_) {}
-    constexpr V operator+(V o) const { return {x + o.x, y + o.y}; }
-    constexpr V operator-(V o) const { return {x - o.x, y - o.y}; }
-    constexpr V operator*(float s) const { return {x * s, y * s}; }
-};
+using V = lv::Vec2;
 
 float dot(V a, V b) { return a.x * b.x + a.y * b.y; }
 float length(V a) { return std::sqrt(dot(a, a)); }
