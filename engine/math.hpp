@@ -62,6 +62,9 @@ struct Vec3 {
 constexpr Vec3 operator*(float s, Vec3 v) {
     return v * s;
 }
+constexpr float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 constexpr float dot(Vec3 a, Vec3 b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }

@@ -24,15 +24,11 @@ struct PendingProgram {
 PendingProgram startProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 GLuint finishProgram(PendingProgram& pending, std::string* error);
 
-} // namespace render::gl
-
-namespace render::gl {
-
 // The part of the GL state the renderer's passes switch most, as they last set it: a pass states
 // what it needs and only what differs reaches the driver (each call into WebGL costs the page's
-// script time). Everything the renderer does to this state goes through here; forget() after
-// anything else may have changed it (a new or restored context, deleted objects whose names the
-// driver may hand out again).
+// script time). The passes change this state only through here; forget() after anything else
+// may have changed it (the start-up warm-up's own calls, a new or restored context, deleted
+// objects whose names the driver may hand out again).
 class State {
 public:
     void forget() { *this = State{}; }

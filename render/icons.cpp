@@ -15,12 +15,11 @@ namespace render {
 namespace {
 
 using V = lv::Vec2;
+using lv::clamp;
+using lv::dot;
 
-float dot(V a, V b) { return a.x * b.x + a.y * b.y; }
-float length(V a) { return std::sqrt(dot(a, a)); }
-float clamp(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
+float length(V a) { return a.length(); }
 float sign(float x) { return x > 0 ? 1.f : x < 0 ? -1.f : 0.f; }
-float mix(float a, float b, float t) { return a + (b - a) * t; }
 V vabs(V a) { return {std::abs(a.x), std::abs(a.y)}; }
 V vmin(V a, V b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
 V vmax(V a, float s) { return {std::max(a.x, s), std::max(a.y, s)}; }
@@ -64,7 +63,7 @@ float star(V p, float r, float inner) {
 float taper(V p, V a, V b, float ra, float rb) {
     const V pa = p - a, ba = b - a;
     const float h = clamp(dot(pa, ba) / dot(ba, ba), 0.f, 1.f);
-    return length(pa - ba * h) - mix(ra, rb, h);
+    return length(pa - ba * h) - lv::lerp(ra, rb, h);
 }
 // A trapezoid about the origin: half-width r1 at y = -he, r2 at y = he.
 float trapezoid(V p, float r1, float r2, float he) {

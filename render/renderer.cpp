@@ -333,14 +333,13 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool tex
     return v;
 }
 
-Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(const lv::Material& m, int lights,
-                                                                 bool directionalOnly) {
+Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(const lv::Material& m, int mode, GLuint texture,
+                                                                 int cull, int lights, bool directionalOnly) {
     // Under directional lights only, a broad highlight on a one-sided surface changes slowly
     // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
     // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit per
     // pixel.
-    const int cull = int(std::lround(m.getFloat("_Cull", 2)));
-    return surfaceVariant(surfaceMode(m.shader), textureFor(m.texture) != whiteTexture, lights, directionalOnly,
+    return surfaceVariant(mode, texture != whiteTexture, lights, directionalOnly,
                           litPerVertex(m, cull, directionalOnly));
 }
 
@@ -598,13 +597,10 @@ void Renderer::Impl::placeInPool(GpuMesh& g, const lv::Mesh& mesh, bool sameTopo
     g.submeshes = std::move(d.submeshes);
     for (GpuMesh::Range& range : g.submeshes) range.offset += pool.indexEnd;
     pool.vertexEnd += n, pool.indexEnd += g.indexCount;
-    pool.vertexLive += n, pool.indexLive += g.indexCount;
 }
 
 void Renderer::Impl::releaseFromPool(GpuMesh& g) {
     if (!g.pooled) return;
-    pool.vertexLive -= g.vertexCount;
-    pool.indexLive -= g.indexCount;
     g.pooled = false;
     g.submeshes.clear();
 }
@@ -632,7 +628,7 @@ void Renderer::Impl::repackPool(size_t vertices, size_t indices) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCapacity * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
     gs.bindVertexArray(0);
     pool.vertexCapacity = vertexCapacity, pool.indexCapacity = indexCapacity;
-    pool.vertexEnd = pool.indexEnd = pool.vertexLive = pool.indexLive = 0;
+    pool.vertexEnd = pool.indexEnd = 0;
     for (auto& [key, m] : meshes) {
         if (!m.pooled) continue;
         m.pooled = false;
@@ -787,11 +783,12 @@ void Renderer::draw(lv::World& world, int w, int h) {
     if (!ownsContext) gs.forget();
     d.screenW = w, d.screenH = h;
     d.drawCaptures(world, *this);
-    // The 3D passes at sceneScale of the framebuffer's size, into a target of their own that is
-    // then stretched over the framebuffer; the interface always at the full size.
+    // The 3D passes are drawn apart, into a target of their own that is then copied over the
+    // framebuffer, when they draw at sceneScale of its size or the framebuffer has no depth
+    // buffer; the interface always at the full size.
     int sw = w, sh = h;
     GLint target = targetFramebuffer; // the framebuffer the frame is for (an offscreen one natively)
-    const bool scaled = d.bindSceneTarget(*this, w, h, &target, &sw, &sh);
+    const bool apart = d.bindSceneTarget(*this, w, h, &target, &sw, &sh);
     gs.viewport(0, 0, sw, sh);
     gs.enable(GL_SCISSOR_TEST, false);
     gs.colorMaskAll();
@@ -804,10 +801,10 @@ void Renderer::draw(lv::World& world, int w, int h) {
     d.sceneRect[0] = d.sceneRect[1] = d.sceneRect[2] = d.sceneRect[3] = 0;
     d.drawScene(world, *this, sw, sh);
     if (smoothEdges) d.smoothEdges(sw, sh);
-    if (scaled) {
+    if (apart) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
         gs.viewport(0, 0, w, h);
-        d.stretchScene(w, h);
+        d.stretchScene(w, h, GLuint(target));
     }
     d.drawInterface(world, w, h);
     d.sweep();
@@ -977,13 +974,12 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             const GLuint texture = textureFor(m->texture);
             const int cull = int(std::lround(m->getFloat("_Cull", 2)));
             const SurfaceVariant program =
-                surfaceVariant(mode, texture != whiteTexture, lights.count, lights.directionalOnly,
-                               litPerVertex(*m, cull, lights.directionalOnly));
+                surfaceVariantOf(*m, mode, texture, cull, lights.count, lights.directionalOnly);
             if (mode != shaders::Strand && !haveNormal) {
                 normalMatrix(model, normal);
                 haveNormal = true;
             }
-            items.push_back({g, s, m, model, {}, distance, transparent, program, mode, texture, cull});
+            items.push_back({g, s, m, model, {}, distance, transparent, program, texture, cull});
             if (haveNormal) std::memcpy(items.back().normal, normal, sizeof normal);
         }
     }
@@ -1024,7 +1020,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             backdropsDrawn = true;
         }
         const lv::Material& m = *it.material;
-        const int mode = it.mode;
+        const int mode = it.program.mode;
         const GLuint tex = it.texture;
         SurfaceProgram* sp = surfaceProgram(it.program);
         if (!sp) continue;
@@ -1152,7 +1148,10 @@ void Renderer::Impl::prepare(lv::World& world, bool programs) {
         if (isBackdrop(r->sharedMaterials[0].get())) continue;
         meshFor(*r);
         for (const auto& material : r->sharedMaterials) {
-            if (material) wanted.push_back(surfaceVariantOf(*material, lights.count, lights.directionalOnly));
+            if (!material) continue;
+            wanted.push_back(surfaceVariantOf(*material, surfaceMode(material->shader), textureFor(material->texture),
+                                              int(std::lround(material->getFloat("_Cull", 2))), lights.count,
+                                              lights.directionalOnly));
         }
     }
     if (programs) buildSurfaces(wanted);
@@ -1268,15 +1267,13 @@ bool Renderer::Impl::sceneTarget(int w, int h, float scale, GLuint framebuffer, 
     return true;
 }
 
-void Renderer::Impl::stretchScene(int w, int h) {
+void Renderer::Impl::stretchScene(int w, int h, GLuint framebuffer) {
     if (sceneTargetW == w && sceneTargetH == h) {
         // Pixel for pixel, exactly, whatever precision a shader's texture coordinates have.
-        GLint framebuffer = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
         gs.enable(GL_SCISSOR_TEST, false);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         ++stats.drawCalls;
         return;
     }

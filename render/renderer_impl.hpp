@@ -129,8 +129,7 @@ struct Renderer::Impl {
     struct MeshPool {
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         size_t vertexCapacity = 0, indexCapacity = 0;
-        size_t vertexEnd = 0, indexEnd = 0;   // handed out
-        size_t vertexLive = 0, indexLive = 0; // of that, what meshes use
+        size_t vertexEnd = 0, indexEnd = 0; // handed out
     } pool;
 
     struct GpuTexture {
@@ -232,14 +231,15 @@ struct Renderer::Impl {
         float normal[9]; // the normal matrix, column-major (none for a strand)
         float distance;
         bool transparent;
-        SurfaceVariant program; // the surface program it is drawn with
-        int mode;               // shaders::SurfaceMode
+        SurfaceVariant program; // the surface program it is drawn with (and its mode)
         GLuint texture;         // the material's, or the white pixel
         int cull;               // "_Cull"
     };
     std::vector<DrawItem> drawItems; // the pass's, kept for their storage
-    // The variant a material is drawn with under `lights` lights (its texture made if need be).
-    SurfaceVariant surfaceVariantOf(const lv::Material& m, int lights, bool directionalOnly);
+    // The variant a material is drawn with under `lights` lights, given its mode (surfaceMode),
+    // its texture (textureFor) and its "_Cull".
+    SurfaceVariant surfaceVariantOf(const lv::Material& m, int mode, GLuint texture, int cull, int lights,
+                                    bool directionalOnly);
     // The program of a variant, built now if it is not yet; nullptr when it does not build.
     SurfaceProgram* surfaceProgram(const SurfaceVariant& v);
     gl::PendingProgram startSurface(const SurfaceVariant& v);
@@ -286,7 +286,7 @@ struct Renderer::Impl {
     bool bindSceneTarget(const Renderer& owner, int w, int h, GLint* target, int* sw, int* sh);
     // Draws the scene's target over the bound framebuffer of w × h pixels: stretched, or copied
     // pixel for pixel when it has that size.
-    void stretchScene(int w, int h);
+    void stretchScene(int w, int h, GLuint framebuffer); // framebuffer: the one being drawn into
     void drawInterface(lv::World& world, int w, int h);
     // Sorts uiVertices into uiBatches and uiOrdered (the regrouping is described there).
     void batchInterface(int w, int h);

@@ -2,6 +2,7 @@
 // (a panel that slides in, a toggle and the labels it rewrites, a slider) is in the next picture,
 // exactly as a renderer that draws this state for the first time shows it.
 #include "driver/driver.hpp"
+#include "integration/driver_fixture.hpp"
 #include "render_fixture.hpp"
 
 #include <functional>
@@ -12,11 +13,8 @@ using namespace rt;
 using lv::driver::json;
 
 namespace {
-json ok(lv::driver::Driver& d, const json& cmd) {
-    json r = d.handle(cmd);
-    EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();
-    return r;
-}
+using testing_support::DriverCommands;
+json ok(lv::driver::Driver& d, const json& cmd) { return DriverCommands::ok(d, cmd); }
 json component(lv::driver::Driver& d, const std::string& path, const char* kind) {
     return ok(d, {{"op", "get"}, {"path", path}})["object"]["components"][kind];
 }
@@ -31,15 +29,7 @@ TEST_F(RenderTest, TapsAndDragsOnTheInterfaceShowInTheNextPicture) {
     ok(*driver, {{"op", "step"}});
 
     render::Renderer fresh;
-    auto drawnFresh = [&] {
-        std::string err;
-        EXPECT_TRUE(fresh.init(&err)) << err; // nothing kept from the frames before
-        target->bind();
-        fresh.draw(world, width, height);
-        std::vector<uint8_t> out;
-        EXPECT_TRUE(target->capture(out));
-        return out;
-    };
+    auto drawnFresh = [&] { return RenderTest::drawnFresh(fresh, world); };
     // One frame stepped and drawn by the renderer under test, as the shells do.
     auto frame = [&](int frames = 1) {
         for (int i = 0; i < frames; ++i) {

@@ -478,15 +478,7 @@ TEST_F(RenderTest, EachChangeToTheInterfaceShowsInTheNextFrame) {
     auto* labelRect = label->gameObject().getComponent<lv::RectTransform>();
 
     render::Renderer fresh;
-    auto drawFresh = [&] {
-        std::string err;
-        EXPECT_TRUE(fresh.init(&err)) << err; // nothing kept from the frames before
-        target->bind();
-        fresh.draw(ui.world, width, height);
-        std::vector<uint8_t> out;
-        EXPECT_TRUE(target->capture(out));
-        return out;
-    };
+    auto drawFresh = [&] { return drawnFresh(fresh, ui.world); };
     struct Case {
         const char* what;
         std::function<void()> change;

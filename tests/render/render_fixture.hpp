@@ -138,6 +138,18 @@ class RenderTest : public ::testing::Test {
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
 
+    // What `fresh`, set up anew (nothing kept from the frames it drew before), draws of `world`
+    // at the size of the last draw: the picture a renderer keeping state must match.
+    std::vector<uint8_t> drawnFresh(render::Renderer& fresh, lv::World& world) {
+        std::string err;
+        EXPECT_TRUE(fresh.init(&err)) << err;
+        target->bind();
+        fresh.draw(world, width, height);
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(target->capture(out));
+        return out;
+    }
+
     void draw(lv::World& world) {
         width = world.clock.screenWidth;
         height = world.clock.screenHeight;

@@ -407,13 +407,9 @@ TEST_F(RenderTest, AFrameAfterAChangeMatchesAFreshRendererDrawingIt) {
             const std::vector<uint8_t> kept = pixels;
 
             render::Renderer fresh;
-            std::string err;
-            ASSERT_TRUE(fresh.init(&err)) << err;
             fresh.ambient = renderer->ambient;
             fresh.sceneScale = renderer->sceneScale;
-            target->bind();
-            fresh.draw(s.world, width, height);
-            ASSERT_TRUE(target->capture(pixels));
+            pixels = drawnFresh(fresh, s.world);
             EXPECT_TRUE(pixels == kept);
         }
     }
