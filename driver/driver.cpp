@@ -85,13 +85,6 @@ void Driver::offerScreenshots() {
 
 namespace {
 
-bool requiredBool(const json& cmd, const char* field) {
-    const json& v = requiredField(cmd, field);
-    if (!v.is_boolean())
-        throw CommandError(fieldLabel(cmd, field) + " must be true or false (got " + describeValue(v) + ")");
-    return v.get<bool>();
-}
-
 json errorReply(const std::string& message) {
     return jsonObject({{"ok", false}, {"error", message}});
 }
@@ -367,7 +360,7 @@ json Driver::opKey(const json& cmd) {
         throw CommandError(fieldLabel(cmd, "key") + " must be one of " + known +
                            ", a digit or a letter (got \"" + name + "\")");
     }
-    bool shift = cmd.contains("shift") ? requiredBool(cmd, "shift") : false;
+    bool shift = cmd.contains("shift") ? boolField(cmd, "shift") : false;
     float dt = frameDt(cmd);
     bool used = handleKey(world_, *key, shift);
     // A tap's press and its release.
@@ -584,7 +577,7 @@ json Driver::opState(const json& cmd) {
 
 json Driver::opLog(const json& cmd) {
     onlyFields(cmd, {"clear"});
-    bool clear = cmd.contains("clear") ? requiredBool(cmd, "clear") : false;
+    bool clear = cmd.contains("clear") ? boolField(cmd, "clear") : false;
     json lines = json::array();
     for (auto& l : world_.log.lines())
         lines.push_back(
@@ -683,7 +676,7 @@ json Driver::opOpened(const json& cmd) {
 
 json Driver::opNetwork(const json& cmd) {
     onlyFields(cmd, {"reachable"});
-    world_.services.networkReachable = requiredBool(cmd, "reachable");
+    world_.services.networkReachable = boolField(cmd, "reachable");
     return json::object();
 }
 
@@ -704,7 +697,7 @@ json Driver::opScreen(const json& cmd) {
 
 json Driver::opMotion(const json& cmd) {
     onlyFields(cmd, {"reduced"});
-    world_.services.reducedMotion = requiredBool(cmd, "reduced");
+    world_.services.reducedMotion = boolField(cmd, "reduced");
     return json::object();
 }
 

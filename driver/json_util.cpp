@@ -80,6 +80,13 @@ std::string stringField(const json& cmd, const char* name) {
     return v.get<std::string>();
 }
 
+bool boolField(const json& cmd, const char* name) {
+    const json& v = requiredField(cmd, name);
+    if (!v.is_boolean())
+        throw CommandError(fieldLabel(cmd, name) + " must be true or false (got " + describeValue(v) + ")");
+    return v.get<bool>();
+}
+
 std::string fieldLabel(const json& cmd, const char* name) {
     return "field \"" + std::string(name) + "\" of " + opOf(cmd);
 }

@@ -36,6 +36,7 @@ std::string opOf(const json& cmd);
 void onlyFields(const json& cmd, std::initializer_list<const char*> allowed);
 const json& requiredField(const json& cmd, const char* name);
 std::string stringField(const json& cmd, const char* name);
+bool boolField(const json& cmd, const char* name);
 // "field \"name\" of op", for a sentence about the field's value.
 std::string fieldLabel(const json& cmd, const char* name);
 

@@ -42,7 +42,7 @@ const std::vector<Block>& creditBlocks() {
         {Style::Body, "Font baking and image files"},
         {Style::Note, "Public domain or MIT License"},
         {Style::Name, "nlohmann/json", 20},
-        {Style::Body, "JSON for the automation driver"},
+        {Style::Body, "JSON for the tests"},
         {Style::Note, "MIT License"},
         {Style::Name, "GoogleTest", 20},
         {Style::Body, "Unit and integration tests"},

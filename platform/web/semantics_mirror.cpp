@@ -14,7 +14,7 @@
 
 // ---- The DOM side -------------------------------------------------------------------------------
 
-// The DOM side. Nodes arrive as JSON: [{k: key, r: role, n: name, ...}]. Elements are kept by key
+// Nodes arrive as JSON: [{k: key, r: role, n: name, ...}]. Elements are kept by key
 // and moved only when their place in the order changes, so that focus survives updates. Names
 // that cross into the page are quoted: the minifier leaves them alone.
 EM_JS(void, lv_mirror_update, (const char* json), {

@@ -16,8 +16,8 @@
 
 // ---- Hooks into the page ------------------------------------------------------------------------
 
-// Hooks into the page (boot.js). Each one tolerates a page that does not define it. Names that
-// cross into the page are written as quoted properties, which minifiers leave alone.
+// Each one tolerates a page (boot.js) that does not define it. Names that cross into the page
+// are written as quoted properties, which minifiers leave alone.
 
 EM_JS(int, lv_manual_mode, (), {
     try {
@@ -80,8 +80,8 @@ EM_JS(void, lv_canvas_origin, (double* xy), {
     HEAPF64[(xy >> 3) + 1] = rect.top;
 });
 
-// Touches on the canvas, each changed one handed to lv_touch (0 start, 1 move, 2 end, 3 cancel)
-// with its position in the window's CSS pixels. The listener reads no layout: the canvas' origin
+// Touches on the canvas, each changed one handed to lv_touch (its WebApp::TouchKind: 0 start,
+// 1 move, 2 end, 3 cancel) with its position in the window's CSS pixels. The listener reads no layout: the canvas' origin
 // is measured on a resize (lv_canvas_origin), not in every event. Handled: no scrolling, zooming or
 // emulated mouse events.
 EM_JS(void, lv_listen_touches, (), {
@@ -430,15 +430,15 @@ void WebApp::touch(int kind, int identifier, double clientX, double clientY) {
     const double x = std::trunc(clientX - originX_), y = std::trunc(clientY - originY_);
     const Vec2 at = cssToScreen(x, y, scale_, height_);
     switch (kind) {
-    case 0: queuePointer(PointerEvent::Phase::Down, touches_.begin(identifier), at); break;
-    case 1:
+    case TouchStart: queuePointer(PointerEvent::Phase::Down, touches_.begin(identifier), at); break;
+    case TouchMove:
         if (int id = touches_.find(identifier); id >= 0) queuePointer(PointerEvent::Phase::Move, id, at);
         break;
-    default: // end, cancel
+    default: // TouchEnd, TouchCancel
         if (int id = touches_.end(identifier); id >= 0) {
             queuePointer(PointerEvent::Phase::Up, id, at);
             // Inside the touch itself, where a phone lets a field raise its keyboard.
-            if (kind == 2) overlay_.offer(world_, at, scale_, height_);
+            if (kind == TouchEnd) overlay_.offer(world_, at, scale_, height_);
         }
         break;
     }

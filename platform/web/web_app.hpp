@@ -77,7 +77,9 @@ public:
     void mirrorSet(int index, double value) { mirror_.setValue(world_, index, value); }
     void mirrorEscape() { mirror_.escape(world_); }
     bool mirrorShortcut(int code) { return mirror_.shortcut(world_, code); }
-    // A touch on the canvas changed (0 start, 1 move, 2 end, 3 cancel) at the window's CSS pixels.
+    // What happened to a touch on the canvas: the numbers the page's listener hands lv_touch.
+    enum TouchKind { TouchStart = 0, TouchMove = 1, TouchEnd = 2, TouchCancel = 3 };
+    // A touch on the canvas changed (a TouchKind) at the window's CSS pixels.
     void touch(int kind, int identifier, double clientX, double clientY);
     // A case link from the page's address (CaseLibrary::OpenLink).
     void openLink(const std::string& link);

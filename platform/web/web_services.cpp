@@ -7,7 +7,7 @@
 
 // ---- The JavaScript halves ----------------------------------------------------------------------
 
-// The JavaScript halves. Strings cross as UTF-8; strings handed to C++ are allocated with
+// Strings cross as UTF-8; strings handed to C++ are allocated with
 // malloc and freed here.
 
 // The answer is read up to maxBytes (counted as received, after the browser's decompression); a
@@ -218,8 +218,9 @@ EM_JS(char*, lv_page_location, (int fragment), {
 
 namespace lv::web {
 
-namespace {
 // ---- HTTP ---------------------------------------------------------------------------------------
+
+namespace {
 
 std::string takeString(char* p) {
     if (!p) return {};

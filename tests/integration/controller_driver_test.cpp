@@ -28,13 +28,10 @@ class ControllerDriverTest : public testing_support::DriverFixture {
               const std::string& target = "GameManager") {
         return DriverFixture::call(target, method, args);
     }
-    void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
     void pointer(const char* phase, float x, float y) {
         ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}});
     }
-    json state() { return ok({{"op", "state"}}); }
     json flags() { return state()["flags"]; }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     json manager() { return get("Canvas")["components"]["GameManager"]; }
     json gaze(const char* side) { return state()["eyes"][side]["gaze"]; }
     // The centre of an interface element on the screen.

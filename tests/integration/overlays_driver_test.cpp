@@ -28,7 +28,6 @@ class OverlaysDriverTest : public testing_support::DriverFixture {
     json requests() { return ok({{"op", "http"}})["requests"]; }
     void clock(const char* local) { ok({{"op", "clock"}, {"local", local}}); }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
-    void step(int frames = 1) { ok({{"op", "step"}, {"frames", frames}}); }
     // Opens the panel from the top bar, rates and writes through the controls.
     void fillForm(int stars, const std::string& comment) {
         press("Canvas/Lerp Targets/Top Elements/Feedback Button");

@@ -12,7 +12,6 @@ namespace {
 class PresentationDriverTest : public testing_support::DriverFixture {
   protected:
     void SetUp() override { driver = lv::driver::Driver::create(lv::driver::Options{}); }
-    json state() { return ok({{"op", "state"}}); }
     json step(int frames) { return ok({{"op", "step"}, {"frames", frames}}); }
     size_t toastsInScene() { return ok({{"op", "find"}, {"name", "Toast"}})["paths"].size(); }
 };

@@ -30,10 +30,8 @@ class PresentingTest : public testing_support::DriverFixture {
     }
     void press(const std::string& path) { ok({{"op", "press"}, {"path", path}}); }
     bool key(const std::string& k) { return ok({{"op", "key"}, {"key", k}})["used"].get<bool>(); }
-    json manager() { return ok({{"op", "get"}, {"path", "Canvas"}})["object"]["components"]["GameManager"]; }
-    bool active(const std::string& path) {
-        return ok({{"op", "get"}, {"path", path}})["object"]["activeInHierarchy"].get<bool>();
-    }
+    json manager() { return get("Canvas")["components"]["GameManager"]; }
+    bool active(const std::string& path) { return get(path)["activeInHierarchy"].get<bool>(); }
     void present() {
         press(kPresent);
         step(30);
@@ -134,12 +132,11 @@ TEST_F(PresentingTest, CKeyCoversAlternatesAndUncovers) {
     auto eyePath = [](const std::string& side) {
         return "Head Root/Eyes/" + side + " eye parent/eyeball_" + side + "_j";
     };
-    auto object = [&](const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; };
     // The occluder is drawn before the covered eye on the screen, and only while an eye is covered.
     auto expectOccluderBefore = [&](const std::string& side) {
-        const json blade = object(kOccluder);
+        const json blade = get(kOccluder);
         ASSERT_TRUE(blade["activeInHierarchy"].get<bool>());
-        const json eye = object(eyePath(side))["screenPoint"];
+        const json eye = get(eyePath(side))["screenPoint"];
         EXPECT_NEAR(blade["screenPoint"][0].get<float>(), eye[0].get<float>(), 8);
         EXPECT_NEAR(blade["screenPoint"][1].get<float>(), eye[1].get<float>(), 8);
     };
@@ -202,7 +199,7 @@ TEST_F(PresentingTest, CKeyCoversAlternatesAndUncovers) {
         s = state();
         EXPECT_EQ(s["cover"], "none");
         EXPECT_EQ(s["fixing"], "left");
-        EXPECT_FALSE(object(kOccluder)["activeInHierarchy"].get<bool>());
+        EXPECT_FALSE(get(kOccluder)["activeInHierarchy"].get<bool>());
         EXPECT_EQ(s["presentation"]["caption"].get<std::string>().find("covered"), std::string::npos);
         EXPECT_TRUE(key("c"));
         EXPECT_EQ(state()["cover"], "left");
@@ -217,7 +214,7 @@ TEST_F(PresentingTest, CKeyCoversAlternatesAndUncovers) {
         s = state();
         EXPECT_EQ(manager()["presenting"], false);
         EXPECT_EQ(s["cover"], "none");
-        EXPECT_FALSE(object(kOccluder)["activeInHierarchy"].get<bool>());
+        EXPECT_FALSE(get(kOccluder)["activeInHierarchy"].get<bool>());
         step(30);
         EXPECT_EQ(state()["cover"], "none");
     }

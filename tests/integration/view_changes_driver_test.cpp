@@ -50,8 +50,6 @@ class ViewChangesTest : public testing_support::DriverFixture {
         ok({{"op", "pointer"}, {"phase", "up"}, {"x", x}, {"y", y}});
         step();
     }
-    json state() { return ok({{"op", "state"}}); }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     json manager() { return get("Canvas")["components"]["GameManager"]; }
     bool active(const std::string& path) { return get(path)["activeInHierarchy"].get<bool>(); }
     float scaleX(const std::string& path) { return get(path)["localScale"][0].get<float>(); }

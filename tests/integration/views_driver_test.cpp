@@ -34,8 +34,6 @@ class ViewsDriverTest : public testing_support::DriverFixture {
     void pointer(const char* phase, float x, float y) {
         ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}});
     }
-    json state() { return ok({{"op", "state"}}); }
-    json get(const std::string& path) { return ok({{"op", "get"}, {"path", path}})["object"]; }
     bool active(const std::string& path) { return get(path)["active"].get<bool>(); }
     float scaleY(const std::string& path) { return get(path)["localScale"][1].get<float>(); }
     float scaleX(const std::string& path) { return get(path)["localScale"][0].get<float>(); }
