@@ -65,8 +65,8 @@ void PresentationMode::Leave() {
     if (manager) manager->LeavePresentation();
 }
 
-void PresentationMode::StepCover() {
-    if (!coverTest || !motility) return;
+bool PresentationMode::StepCover() {
+    if (!coverTest || !motility) return false;
     using covers = MotilityModel::covers;
     const covers held = coverTest->held();
     if (coverStep_ == 0 || held == covers::None) {
@@ -78,6 +78,7 @@ void PresentationMode::StepCover() {
     } else {
         Uncover();
     }
+    return true;
 }
 
 void PresentationMode::Uncover() {
@@ -96,10 +97,7 @@ bool PresentationMode::OnKey(lv::Key key) {
     case lv::Key::Up: manager->LookAtScreenPoint({at.x, at.y + step}); return true;
     case lv::Key::Down: manager->LookAtScreenPoint({at.x, at.y - step}); return true;
     case lv::Key::R: manager->LookAtScreenPoint(manager->ScreenPointForGaze(0, 0)); return true;
-    case lv::Key::C:
-        if (!coverTest || !motility) return false;
-        StepCover();
-        return true;
+    case lv::Key::C: return StepCover();
     default: break;
     }
     for (const PadPosition& p : kPad)

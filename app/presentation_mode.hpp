@@ -74,8 +74,9 @@ class PresentationMode : public lv::Component {
     // The bar's Leave (and Escape): closes the card and leaves (the late step uncovers the eyes
     // once the presentation has ended).
     void Leave();
-    // C's cycle: none, the eye fixing at the first press, the other eye, none again.
-    void StepCover();
+    // C's cycle: none, the eye fixing at the first press, the other eye, none again; false where
+    // there is no cover test to step.
+    bool StepCover();
     bool OnKey(lv::Key key);
     // The caption's text for the eyes as they are now.
     std::string CaptionText() const;

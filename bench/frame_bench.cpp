@@ -7,7 +7,6 @@
 #include "bench/finger_frames.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/world.hpp"
-#include "scene/scene.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -27,13 +26,7 @@ namespace {
 // The pieces of the frame above, for finding where its time goes.
 struct Built {
     lv::World world;
-    Built() {
-        world.clock.screenWidth = 1170;
-        world.clock.screenHeight = 2532;
-        scene::buildScene(world);
-        world.awakePending();
-        world.step(1.f / 30);
-    }
+    Built() { bench::startPhoneScene(world); }
 };
 
 void BM_DrawListOnly(benchmark::State& state) {

@@ -77,8 +77,7 @@ float Gestures::twistAngle(bool ignoreStartedOverInterface) const {
     const Vec2 now = pair[1]->screenPosition - pair[0]->screenPosition;
     if (before.length() < 1e-3f || now.length() < 1e-3f) return 0;
     const float cross = before.x * now.y - before.y * now.x;
-    const float dot = before.x * now.x + before.y * now.y;
-    return std::atan2(cross, dot) * kRad2Deg;
+    return std::atan2(cross, dot(before, now)) * kRad2Deg;
 }
 
 Vec2 Gestures::pointerPosition() const {

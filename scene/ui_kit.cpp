@@ -101,9 +101,8 @@ lv::Button* button(lv::GameObject& o, const ButtonSpec& spec) {
                               .catchesPointer = true});
     auto* b = o.addComponent<lv::Button>();
     b->targetGraphic = bg;
-    if (spec.icon.empty() && spec.caption.empty()) {
-        // the surface alone
-    } else if (spec.icon.empty()) {
+    if (spec.icon.empty() && spec.caption.empty()) return b; // the surface alone
+    if (spec.icon.empty()) {
         label(o, "Label", spec.caption,
               {.size = spec.captionSize,
                .color = spec.ink,
