@@ -322,14 +322,14 @@ const FrameStats& Renderer::lastFrame() const {
 
 Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool textured, int lights,
                                                                bool directionalOnly, bool vertexLit) {
-    if (mode == shaders::Unlit || mode == shaders::Additive) lights = 0, directionalOnly = false;
+    if (mode == shaders::Unlit) lights = 0, directionalOnly = false;
     vertexLit = vertexLit && mode == shaders::Lit;
     // Lit surfaces with a texture and without share a program: one without samples the white
     // pixel (a factor of exactly one). Most screens show both kinds, and each program costs a
     // software rasteriser its code at its first draw.
     if (mode == shaders::Lit) textured = true;
     SurfaceVariant v{mode, textured, lights, directionalOnly, vertexLit, 0};
-    v.key = mode * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
+    v.key = shaders::programMode(shaders::SurfaceMode(mode)) * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
     return v;
 }
 
@@ -344,9 +344,8 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(const lv::Materi
 }
 
 gl::PendingProgram Renderer::Impl::startSurface(const SurfaceVariant& v) {
-    const std::string vertex = v.mode == shaders::Strand
-                                   ? std::string(shaders::kStrandVertex)
-                                   : shaders::surfaceVertexSource(v.vertexLit, v.lights, v.directionalOnly);
+    const std::string vertex =
+        shaders::surfaceVertexSource(shaders::SurfaceMode(v.mode), v.vertexLit, v.lights, v.directionalOnly);
     const std::string fragment = shaders::surfaceFragmentSource(shaders::SurfaceMode(v.mode), v.textured,
                                                                 v.lights, v.directionalOnly, v.vertexLit);
     return gl::startProgram("surface", vertex.c_str(), fragment.c_str());
@@ -365,7 +364,6 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     sp.program = p;
     sp.lights = v.lights;
     sp.object = glGetUniformLocation(p, "uObject");
-    sp.normalMatrix = v.mode != shaders::Strand;
     sp.viewProjection = glGetUniformLocation(p, "uViewProjection");
     sp.texture = glGetUniformLocation(p, "uTexture");
     sp.cameraPos = glGetUniformLocation(p, "uCameraPos");
@@ -1053,16 +1051,17 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             }
         }
         gs.enable(GL_BLEND, it.transparent);
-        if (it.transparent) gs.blendFunc(GL_ONE, mode == shaders::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        // Premultiplied; an additive surface's alpha is 0, so what lies behind stays whole.
+        if (it.transparent) gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gs.depthMask(!it.transparent);
         setCull(gs, it.cull);
         // The matrices, the colour and the blending in one call (see shaders.cpp for the layout).
         float object[48] = {};
         std::memcpy(object, it.model.m, sizeof it.model.m);
-        if (sp->normalMatrix)
-            for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, it.normal + 3 * c, 3 * sizeof(float));
+        for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, it.normal + 3 * c, 3 * sizeof(float));
         object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
         object[36] = it.transparent ? 1.f : 0.f;
+        object[37] = shaders::clearKind(shaders::SurfaceMode(mode));
         if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;

@@ -45,7 +45,6 @@ struct Renderer::Impl {
         GLint object, viewProjection, texture, cameraPos, ambient, lightPos, lightDir, lightColor, surface,
             viewport;
         int lights = 0;
-        bool normalMatrix = true; // uObject's second matrix is read (not by strands)
         long frame = -1; // the drawScene pass whose camera and lights it was last given
         // What its per-draw uniforms hold (a program keeps them, from zeros at its link): set
         // again only when they change.

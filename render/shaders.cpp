@@ -8,13 +8,15 @@ namespace render::shaders {
 
 // Most of what changes from one draw to the next, in one array that one call sets: the model
 // matrix (0); the normal matrix in the upper left 3 x 3 (1; unused by strands); the colour (2's
-// first column) and 1 for a premultiplied output to blend, 0 for an opaque one (x of 2's second).
+// first column) and 1 for a premultiplied output to blend, 0 for an opaque one (x of 2's second);
+// in the CLEAR program, which surface it is (y of 2's second: 0 cornea, 1 strand, 2 additive).
 // Both stages declare it alike. The surface's values keep a uniform of their own: read from an
 // array, they come out of Mesa's software rasteriser's lighting rounded differently.
 const char* const kObjectUniform = R"(
 uniform mat4 uObject[3];
 #define uColor uObject[2][0]
 #define uTransparent uObject[2][1].x
+#define uClearKind int(uObject[2][1].y + 0.5)
 )";
 
 // The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
@@ -64,13 +66,24 @@ void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) 
 
 // With VERTEX_LIT (surfaces whose highlight is broad, drawn one-sided) the lighting is worked out
 // per vertex and interpolated: the fragment shader then only applies it.
+//
+// CLEAR is the one program of the blended surfaces (corneas, strands, additive glows): each
+// program costs a software rasteriser its code at its first draw. A strand (a lash) is drawn as a
+// ribbon never narrower than a pixel and a half, so that it reads as a continuous soft line
+// without multisampling. A strand vertex's normal is the unit direction across the ribbon to its
+// other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there. Each vertex moves away from
+// the other edge so that the ribbon is half a pixel wider on each side than it is (and at least 1.5
+// pixels wide); the alpha keeps what a pixel column across it covers to the ribbon's true width,
+// and falls off over the outer pixel (vUv: distance across, width, in pixels).
 const char* const kSurfaceVertex = R"(
-precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProjection;
+#ifdef CLEAR
+uniform vec2 uViewport; // framebuffer size in pixels
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -82,6 +95,24 @@ out vec3 vHighlight;
 void main() {
     vec4 world = uObject[0] * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
+#ifdef CLEAR
+    if (uClearKind == 1) {
+        vec4 here = uViewProjection * world;
+        vec4 there = uViewProjection * (uObject[0] * vec4(aPosition + aNormal * aUv.y, 1.0));
+        vec2 away = (here.xy / here.w - there.xy / there.w) * 0.5 * uViewport;
+        float width = length(away);
+        float wide = max(width + 1.0, 1.5);
+        vec2 outward = width > 1e-6 ? away / width : vec2(0.0);
+        here.xy += outward * ((wide - width) / uViewport) * here.w;
+        // What the profile (a ramp of one pixel at each edge, or a tent when narrower) covers.
+        float covered = wide >= 2.0 ? wide - 1.0 : wide * wide * 0.25;
+        vNormal = vec3(0.0);
+        vUv = vec2(aUv.x * wide, wide);
+        vColor = vec4(aColor.rgb, aColor.a * min(1.0, width / covered));
+        gl_Position = here;
+        return;
+    }
+#endif
     vNormal = mat3(uObject[1]) * aNormal;
     vUv = aUv;
     vColor = aColor;
@@ -92,49 +123,9 @@ void main() {
 }
 )";
 
-// Thin strands (lashes) drawn as ribbons never narrower than a pixel and a half, so that they
-// read as continuous soft lines without multisampling. A vertex's normal is the unit direction
-// across the ribbon to its other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there.
-// Each vertex moves away from the other edge so that the ribbon is half a pixel wider on each side
-// than it is (and at least 1.5 pixels wide); the alpha keeps what a pixel column across it covers
-// to the ribbon's true width, and falls off over the outer pixel (vUv: distance across, width,
-// in pixels).
-const char* const kStrandVertex = R"(#version 300 es
-precision highp float;
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uObject[3]; // as the fragment shader's (the surfaces' per-draw array)
-uniform mat4 uViewProjection;
-uniform vec2 uViewport; // framebuffer size in pixels
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = uObject[0] * vec4(aPosition, 1.0);
-    vec4 here = uViewProjection * world;
-    vec4 there = uViewProjection * (uObject[0] * vec4(aPosition + aNormal * aUv.y, 1.0));
-    vec2 away = (here.xy / here.w - there.xy / there.w) * 0.5 * uViewport;
-    float width = length(away);
-    float wide = max(width + 1.0, 1.5);
-    vec2 outward = width > 1e-6 ? away / width : vec2(0.0);
-    here.xy += outward * ((wide - width) / uViewport) * here.w;
-    // What the profile (a ramp of one pixel at each edge, or a tent when narrower) covers.
-    float covered = wide >= 2.0 ? wide - 1.0 : wide * wide * 0.25;
-    vWorldPos = world.xyz;
-    vNormal = vec3(0.0);
-    vUv = vec2(aUv.x * wide, wide);
-    vColor = vec4(aColor.rgb, aColor.a * min(1.0, width / covered));
-    gl_Position = here;
-}
-)";
-
-// Built with LIGHTS (0 to 4), one of LIT, UNLIT, ADDITIVE, CORNEA, STRAND, and optionally TEXTURED and
-// DIRECTIONAL (every light directional): no branch is left for a fragment to take.
+// Built with LIGHTS (0 to 4), one of LIT, UNLIT and CLEAR, and optionally TEXTURED and DIRECTIONAL
+// (every light directional). Only CLEAR branches, and the same way for every fragment of a draw.
 const char* const kSurfaceFragment = R"(
-precision highp float;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -156,31 +147,37 @@ void main() {
 #if defined(UNLIT)
     float a = mix(1.0, base.a, uTransparent);
     fragColor = vec4(base.rgb * a, a);
-#elif defined(ADDITIVE)
-    fragColor = vec4(base.rgb * base.a, 0.0);
 #else
 #if defined(VERTEX_LIT)
     vec3 diffuse = vDiffuse, highlight = vHighlight;
 #else
     vec3 v = normalize(uCameraPos - vWorldPos);
-#if defined(STRAND)
-    // A fibre too thin to have a side of its own: lit as if facing the viewer.
-    vec3 n = v;
-    base.a *= clamp(min(vUv.x, vUv.y - vUv.x), 0.0, 1.0);
+#if defined(CLEAR)
+    int kind = uClearKind;
+    if (kind == 2) {
+        // Additive: alpha 0 keeps what lies behind at full strength under premultiplied blending.
+        fragColor = vec4(base.rgb * base.a, 0.0);
+        return;
+    }
+    // A strand, a fibre too thin to have a side of its own, is lit as if facing the viewer.
+    vec3 n = kind == 1 ? v : normalize(gl_FrontFacing ? vNormal : -vNormal);
+    if (kind == 1) base.a *= clamp(min(vUv.x, vUv.y - vUv.x), 0.0, 1.0);
 #else
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
 #endif
     vec3 diffuse, highlight;
     shade(vWorldPos, n, v, diffuse, highlight);
 #endif
-#if defined(CORNEA)
-    // A clear shell: the body barely tints, the highlight shows at full strength.
-    fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
-#else
+#if defined(CLEAR)
+    if (kind == 0) {
+        // A clear shell: the body barely tints, the highlight shows at full strength.
+        fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
+        return;
+    }
+#endif
     vec3 lit = base.rgb * diffuse + highlight;
     float a = mix(1.0, base.a, uTransparent);
     fragColor = vec4(lit * a, a);
-#endif
 #endif
 }
 )";
@@ -410,27 +407,27 @@ namespace {
 
 std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                            bool vertexLit) {
-    static const char* const kModes[] = {"LIT", "UNLIT", "ADDITIVE", "CORNEA", "STRAND"};
     std::string s = "#version 300 es\nprecision highp float;\n#define ";
-    s += kModes[mode];
+    s += mode == Lit ? "LIT" : mode == Unlit ? "UNLIT" : "CLEAR";
     s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (textured) s += "#define TEXTURED\n";
     if (directionalOnly) s += "#define DIRECTIONAL\n";
     if (vertexLit) s += "#define VERTEX_LIT\n";
-    return s;
+    return s + kObjectUniform;
 }
 } // namespace
 
-std::string surfaceVertexSource(bool vertexLit, int lights, bool directionalOnly) {
-    if (!vertexLit) return std::string("#version 300 es\nprecision highp float;\n") + kObjectUniform + kSurfaceVertex;
-    return surfaceDefines(Lit, false, lights, directionalOnly, true) + kObjectUniform + kSurfaceLighting +
+std::string surfaceVertexSource(SurfaceMode mode, bool vertexLit, int lights, bool directionalOnly) {
+    // Only the lighting per vertex and the strands' ribbons tell the vertex stages apart.
+    const SurfaceMode kind = programMode(mode) == Clear ? Clear : Lit;
+    return surfaceDefines(kind, false, lights, directionalOnly, vertexLit) + (vertexLit ? kSurfaceLighting : "") +
            kSurfaceVertex;
 }
 
 std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                                   bool vertexLit) {
-    const std::string defines = surfaceDefines(mode, textured, lights, directionalOnly, vertexLit);
-    return defines + kObjectUniform + (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
+    return surfaceDefines(programMode(mode), textured, lights, directionalOnly, vertexLit) +
+           (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
 }
 
 std::string uiFragmentSource(UiKind kind) {

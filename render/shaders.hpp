@@ -3,8 +3,9 @@
 //
 // A fragment shader runs every branch it contains on a software rasteriser (SwiftShader, llvmpipe
 // shade four pixels in lock-step and mask what does not apply), so the interface shader is built
-// once per primitive kind (a shape's pixels never pay for the icon geometry) and the surface
-// shader once per mode, texturing and number of lights.
+// once per primitive kind and the surface shader once per mode, texturing and number of lights.
+// The blended surfaces are the exception: they cover little of the screen, and one program for
+// them costs less at start-up than three.
 //
 // Vertex inputs by location:
 //   surface:  0 position, 1 normal, 2 uv, 3 colour (normalised bytes)
@@ -21,7 +22,6 @@ namespace render::shaders {
 
 extern const char* const kSurfaceLighting; // the lighting function of both surface stages
 extern const char* const kSurfaceVertex;   // the body, without #version; see surfaceVertexSource
-extern const char* const kStrandVertex;    // the surface vertex shader of Strand
 extern const char* const kSurfaceFragment; // the body, without #version; see surfaceFragmentSource
 extern const char* const kBackdropVertex;
 extern const char* const kBackdropFragment;
@@ -34,14 +34,23 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;     // the inputs and roundBox, without #version; see uiFragmentSource
 extern const char* const kUiFragmentMain; // main(); see uiFragmentSource
 
-// Surface modes, each a program of its own.
-enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };
+// Surface modes, as materials name them ("lit", "unlit", "additive", "cornea", "strand"). The three
+// that always blend share one program, Clear, which tells them apart per draw.
+enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4, Clear = 5 };
+constexpr SurfaceMode programMode(SurfaceMode m) {
+    return m == Lit || m == Unlit ? m : Clear;
+}
+// What Clear's per-draw kind says (see kObjectUniform).
+constexpr float clearKind(SurfaceMode m) {
+    return m == Strand ? 1.f : m == Additive ? 2.f : 0.f;
+}
 // Interface primitive kinds (params.x). Icons are glyphs of their own atlas (render/icons.hpp).
 enum UiKind { Shape = 0, Glyph = 1, Picture = 4 };
 
-// The surface shaders for a mode, with or without a texture, for `lights` lights (0 to 4), all of
-// them directional or not; `vertexLit` (Lit only) lights each vertex instead of each pixel.
-std::string surfaceVertexSource(bool vertexLit, int lights, bool directionalOnly);
+// The surface shaders for a mode's program, with or without a texture, for `lights` lights (0 to
+// 4), all of them directional or not; `vertexLit` (Lit only) lights each vertex instead of each
+// pixel.
+std::string surfaceVertexSource(SurfaceMode mode, bool vertexLit, int lights, bool directionalOnly);
 std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                                   bool vertexLit);
 // The interface fragment shader for one kind of primitive.

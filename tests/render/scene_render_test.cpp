@@ -304,7 +304,7 @@ TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
         glass->localPosition = {0.6f, 0, -1.2f};
         addMesh(glass, sphere(0.4f), material("cornea", {1, 1, 1, 0.3f}));
         auto* hidden = s.world.createRoot("Hidden");
-        addMesh(hidden, sphere(0.2f), material("additive", {1, 1, 1, 1}));
+        addMesh(hidden, sphere(0.2f), material("unlit", {1, 1, 1, 1}));
         hidden->getComponent<lv::MeshRenderer>()->enabled = false;
     };
     Scene plain;
