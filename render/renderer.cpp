@@ -100,8 +100,8 @@ void normalMatrix(const lv::Mat4& model, float out[9]) {
 // Lit materials up to this "_Glossiness" (highlight exponents up to about 40) are lit per vertex.
 constexpr float kVertexLitGloss = 0.45f;
 
-bool litPerVertex(const lv::Material& m, int cull, bool directionalOnly) {
-    return directionalOnly && cull != 0 && m.getFloat("_Glossiness", 0.3f) <= kVertexLitGloss;
+bool litPerVertex(float glossiness, int cull, bool directionalOnly) {
+    return directionalOnly && cull != 0 && glossiness <= kVertexLitGloss;
 }
 
 // Shader names are compared as views: a length that differs settles most at once.
@@ -132,7 +132,7 @@ int shapeIndex(const std::string& shape) {
 
 // ---- set-up and tear-down -----------------------------------------------------------------------
 
-bool Renderer::Impl::init(std::string* error) {
+bool Renderer::Impl::init(std::string* error, const lv::FirstFrameLook& expected) {
     gs.forget(); // a new context, or the old one after a loss
     // Every fixed program is handed to the driver before any of them is waited for.
     const std::string uiFragments[3] = {shaders::uiFragmentSource(shaders::Shape),
@@ -146,6 +146,20 @@ bool Renderer::Impl::init(std::string* error) {
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
         gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
         gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
+    // And so are the surface programs the first frame is expected to draw with.
+    warmSurfaces.clear();
+    std::vector<SurfaceVariant> variants;
+    for (const lv::FirstFrameLook::Surface& e : expected.surfaces) {
+        if (expected.lights <= 0) break; // nothing is expected
+        const bool perVertex = litPerVertex(e.glossiness, e.cull, expected.directionalOnly);
+        const SurfaceVariant v = surfaceVariant(surfaceMode(e.shader), e.textured, expected.lights,
+                                                expected.directionalOnly, perVertex);
+        warmSurfaces.push_back({v.key, e.blended, e.cull});
+        if (std::none_of(variants.begin(), variants.end(), [&](const SurfaceVariant& o) { return o.key == v.key; }))
+            variants.push_back(v);
+    }
+    std::vector<gl::PendingProgram> surfacePending;
+    for (const SurfaceVariant& v : variants) surfacePending.push_back(startSurface(v));
     // The glyph atlas is decoded (once; its texture is made below) while the driver builds them.
     font_data::atlasPixels();
     GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
@@ -157,6 +171,11 @@ bool Renderer::Impl::init(std::string* error) {
         *targets[i] = gl::finishProgram(pending[i], &why);
         if (!*targets[i] && built) err = why, built = false;
     }
+    // One that does not build is left to the frames (which skip what it would draw), as a
+    // program the first frame made would be.
+    expectedPrograms = 0;
+    for (size_t i = 0; i < variants.size(); ++i)
+        if (finishSurface(variants[i], surfacePending[i])) ++expectedPrograms;
     if (!built) {
         if (error) *error = err;
         destroyGl();
@@ -305,7 +324,10 @@ Renderer::~Renderer() = default;
 
 bool Renderer::init(std::string* error) {
     if (impl_->ready) impl_->destroyGl();
-    return impl_->init(error);
+    return impl_->init(error, firstFrame);
+}
+int Renderer::expectedPrograms() const {
+    return impl_->expectedPrograms;
 }
 void Renderer::releaseGpu() {
     impl_->forget();
@@ -340,7 +362,7 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(const lv::Materi
     // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit per
     // pixel.
     return surfaceVariant(mode, texture != whiteTexture, lights, directionalOnly,
-                          litPerVertex(m, cull, directionalOnly));
+                          litPerVertex(m.getFloat("_Glossiness", 0.3f), cull, directionalOnly));
 }
 
 gl::PendingProgram Renderer::Impl::startSurface(const SurfaceVariant& v) {
@@ -1186,6 +1208,41 @@ void Renderer::warmUp(int w, int h) {
     glUseProgram(d.backdrop.program);
     glBindVertexArray(d.emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The surfaces the first frame is expected to draw, each in its state, over three vertices at
+    // the origin laid out as the meshes' are.
+    if (!d.warmSurfaces.empty()) {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        makeVertexArray(d.gs, vao, vertices, indices);
+        const Vertex corner[3] = {};
+        const uint32_t triangle[3] = {0, 1, 2};
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof triangle), triangle, GL_STATIC_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (const Impl::WarmSurface& s : d.warmSurfaces) {
+            const auto it = d.surfaces.find(s.key);
+            if (it == d.surfaces.end()) continue;
+            glUseProgram(it->second.program);
+            if (s.blended) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            glDepthMask(s.blended ? GL_FALSE : GL_TRUE);
+            if (s.cull != 0) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(s.cull == 1 ? GL_FRONT : GL_BACK);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindVertexArray(0);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vertices);
+        glDeleteBuffers(1, &indices);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, w, h);
     if (scaled) {

@@ -56,6 +56,7 @@
 #pragma once
 
 #include "engine/math.hpp"
+#include "engine/render_data.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -107,12 +108,23 @@ class Renderer {
     enum class Prepare { Everything, Uploads };
     void prepare(lv::World& world, Prepare what = Prepare::Everything);
     // Hands the driver one draw of each of the frame's fixed programs (the backdrop, the
-    // stretch of a scaled scene, the interface's shapes, text and icons) in the state a frame
-    // draws it in, into the same targets and clipped to their lower-left pixel, and flushes them.
+    // stretch of a scaled scene, the interface's shapes, text and icons) and of each surface
+    // firstFrame names, in the state a frame draws it in, into the same targets and clipped to
+    // their lower-left pixel, and flushes them.
     // A software rasteriser builds its code for a program and state at their first draw: warmed
     // up at start-up before a long stretch of CPU work (building the scene), it builds that code
     // meanwhile instead of in the first frame. The frame that follows covers that pixel again.
     void warmUp(int framebufferWidth, int framebufferHeight);
+
+    // What the caller expects its first frame to draw, known before its scene is built (no
+    // lights: nothing). init() builds the surface programs it needs together with the fixed ones,
+    // and warmUp() draws each surface once in its state, so that a software rasteriser builds
+    // that code while the caller builds its scene rather than in the first frame. A surface that
+    // is not drawn after all costs only its build; one left out is built in the first frame, as
+    // without this.
+    lv::FirstFrameLook firstFrame;
+    // How many surface programs the last init() built for firstFrame.
+    int expectedPrograms() const;
     // Reads the bound read framebuffer's lower-left w × h pixels, rows from the top down.
     bool readPixels(int w, int h, std::vector<uint8_t>& rgbaTopDown);
 

@@ -56,6 +56,14 @@ struct Renderer::Impl {
     };
     std::unordered_map<int, SurfaceProgram> surfaces;
     std::set<int> failedSurfaces; // variants that would not build (reported once)
+    // The surfaces init() built programs for (firstFrame), each with the state warmUp draws it in.
+    struct WarmSurface {
+        int key; // in `surfaces`
+        bool blended;
+        int cull;
+    };
+    std::vector<WarmSurface> warmSurfaces;
+    int expectedPrograms = 0;
     struct BackdropProgram {
         GLuint program = 0;
         GLint rect, gradient, bottom, top;
@@ -206,7 +214,7 @@ struct Renderer::Impl {
     long frame = 0;
     long pass = 0; // drawScene calls so far: the surface programs' camera is set once per pass
 
-    bool init(std::string* error);
+    bool init(std::string* error, const lv::FirstFrameLook& expected);
     void destroyGl();
     void forget();
 

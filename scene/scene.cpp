@@ -205,4 +205,19 @@ void buildScene(lv::World& world) {
     buildPresentation(world);
 }
 
+lv::FirstFrameLook firstFrameLook() {
+    lv::FirstFrameLook look;
+    look.lights = 3; // the key, fill and rim lights, all directional
+    look.directionalOnly = true;
+    look.surfaces = {
+        {"lit", 0.7f, true, false, 2},      // the sclera (and the pupil): a sharp highlight
+        {"lit", 0.32f, true, false, 2},     // the skin, the iris, the hair and the top: a broad one
+        {"lit", 0.35f, true, true, 2},      // the brows, laid over the skin
+        {"cornea", 0.96f, false, true, 2},  // the corneas
+        {"strand", 0.3f, false, true, 2},   // the lashes
+        {"additive", 0.3f, false, true, 2}, // the corneal reflexes' glints
+    };
+    return look;
+}
+
 } // namespace scene

@@ -4,6 +4,8 @@
 // (the creation step of every component) and then steps frames.
 #pragma once
 
+#include "engine/render_data.hpp"
+
 namespace lv {
 class World;
 }
@@ -11,5 +13,9 @@ class World;
 namespace scene {
 
 void buildScene(lv::World& world);
+
+// What the regular view's first frame draws with (the "Default" light group, the head's and the
+// eyes' materials), for a shell whose renderer makes those programs while the scene is built.
+lv::FirstFrameLook firstFrameLook();
 
 } // namespace scene

@@ -200,8 +200,8 @@ bool WebApp::start() {
     }
 
     // Many drivers, and the software rasterisers of browsers without a GPU, finish a program's
-    // code for each state at its first draw: the fixed programs' draws go out now and are built
-    // while the scene is.
+    // code for each state at its first draw: the fixed programs' draws, and those of the regular
+    // view's surfaces, go out now and are built while the scene is.
     renderer_.warmUp(width_, height_);
     scene::buildScene(world_);
     world_.awakePending();
@@ -296,6 +296,9 @@ bool WebApp::setUpGpu(std::string* error) {
     renderer_.targetFramebuffer = 0; // the canvas'
     renderer_.framebufferHasDepth = canvasDepth;
     renderer_.ownsContext = true; // the canvas' context draws nothing else
+    // The regular view's programs are made with the fixed ones and drawn once by warmUp, while
+    // the scene is built.
+    renderer_.firstFrame = scene::firstFrameLook();
     std::string why;
     if (!renderer_.init(&why)) {
         *error = "Lorvane could not set up its drawing: " + why;
