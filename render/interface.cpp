@@ -136,8 +136,7 @@ TextStyle interfaceTextStyle(const lv::Text& t, float scaleFactor) {
 namespace {
 
 int uiProgramOf(const UiVertex& v) {
-    const int kind = int(std::lround(v.params[0]));
-    return kind == shaders::Glyph ? 1 : kind == shaders::Picture ? 2 : 0;
+    return int(std::lround(v.params[0])) == shaders::Picture ? 1 : 0;
 }
 
 bool overlaps(float ax0, float ay0, float ax1, float ay1, float bx0, float by0, float bx1, float by1) {
@@ -233,8 +232,8 @@ void Renderer::Impl::drawInterfaceBatches(int w, int h, bool verticesChanged) {
                 std::memcpy(u.viewportValue, v, sizeof v);
             }
         }
-        // Glyphs sample unit 1: the font's atlas, or the icons'; pictures sample unit 2.
-        if (current == 1) gs.bindTexture(1, b.texture ? b.texture : fontTexture);
+        // Shapes and glyphs sample unit 1: the font's atlas, or the icons'; pictures sample unit 2.
+        if (current == 0) gs.bindTexture(1, b.texture ? b.texture : fontTexture);
         else if (b.texture) gs.bindTexture(2, b.texture);
         const GLsizei n = GLsizei(b.primitives.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, n);

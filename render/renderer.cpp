@@ -135,15 +135,13 @@ int shapeIndex(const std::string& shape) {
 bool Renderer::Impl::init(std::string* error, const lv::FirstFrameLook& expected) {
     gs.forget(); // a new context, or the old one after a loss
     // Every fixed program is handed to the driver before any of them is waited for.
-    const std::string uiFragments[3] = {shaders::uiFragmentSource(shaders::Shape),
-                                        shaders::uiFragmentSource(shaders::Glyph),
+    const std::string uiFragments[2] = {shaders::uiFragmentSource(shaders::Shape),
                                         shaders::uiFragmentSource(shaders::Picture)};
-    gl::PendingProgram pending[7] = {
+    gl::PendingProgram pending[6] = {
         gl::startProgram("backdrop", shaders::kBackdropVertex, shaders::kBackdropFragment),
         gl::startProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[0].c_str()),
         gl::startProgram("ui", shaders::kUiVertex, uiFragments[1].c_str()),
-        gl::startProgram("ui", shaders::kUiVertex, uiFragments[2].c_str()),
         gl::startProgram("smooth", shaders::kSmoothVertex, shaders::kSmoothFragment),
         gl::startProgram("stretch", shaders::kSmoothVertex, shaders::kStretchFragment)};
     // And so are the surface programs the first frame is expected to draw with.
@@ -162,11 +160,11 @@ bool Renderer::Impl::init(std::string* error, const lv::FirstFrameLook& expected
     for (const SurfaceVariant& v : variants) surfacePending.push_back(startSurface(v));
     // The glyph atlas is decoded (once; its texture is made below) while the driver builds them.
     font_data::atlasPixels();
-    GLuint* targets[7] = {&backdrop.program, &particle.program, &ui[0].program, &ui[1].program,
-                          &ui[2].program,    &smooth.program,   &stretch.program};
+    GLuint* targets[6] = {&backdrop.program, &particle.program, &ui[0].program,
+                          &ui[1].program,    &smooth.program,   &stretch.program};
     std::string err;
     bool built = true;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 6; ++i) {
         std::string why;
         *targets[i] = gl::finishProgram(pending[i], &why);
         if (!*targets[i] && built) err = why, built = false;
@@ -202,8 +200,8 @@ bool Renderer::Impl::init(std::string* error, const lv::FirstFrameLook& expected
         gs.useProgram(u.program);
         glUniform1i(u.font, 1);
     }
-    gs.useProgram(ui[2].program);
-    glUniform1i(glGetUniformLocation(ui[2].program, "uImage"), 2);
+    gs.useProgram(ui[1].program);
+    glUniform1i(glGetUniformLocation(ui[1].program, "uImage"), 2);
     gs.useProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
@@ -278,7 +276,7 @@ void Renderer::Impl::destroyGl() {
         glDeleteTextures(1, &t.texture);
     }
     for (auto& [key, sp] : surfaces) glDeleteProgram(sp.program);
-    for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program, ui[2].program,
+    for (GLuint p : {backdrop.program, particle.program, ui[0].program, ui[1].program,
                      smooth.program, stretch.program})
         if (p) glDeleteProgram(p);
     for (GLuint* v : {&emptyVao, &particleVao, &uiVao})
@@ -1253,9 +1251,9 @@ void Renderer::warmUp(int w, int h) {
         glUseProgram(d.stretch.program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    // The interface's shapes, text and icons, as drawInterfaceBatches draws them, over three vertices
-    // at the origin. Pictures, which few screens show, build theirs at their first draw: warmed
-    // up here it would hold up the scene's programs behind it.
+    // The interface's shapes, text and icons (one program), as drawInterfaceBatches draws them,
+    // over three vertices at the origin. Pictures, which few screens show, build theirs at their
+    // first draw: warmed up here it would hold up the scene's programs behind it.
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1267,10 +1265,8 @@ void Renderer::warmUp(int w, int h) {
     const UiVertex corner[3] = {};
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STREAM_DRAW);
     d.uiUploaded.clear();
-    for (size_t program : {0, 1}) { // see uiProgramOf
-        glUseProgram(d.ui[program].program);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glUseProgram(d.ui[0].program); // see uiProgramOf
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

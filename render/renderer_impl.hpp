@@ -74,14 +74,14 @@ struct Renderer::Impl {
         GLuint program = 0;
         GLint viewProjection, cameraRight, cameraUp;
     } particle;
-    // One interface program per primitive kind: shapes, glyphs (of the font and of the icons),
+    // The interface's programs: shapes and glyphs (of the font and of the icons) in one,
     // pictures.
     struct UiProgram {
         GLuint program = 0;
         GLint viewport, font;
         float viewportValue[2] = {0, 0}; // what its viewport uniform holds
     };
-    std::array<UiProgram, 3> ui;
+    std::array<UiProgram, 2> ui;
     struct SmoothProgram {
         GLuint program = 0;
         GLint image, texel;

@@ -386,17 +386,22 @@ const char* const kUiFragmentMain = R"(
 void main() {
     if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
     float alpha;
-#if defined(UI_GLYPH)
-    float d = (texture(uFont, vUv).r - 0.50196) * vParams.y; // screen pixels, positive inside
-    alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
-#elif defined(UI_PICTURE)
+#if defined(UI_PICTURE)
     alpha = clamp(0.5 - roundBox(vLocal, vHalfSize, vParams.y), 0.0, 1.0);
     fragColor = vec4(texture(uImage, vUv).rgb * vColor.rgb, 1.0) * (vColor.a * alpha);
     return;
 #else
-    float d = roundBox(vLocal, vHalfSize, vParams.y);
-    if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
-    alpha = clamp(0.5 - d, 0.0, 1.0);
+    // Shapes and glyphs share the program (one program fewer to build at start-up); params.x is
+    // the same over a primitive, so its four pixels in lock-step take the same side.
+    float ink = texture(uFont, vUv).r;
+    if (vParams.x > 0.5) {
+        float d = (ink - 0.50196) * vParams.y; // screen pixels, positive inside
+        alpha = clamp(d + 0.5 + vParams.z, 0.0, 1.0);
+    } else {
+        float d = roundBox(vLocal, vHalfSize, vParams.y);
+        if (vParams.z > 0.0) d = abs(d + 0.5 * vParams.z) - 0.5 * vParams.z;
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+    }
 #endif
     fragColor = vec4(vColor.rgb, 1.0) * (vColor.a * alpha);
 }
@@ -431,9 +436,7 @@ std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, b
 }
 
 std::string uiFragmentSource(UiKind kind) {
-    const char* define = kind == Glyph     ? "#define UI_GLYPH\n"
-                         : kind == Picture ? "#define UI_PICTURE\n"
-                                           : "";
+    const char* define = kind == Picture ? "#define UI_PICTURE\n" : "";
     return std::string("#version 300 es\n") + define + kUiFragment + kUiFragmentMain;
 }
 

@@ -2,10 +2,12 @@
 // its #version line (WebGL2 and Mesa both insist on it being first).
 //
 // A fragment shader runs every branch it contains on a software rasteriser (SwiftShader, llvmpipe
-// shade four pixels in lock-step and mask what does not apply), so the interface shader is built
-// once per primitive kind and the surface shader once per mode, texturing and number of lights.
-// The blended surfaces are the exception: they cover little of the screen, and one program for
-// them costs less at start-up than three.
+// shade four pixels in lock-step and mask what does not apply), so the surface shader is built
+// once per mode, texturing and number of lights. But each program also costs such a rasteriser
+// its code at its first draw, before the first frame shows: where the branches are short, one
+// program serves several kinds. The interface's shapes and glyphs share one (a distance either
+// way; pictures have their own), and so do the blended surfaces, which cover little of the
+// screen.
 //
 // Vertex inputs by location:
 //   surface:  0 position, 1 normal, 2 uv, 3 colour (normalised bytes)
@@ -53,7 +55,7 @@ enum UiKind { Shape = 0, Glyph = 1, Picture = 4 };
 std::string surfaceVertexSource(SurfaceMode mode, bool vertexLit, int lights, bool directionalOnly);
 std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                                   bool vertexLit);
-// The interface fragment shader for one kind of primitive.
+// The interface fragment shader for pictures, or for the other kinds (shapes and glyphs).
 std::string uiFragmentSource(UiKind kind);
 
 } // namespace render::shaders
