@@ -344,12 +344,13 @@ Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool tex
                                                                bool directionalOnly, bool vertexLit) {
     if (mode == shaders::Unlit) lights = 0, directionalOnly = false;
     vertexLit = vertexLit && mode == shaders::Lit;
-    // Lit surfaces with a texture and without share a program: one without samples the white
-    // pixel (a factor of exactly one). Most screens show both kinds, and each program costs a
-    // software rasteriser its code at its first draw.
-    if (mode == shaders::Lit) textured = true;
+    // Lit surfaces with a texture and without share a program, and so do the ones that always
+    // blend: one without a texture samples the white pixel (a factor of exactly one). Most screens
+    // show all of them, and each program costs a software rasteriser its code at its first draw.
+    if (shaders::programMode(shaders::SurfaceMode(mode)) == shaders::Lit) textured = true;
     SurfaceVariant v{mode, textured, lights, directionalOnly, vertexLit, 0};
-    v.key = shaders::programMode(shaders::SurfaceMode(mode)) * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) + lights * 2 + (directionalOnly ? 1 : 0);
+    v.key = shaders::programMode(shaders::SurfaceMode(mode)) * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) +
+            lights * 2 + (directionalOnly ? 1 : 0);
     return v;
 }
 
@@ -1081,7 +1082,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, it.normal + 3 * c, 3 * sizeof(float));
         object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
         object[36] = it.transparent ? 1.f : 0.f;
-        object[37] = shaders::clearKind(shaders::SurfaceMode(mode));
+        object[37] = shaders::surfaceKind(shaders::SurfaceMode(mode));
         if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;
@@ -1093,8 +1094,9 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                       lv::clamp01(m.getFloat("_Rim", 0.f))};
             if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
         }
-        // A lit surface without a texture shares the textured program and samples the white pixel.
-        if (tex != whiteTexture || mode == shaders::Lit) gs.bindTexture(0, tex);
+        // A surface of a lit program without a texture samples the white pixel.
+        if (tex != whiteTexture || shaders::programMode(shaders::SurfaceMode(mode)) == shaders::Lit)
+            gs.bindTexture(0, tex);
         gs.bindVertexArray(it.mesh->pooled ? pool.vao : it.mesh->vao);
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,

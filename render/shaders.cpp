@@ -9,14 +9,15 @@ namespace render::shaders {
 // Most of what changes from one draw to the next, in one array that one call sets: the model
 // matrix (0); the normal matrix in the upper left 3 x 3 (1; unused by strands); the colour (2's
 // first column) and 1 for a premultiplied output to blend, 0 for an opaque one (x of 2's second);
-// in the CLEAR program, which surface it is (y of 2's second: 0 cornea, 1 strand, 2 additive).
+// what kind of surface it is (y of 2's second: 0 plain, 1 a strand, 2 an additive glow, 3 a
+// cornea), which only the programs lit per pixel read.
 // Both stages declare it alike. The surface's values keep a uniform of their own: read from an
 // array, they come out of Mesa's software rasteriser's lighting rounded differently.
 const char* const kObjectUniform = R"(
 uniform mat4 uObject[3];
 #define uColor uObject[2][0]
 #define uTransparent uObject[2][1].x
-#define uClearKind int(uObject[2][1].y + 0.5)
+#define uSurfaceKind int(uObject[2][1].y + 0.5)
 )";
 
 // The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
@@ -67,9 +68,7 @@ void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) 
 // With VERTEX_LIT (surfaces whose highlight is broad, drawn one-sided) the lighting is worked out
 // per vertex and interpolated: the fragment shader then only applies it.
 //
-// CLEAR is the one program of the blended surfaces (corneas, strands, additive glows): each
-// program costs a software rasteriser its code at its first draw. A strand (a lash) is drawn as a
-// ribbon never narrower than a pixel and a half, so that it reads as a continuous soft line
+// Without it, strands (lashes) are drawn by the same program as other surfaces, as a ribbon never narrower than a pixel and a half, so that it reads as a continuous soft line
 // without multisampling. A strand vertex's normal is the unit direction across the ribbon to its
 // other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there. Each vertex moves away from
 // the other edge so that the ribbon is half a pixel wider on each side than it is (and at least 1.5
@@ -81,7 +80,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProjection;
-#ifdef CLEAR
+#ifndef VERTEX_LIT
 uniform vec2 uViewport; // framebuffer size in pixels
 #endif
 out vec3 vWorldPos;
@@ -95,8 +94,8 @@ out vec3 vHighlight;
 void main() {
     vec4 world = uObject[0] * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-#ifdef CLEAR
-    if (uClearKind == 1) {
+#ifndef VERTEX_LIT
+    if (uSurfaceKind == 1) {
         vec4 here = uViewProjection * world;
         vec4 there = uViewProjection * (uObject[0] * vec4(aPosition + aNormal * aUv.y, 1.0));
         vec2 away = (here.xy / here.w - there.xy / there.w) * 0.5 * uViewport;
@@ -123,8 +122,10 @@ void main() {
 }
 )";
 
-// Built with LIGHTS (0 to 4), one of LIT, UNLIT and CLEAR, and optionally TEXTURED and DIRECTIONAL
-// (every light directional). Only CLEAR branches, and the same way for every fragment of a draw.
+// Built with LIGHTS (0 to 4), LIT or UNLIT, and optionally TEXTURED, DIRECTIONAL (every light
+// directional) and VERTEX_LIT. Lit per pixel, it serves every kind of surface that always blends
+// too: they cover little of the screen, and each program costs a software rasteriser its code at
+// its first draw. Those branches go the same way for every fragment of a draw.
 const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -152,8 +153,7 @@ void main() {
     vec3 diffuse = vDiffuse, highlight = vHighlight;
 #else
     vec3 v = normalize(uCameraPos - vWorldPos);
-#if defined(CLEAR)
-    int kind = uClearKind;
+    int kind = uSurfaceKind;
     if (kind == 2) {
         // Additive: alpha 0 keeps what lies behind at full strength under premultiplied blending.
         fragColor = vec4(base.rgb * base.a, 0.0);
@@ -162,14 +162,9 @@ void main() {
     // A strand, a fibre too thin to have a side of its own, is lit as if facing the viewer.
     vec3 n = kind == 1 ? v : normalize(gl_FrontFacing ? vNormal : -vNormal);
     if (kind == 1) base.a *= clamp(min(vUv.x, vUv.y - vUv.x), 0.0, 1.0);
-#else
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-#endif
     vec3 diffuse, highlight;
     shade(vWorldPos, n, v, diffuse, highlight);
-#endif
-#if defined(CLEAR)
-    if (kind == 0) {
+    if (kind == 3) {
         // A clear shell: the body barely tints, the highlight shows at full strength.
         fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
         return;
@@ -413,7 +408,7 @@ namespace {
 std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
                            bool vertexLit) {
     std::string s = "#version 300 es\nprecision highp float;\n#define ";
-    s += mode == Lit ? "LIT" : mode == Unlit ? "UNLIT" : "CLEAR";
+    s += programMode(mode) == Unlit ? "UNLIT" : "LIT";
     s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (textured) s += "#define TEXTURED\n";
     if (directionalOnly) s += "#define DIRECTIONAL\n";
@@ -423,10 +418,9 @@ std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool dir
 } // namespace
 
 std::string surfaceVertexSource(SurfaceMode mode, bool vertexLit, int lights, bool directionalOnly) {
-    // Only the lighting per vertex and the strands' ribbons tell the vertex stages apart.
-    const SurfaceMode kind = programMode(mode) == Clear ? Clear : Lit;
-    return surfaceDefines(kind, false, lights, directionalOnly, vertexLit) + (vertexLit ? kSurfaceLighting : "") +
-           kSurfaceVertex;
+    // Only the lighting per vertex tells the vertex stages apart.
+    return surfaceDefines(programMode(mode), false, lights, directionalOnly, vertexLit) +
+           (vertexLit ? kSurfaceLighting : "") + kSurfaceVertex;
 }
 
 std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,

@@ -6,8 +6,8 @@
 // once per mode, texturing and number of lights. But each program also costs such a rasteriser
 // its code at its first draw, before the first frame shows: where the branches are short, one
 // program serves several kinds. The interface's shapes and glyphs share one (a distance either
-// way; pictures have their own), and so do the blended surfaces, which cover little of the
-// screen.
+// way; pictures have their own), and the surfaces that always blend, which cover little of the
+// screen, are drawn by the lit programs.
 //
 // Vertex inputs by location:
 //   surface:  0 position, 1 normal, 2 uv, 3 colour (normalised bytes)
@@ -37,14 +37,14 @@ extern const char* const kUiFragment;     // the inputs and roundBox, without #v
 extern const char* const kUiFragmentMain; // main(); see uiFragmentSource
 
 // Surface modes, as materials name them ("lit", "unlit", "additive", "cornea", "strand"). The three
-// that always blend share one program, Clear, which tells them apart per draw.
-enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4, Clear = 5 };
+// that always blend are drawn by the lit programs, which tell them apart per draw.
+enum SurfaceMode { Lit = 0, Unlit = 1, Additive = 2, Cornea = 3, Strand = 4 };
 constexpr SurfaceMode programMode(SurfaceMode m) {
-    return m == Lit || m == Unlit ? m : Clear;
+    return m == Unlit ? Unlit : Lit;
 }
-// What Clear's per-draw kind says (see kObjectUniform).
-constexpr float clearKind(SurfaceMode m) {
-    return m == Strand ? 1.f : m == Additive ? 2.f : 0.f;
+// What a lit program's per-draw kind says (see kObjectUniform).
+constexpr float surfaceKind(SurfaceMode m) {
+    return m == Strand ? 1.f : m == Additive ? 2.f : m == Cornea ? 3.f : 0.f;
 }
 // Interface primitive kinds (params.x). Icons are glyphs of their own atlas (render/icons.hpp).
 enum UiKind { Shape = 0, Glyph = 1, Picture = 4 };
