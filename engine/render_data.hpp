@@ -118,15 +118,14 @@ struct Material {
 };
 
 // What a scene's first frame draws with, known before the scene is built: its lights and, for
-// each kind of surface, the material's shader, highlight, texture and how it is drawn. A renderer
-// may make the programs for it ahead of the scene.
+// each kind of surface, the material's shader and texture and how it is drawn. A renderer may
+// make the programs for it ahead of the scene.
 struct FirstFrameLook {
     struct Surface {
-        std::string shader;      // the material's shader ("lit", "cornea", ...)
-        float glossiness = 0.3f; // its "_Glossiness"
-        bool textured = false;   // it has a texture
-        bool blended = false;    // drawn blended: a transparent material, or a shader that always is
-        int cull = 2;            // its "_Cull"
+        std::string shader;    // the material's shader ("lit", "cornea", ...)
+        bool textured = false; // it has a texture
+        bool blended = false;  // drawn blended: a transparent material, or a shader that always is
+        int cull = 2;          // its "_Cull"
     };
     int lights = 0;              // how many lights it is drawn with
     bool directionalOnly = true; // whether all of them are directional

@@ -97,13 +97,6 @@ void normalMatrix(const lv::Mat4& model, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
 }
 
-// Lit materials up to this "_Glossiness" (highlight exponents up to about 40) are lit per vertex.
-constexpr float kVertexLitGloss = 0.45f;
-
-bool litPerVertex(float glossiness, int cull, bool directionalOnly) {
-    return directionalOnly && cull != 0 && glossiness <= kVertexLitGloss;
-}
-
 // Shader names are compared as views: a length that differs settles most at once.
 int surfaceMode(std::string_view shader) {
     if (shader == std::string_view("unlit")) return shaders::Unlit;
@@ -149,9 +142,8 @@ bool Renderer::Impl::init(std::string* error, const lv::FirstFrameLook& expected
     std::vector<SurfaceVariant> variants;
     for (const lv::FirstFrameLook::Surface& e : expected.surfaces) {
         if (expected.lights <= 0) break; // nothing is expected
-        const bool perVertex = litPerVertex(e.glossiness, e.cull, expected.directionalOnly);
-        const SurfaceVariant v = surfaceVariant(surfaceMode(e.shader), e.textured, expected.lights,
-                                                expected.directionalOnly, perVertex);
+        const SurfaceVariant v =
+            surfaceVariant(surfaceMode(e.shader), e.textured, expected.lights, expected.directionalOnly);
         warmSurfaces.push_back({v.key, e.blended, e.cull});
         if (std::none_of(variants.begin(), variants.end(), [&](const SurfaceVariant& o) { return o.key == v.key; }))
             variants.push_back(v);
@@ -341,34 +333,27 @@ const FrameStats& Renderer::lastFrame() const {
 }
 
 Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariant(int mode, bool textured, int lights,
-                                                               bool directionalOnly, bool vertexLit) {
+                                                               bool directionalOnly) {
     if (mode == shaders::Unlit) lights = 0, directionalOnly = false;
-    vertexLit = vertexLit && mode == shaders::Lit;
     // Lit surfaces with a texture and without share a program, and so do the ones that always
     // blend: one without a texture samples the white pixel (a factor of exactly one). Most screens
     // show all of them, and each program costs a software rasteriser its code at its first draw.
     if (shaders::programMode(shaders::SurfaceMode(mode)) == shaders::Lit) textured = true;
-    SurfaceVariant v{mode, textured, lights, directionalOnly, vertexLit, 0};
-    v.key = shaders::programMode(shaders::SurfaceMode(mode)) * 128 + (vertexLit ? 64 : 0) + (textured ? 32 : 0) +
-            lights * 2 + (directionalOnly ? 1 : 0);
+    SurfaceVariant v{mode, textured, lights, directionalOnly, 0};
+    v.key = shaders::programMode(shaders::SurfaceMode(mode)) * 64 + (textured ? 32 : 0) + lights * 2 +
+            (directionalOnly ? 1 : 0);
     return v;
 }
 
-Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(const lv::Material& m, int mode, GLuint texture,
-                                                                 int cull, int lights, bool directionalOnly) {
-    // Under directional lights only, a broad highlight on a one-sided surface changes slowly
-    // enough across a triangle to be lit per vertex (the head's skin, the clothes, the iris);
-    // glossy surfaces, and everything a point or spot light's pool of light falls on, are lit per
-    // pixel.
-    return surfaceVariant(mode, texture != whiteTexture, lights, directionalOnly,
-                          litPerVertex(m.getFloat("_Glossiness", 0.3f), cull, directionalOnly));
+Renderer::Impl::SurfaceVariant Renderer::Impl::surfaceVariantOf(int mode, GLuint texture, int lights,
+                                                                 bool directionalOnly) {
+    return surfaceVariant(mode, texture != whiteTexture, lights, directionalOnly);
 }
 
 gl::PendingProgram Renderer::Impl::startSurface(const SurfaceVariant& v) {
-    const std::string vertex =
-        shaders::surfaceVertexSource(shaders::SurfaceMode(v.mode), v.vertexLit, v.lights, v.directionalOnly);
-    const std::string fragment = shaders::surfaceFragmentSource(shaders::SurfaceMode(v.mode), v.textured,
-                                                                v.lights, v.directionalOnly, v.vertexLit);
+    const std::string vertex = shaders::surfaceVertexSource(shaders::SurfaceMode(v.mode));
+    const std::string fragment =
+        shaders::surfaceFragmentSource(shaders::SurfaceMode(v.mode), v.textured, v.lights, v.directionalOnly);
     return gl::startProgram("surface", vertex.c_str(), fragment.c_str());
 }
 
@@ -993,7 +978,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             const GLuint texture = textureFor(m->texture);
             const int cull = int(std::lround(m->getFloat("_Cull", 2)));
             const SurfaceVariant program =
-                surfaceVariantOf(*m, mode, texture, cull, lights.count, lights.directionalOnly);
+                surfaceVariantOf(mode, texture, lights.count, lights.directionalOnly);
             if (mode != shaders::Strand && !haveNormal) {
                 normalMatrix(model, normal);
                 haveNormal = true;
@@ -1170,9 +1155,8 @@ void Renderer::Impl::prepare(lv::World& world, bool programs) {
         meshFor(*r);
         for (const auto& material : r->sharedMaterials) {
             if (!material) continue;
-            wanted.push_back(surfaceVariantOf(*material, surfaceMode(material->shader), textureFor(material->texture),
-                                              int(std::lround(material->getFloat("_Cull", 2))), lights.count,
-                                              lights.directionalOnly));
+            wanted.push_back(surfaceVariantOf(surfaceMode(material->shader), textureFor(material->texture),
+                                              lights.count, lights.directionalOnly));
         }
     }
     if (programs) buildSurfaces(wanted);

@@ -224,11 +224,10 @@ struct Renderer::Impl {
         int mode;
         bool textured;
         int lights;
-        bool directionalOnly, vertexLit;
+        bool directionalOnly;
         int key;
     };
-    static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly,
-                                         bool vertexLit);
+    static SurfaceVariant surfaceVariant(int mode, bool textured, int lights, bool directionalOnly);
     // One submesh as the 3D pass draws it, with what its material gives it.
     struct DrawItem {
         GpuMesh* mesh;
@@ -243,10 +242,9 @@ struct Renderer::Impl {
         int cull;               // "_Cull"
     };
     std::vector<DrawItem> drawItems; // the pass's, kept for their storage
-    // The variant a material is drawn with under `lights` lights, given its mode (surfaceMode),
-    // its texture (textureFor) and its "_Cull".
-    SurfaceVariant surfaceVariantOf(const lv::Material& m, int mode, GLuint texture, int cull, int lights,
-                                    bool directionalOnly);
+    // The variant a material is drawn with under `lights` lights, given its mode (surfaceMode)
+    // and its texture (textureFor).
+    SurfaceVariant surfaceVariantOf(int mode, GLuint texture, int lights, bool directionalOnly);
     // The program of a variant, built now if it is not yet; nullptr when it does not build.
     SurfaceProgram* surfaceProgram(const SurfaceVariant& v);
     gl::PendingProgram startSurface(const SurfaceVariant& v);

@@ -20,8 +20,8 @@ uniform mat4 uObject[3];
 #define uSurfaceKind int(uObject[2][1].y + 0.5)
 )";
 
-// The lighting of "lit" surfaces, shared by the fragment shader and (VERTEX_LIT) the vertex
-// shader: what the base colour is multiplied by and what is added over it at a point.
+// The lighting of "lit" surfaces, worked out for each pixel: what the base colour is multiplied by
+// and what is added over it at a point.
 const char* const kSurfaceLighting = R"(
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
@@ -65,10 +65,7 @@ void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) 
 }
 )";
 
-// With VERTEX_LIT (surfaces whose highlight is broad, drawn one-sided) the lighting is worked out
-// per vertex and interpolated: the fragment shader then only applies it.
-//
-// Without it, strands (lashes) are drawn by the same program as other surfaces, as a ribbon never narrower than a pixel and a half, so that it reads as a continuous soft line
+// Strands (lashes) are drawn by the same program as other surfaces, as a ribbon never narrower than a pixel and a half, so that it reads as a continuous soft line
 // without multisampling. A strand vertex's normal is the unit direction across the ribbon to its
 // other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there. Each vertex moves away from
 // the other edge so that the ribbon is half a pixel wider on each side than it is (and at least 1.5
@@ -80,21 +77,14 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProjection;
-#ifndef VERTEX_LIT
 uniform vec2 uViewport; // framebuffer size in pixels
-#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-#ifdef VERTEX_LIT
-out vec3 vDiffuse;
-out vec3 vHighlight;
-#endif
 void main() {
     vec4 world = uObject[0] * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-#ifndef VERTEX_LIT
     if (uSurfaceKind == 1) {
         vec4 here = uViewProjection * world;
         vec4 there = uViewProjection * (uObject[0] * vec4(aPosition + aNormal * aUv.y, 1.0));
@@ -111,21 +101,17 @@ void main() {
         gl_Position = here;
         return;
     }
-#endif
     vNormal = mat3(uObject[1]) * aNormal;
     vUv = aUv;
     vColor = aColor;
-#ifdef VERTEX_LIT
-    shade(world.xyz, normalize(vNormal), normalize(uCameraPos - world.xyz), vDiffuse, vHighlight);
-#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Built with LIGHTS (0 to 4), LIT or UNLIT, and optionally TEXTURED, DIRECTIONAL (every light
-// directional) and VERTEX_LIT. Lit per pixel, it serves every kind of surface that always blends
-// too: they cover little of the screen, and each program costs a software rasteriser its code at
-// its first draw. Those branches go the same way for every fragment of a draw.
+// Built with LIGHTS (0 to 4), LIT or UNLIT, and optionally TEXTURED and DIRECTIONAL (every light
+// directional). The lit one serves every kind of surface, the ones that always blend too: each
+// program costs a software rasteriser its code at its first draw. Its branches go the same way
+// for every fragment of a draw.
 const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -133,10 +119,6 @@ in vec2 vUv;
 in vec4 vColor;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
-#endif
-#ifdef VERTEX_LIT
-in vec3 vDiffuse;
-in vec3 vHighlight;
 #endif
 out vec4 fragColor;
 
@@ -148,9 +130,6 @@ void main() {
 #if defined(UNLIT)
     float a = mix(1.0, base.a, uTransparent);
     fragColor = vec4(base.rgb * a, a);
-#else
-#if defined(VERTEX_LIT)
-    vec3 diffuse = vDiffuse, highlight = vHighlight;
 #else
     vec3 v = normalize(uCameraPos - vWorldPos);
     int kind = uSurfaceKind;
@@ -169,7 +148,6 @@ void main() {
         fragColor = vec4(base.rgb * diffuse * base.a + highlight * min(1.0, uColor.a * 20.0), base.a);
         return;
     }
-#endif
     vec3 lit = base.rgb * diffuse + highlight;
     float a = mix(1.0, base.a, uTransparent);
     fragColor = vec4(lit * a, a);
@@ -405,28 +383,22 @@ void main() {
 namespace {
 // ---- Assembled sources --------------------------------------------------------------------------
 
-std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
-                           bool vertexLit) {
+std::string surfaceDefines(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
     std::string s = "#version 300 es\nprecision highp float;\n#define ";
     s += programMode(mode) == Unlit ? "UNLIT" : "LIT";
     s += "\n#define LIGHTS " + std::to_string(lights) + "\n";
     if (textured) s += "#define TEXTURED\n";
     if (directionalOnly) s += "#define DIRECTIONAL\n";
-    if (vertexLit) s += "#define VERTEX_LIT\n";
     return s + kObjectUniform;
 }
 } // namespace
 
-std::string surfaceVertexSource(SurfaceMode mode, bool vertexLit, int lights, bool directionalOnly) {
-    // Only the lighting per vertex tells the vertex stages apart.
-    return surfaceDefines(programMode(mode), false, lights, directionalOnly, vertexLit) +
-           (vertexLit ? kSurfaceLighting : "") + kSurfaceVertex;
+std::string surfaceVertexSource(SurfaceMode mode) {
+    return surfaceDefines(programMode(mode), false, 0, false) + kSurfaceVertex;
 }
 
-std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
-                                  bool vertexLit) {
-    return surfaceDefines(programMode(mode), textured, lights, directionalOnly, vertexLit) +
-           (vertexLit ? "" : kSurfaceLighting) + kSurfaceFragment;
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly) {
+    return surfaceDefines(programMode(mode), textured, lights, directionalOnly) + kSurfaceLighting + kSurfaceFragment;
 }
 
 std::string uiFragmentSource(UiKind kind) {

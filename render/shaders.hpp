@@ -49,12 +49,10 @@ constexpr float surfaceKind(SurfaceMode m) {
 // Interface primitive kinds (params.x). Icons are glyphs of their own atlas (render/icons.hpp).
 enum UiKind { Shape = 0, Glyph = 1, Picture = 4 };
 
-// The surface shaders for a mode's program, with or without a texture, for `lights` lights (0 to
-// 4), all of them directional or not; `vertexLit` (Lit only) lights each vertex instead of each
-// pixel.
-std::string surfaceVertexSource(SurfaceMode mode, bool vertexLit, int lights, bool directionalOnly);
-std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly,
-                                  bool vertexLit);
+// The surface shaders for a mode's program: the vertex stage, and the fragment stage with or
+// without a texture, for `lights` lights (0 to 4), all of them directional or not.
+std::string surfaceVertexSource(SurfaceMode mode);
+std::string surfaceFragmentSource(SurfaceMode mode, bool textured, int lights, bool directionalOnly);
 // The interface fragment shader for pictures, or for the other kinds (shapes and glyphs).
 std::string uiFragmentSource(UiKind kind);
 

@@ -210,12 +210,11 @@ lv::FirstFrameLook firstFrameLook() {
     look.lights = 3; // the key, fill and rim lights, all directional
     look.directionalOnly = true;
     look.surfaces = {
-        {"lit", 0.7f, true, false, 2},      // the sclera (and the pupil): a sharp highlight
-        {"lit", 0.32f, true, false, 2},     // the skin, the iris, the hair and the top: a broad one
-        {"lit", 0.35f, true, true, 2},      // the brows, laid over the skin
-        {"cornea", 0.96f, false, true, 2},  // the corneas
-        {"strand", 0.3f, false, true, 2},   // the lashes
-        {"additive", 0.3f, false, true, 2}, // the corneal reflexes' glints
+        {"lit", true, false, 2},      // the skin, the scleras, irises and pupils, the hair, the top
+        {"lit", true, true, 2},       // the brows, laid over the skin
+        {"cornea", false, true, 2},   // the corneas
+        {"strand", false, true, 2},   // the lashes
+        {"additive", false, true, 2}, // the corneal reflexes' glints
     };
     return look;
 }

@@ -326,13 +326,14 @@ TEST_F(RenderTest, PreparedSceneDrawsItsFirstFrameWithoutBuildingOrUploading) {
     draw(s.world);
     EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
 
-    // Uploads only: the first frame builds its two programs and draws the same picture.
+    // Uploads only: the first frame builds its program (the lit one draws the glass too) and draws
+    // the same picture.
     renderer->init(nullptr);
     Scene u;
     build(u);
     renderer->prepare(u.world, render::Renderer::Prepare::Uploads);
     draw(u.world);
-    EXPECT_EQ(renderer->lastFrame().programBuilds, 2);
+    EXPECT_EQ(renderer->lastFrame().programBuilds, 1);
     EXPECT_EQ(renderer->lastFrame().meshUploads, 0);
     EXPECT_LE(diff(at(80, 60), centre), 2);
     EXPECT_LE(diff(at(95, 60), glassAt), 2);
