@@ -65,10 +65,11 @@ void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) 
 }
 )";
 
-// Strands (lashes) are drawn by the same program as other surfaces, as a ribbon never narrower than a pixel and a half, so that it reads as a continuous soft line
-// without multisampling. A strand vertex's normal is the unit direction across the ribbon to its
-// other edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there. Each vertex moves away from
-// the other edge so that the ribbon is half a pixel wider on each side than it is (and at least 1.5
+// Strands (lashes) are drawn by the same program as other surfaces, each as a ribbon never
+// narrower than a pixel and a half, so that it reads as a continuous soft line without
+// multisampling. A strand vertex's normal is the unit direction across the ribbon to its other
+// edge, uv.x its edge (0 or 1) and uv.y the ribbon's width there. Each vertex moves away from the
+// other edge so that the ribbon is half a pixel wider on each side than it is (and at least 1.5
 // pixels wide); the alpha keeps what a pixel column across it covers to the ribbon's true width,
 // and falls off over the outer pixel (vUv: distance across, width, in pixels).
 const char* const kSurfaceVertex = R"(
