@@ -140,14 +140,14 @@ bool Renderer::Impl::init(std::string* error, const lv::FirstFrameLook& expected
     // And so are the surface programs the first frame is expected to draw with.
     warmSurfaces.clear();
     std::vector<SurfaceVariant> variants;
-    for (const lv::FirstFrameLook::Surface& e : expected.surfaces) {
-        if (expected.lights <= 0) break; // nothing is expected
-        const SurfaceVariant v =
-            surfaceVariant(surfaceMode(e.shader), e.textured, expected.lights, expected.directionalOnly);
-        warmSurfaces.push_back({v.key, e.blended, e.cull});
-        if (std::none_of(variants.begin(), variants.end(), [&](const SurfaceVariant& o) { return o.key == v.key; }))
-            variants.push_back(v);
-    }
+    if (expected.lights > 0) // none: nothing is expected
+        for (const lv::FirstFrameLook::Surface& e : expected.surfaces) {
+            const SurfaceVariant v =
+                surfaceVariant(surfaceMode(e.shader), e.textured, expected.lights, expected.directionalOnly);
+            warmSurfaces.push_back({v.key, e.blended, e.cull});
+            if (std::none_of(variants.begin(), variants.end(), [&](const SurfaceVariant& o) { return o.key == v.key; }))
+                variants.push_back(v);
+        }
     std::vector<gl::PendingProgram> surfacePending;
     for (const SurfaceVariant& v : variants) surfacePending.push_back(startSurface(v));
     // The glyph atlas is decoded (once; its texture is made below) while the driver builds them.
@@ -1079,9 +1079,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
                                       lv::clamp01(m.getFloat("_Rim", 0.f))};
             if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
         }
-        // A surface of a lit program without a texture samples the white pixel.
-        if (tex != whiteTexture || shaders::programMode(shaders::SurfaceMode(mode)) == shaders::Lit)
-            gs.bindTexture(0, tex);
+        // A program with a texture samples one: the material's, or the white pixel.
+        if (it.program.textured) gs.bindTexture(0, tex);
         gs.bindVertexArray(it.mesh->pooled ? pool.vao : it.mesh->vao);
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
