@@ -377,7 +377,6 @@ Renderer::Impl::SurfaceProgram* Renderer::Impl::finishSurface(const SurfaceVaria
     sp.lightPos = glGetUniformLocation(p, "uLightPos");
     sp.lightDir = glGetUniformLocation(p, "uLightDir");
     sp.lightColor = glGetUniformLocation(p, "uLightColor");
-    sp.surface = glGetUniformLocation(p, "uSurface");
     sp.viewport = glGetUniformLocation(p, "uViewport");
     gs.useProgram(p);
     if (sp.texture >= 0) glUniform1i(sp.texture, 0);
@@ -991,11 +990,14 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
-        // Blended ones farthest first. Opaque ones by program (each switch costs a round of
-        // calls), then nearest first, so that what they hide fails the depth test before it is
-        // shaded.
+        // Blended ones farthest first. Opaque ones by program, vertex array and texture (each
+        // change costs calls; the names are made in the same order every run), then nearest
+        // first, so that what they hide fails the depth test before it is shaded.
         if (a.transparent) return a.distance > b.distance;
         if (a.program.key != b.program.key) return a.program.key < b.program.key;
+        if (const GLuint va = a.mesh->pooled ? 0 : a.mesh->vao, vb = b.mesh->pooled ? 0 : b.mesh->vao; va != vb)
+            return va < vb;
+        if (a.program.textured && a.texture != b.texture) return a.texture < b.texture;
         return a.distance < b.distance;
     });
 
@@ -1061,24 +1063,24 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         if (it.transparent) gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gs.depthMask(!it.transparent);
         setCull(gs, it.cull);
-        // The matrices, the colour and the blending in one call (see shaders.cpp for the layout).
+        // The matrices, the colour, the blending and the surface's highlight in one call (see
+        // shaders.cpp for the layout).
         float object[48] = {};
         std::memcpy(object, it.model.m, sizeof it.model.m);
         for (int c = 0; c < 3; ++c) std::memcpy(object + 16 + 4 * c, it.normal + 3 * c, 3 * sizeof(float));
-        object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
-        object[36] = it.transparent ? 1.f : 0.f;
-        object[37] = shaders::surfaceKind(shaders::SurfaceMode(mode));
-        if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         if (mode == shaders::Lit || mode == shaders::Cornea || mode == shaders::Strand) {
             const bool cornea = mode == shaders::Cornea;
             const float shininess =
                 std::exp2(1.f + 10.f * lv::clamp01(m.getFloat("_Glossiness", cornea ? 0.9f : 0.3f)));
-            const float strength =
-                (shininess + 8.f) / 25.1327f * lv::clamp01(m.getFloat("_Specular", cornea ? 1.f : 0.2f));
-            const float surface[4] = {shininess, strength, lv::clamp01(m.getFloat("_Wrap", 0.f)),
-                                      lv::clamp01(m.getFloat("_Rim", 0.f))};
-            if (changed(sp->surfaceValue, surface)) glUniform4fv(sp->surface, 1, surface);
+            object[28] = shininess;
+            object[29] = (shininess + 8.f) / 25.1327f * lv::clamp01(m.getFloat("_Specular", cornea ? 1.f : 0.2f));
+            object[30] = lv::clamp01(m.getFloat("_Wrap", 0.f));
+            object[31] = lv::clamp01(m.getFloat("_Rim", 0.f));
         }
+        object[32] = m.color.r, object[33] = m.color.g, object[34] = m.color.b, object[35] = m.color.a;
+        object[36] = it.transparent ? 1.f : 0.f;
+        object[37] = shaders::surfaceKind(shaders::SurfaceMode(mode));
+        if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         // A program with a texture samples one: the material's, or the white pixel.
         if (it.program.textured) gs.bindTexture(0, tex);
         gs.bindVertexArray(it.mesh->pooled ? pool.vao : it.mesh->vao);

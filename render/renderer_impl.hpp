@@ -42,13 +42,12 @@ struct Renderer::Impl {
     // built on first use.
     struct SurfaceProgram {
         GLuint program = 0;
-        GLint object, viewProjection, texture, cameraPos, ambient, lightPos, lightDir, lightColor, surface,
-            viewport;
+        GLint object, viewProjection, texture, cameraPos, ambient, lightPos, lightDir, lightColor, viewport;
         int lights = 0;
         long frame = -1; // the drawScene pass whose camera and lights it was last given
         // What its per-draw uniforms hold (a program keeps them, from zeros at its link): set
         // again only when they change.
-        float objectValue[48] = {}, surfaceValue[4] = {};
+        float objectValue[48] = {};
         // The same for the camera's and the lights' uniforms, once it has been given them.
         bool frameHeld = false;
         float viewProjectionValue[16] = {}, cameraValue[3] = {}, ambientValue[3] = {}, viewportValue[2] = {},

@@ -6,15 +6,15 @@ namespace render::shaders {
 
 // ---- Surfaces -----------------------------------------------------------------------------------
 
-// Most of what changes from one draw to the next, in one array that one call sets: the model
-// matrix (0); the normal matrix in the upper left 3 x 3 (1; unused by strands); the colour (2's
-// first column) and 1 for a premultiplied output to blend, 0 for an opaque one (x of 2's second);
-// what kind of surface it is (y of 2's second: 0 plain, 1 a strand, 2 an additive glow, 3 a
-// cornea), which only the programs lit per pixel read.
-// Both stages declare it alike. The surface's values keep a uniform of their own: read from an
-// array, they come out of Mesa's software rasteriser's lighting rounded differently.
+// What changes from one draw to the next, in one array that one call sets: the model matrix (0);
+// the normal matrix in the upper left 3 x 3 of 1 (unused by strands) and the surface's highlight
+// in its last column (exponent, strength normalised, wrap, rim); the colour (2's first column) and
+// 1 for a premultiplied output to blend, 0 for an opaque one (x of 2's second); what kind of
+// surface it is (y of 2's second: 0 plain, 1 a strand, 2 an additive glow, 3 a cornea), which only
+// the programs lit per pixel read. Both stages declare it alike.
 const char* const kObjectUniform = R"(
 uniform mat4 uObject[3];
+#define uSurface uObject[1][3]
 #define uColor uObject[2][0]
 #define uTransparent uObject[2][1].x
 #define uSurfaceKind int(uObject[2][1].y + 0.5)
@@ -30,7 +30,6 @@ uniform vec4 uLightPos[LIGHTS];   // xyz towards the light (directional) or its 
 uniform vec4 uLightDir[LIGHTS];   // xyz direction a spot light travels, w cosine of its cone's half angle (-2 unless a spot)
 uniform vec4 uLightColor[LIGHTS]; // rgb colour times intensity, a 1 / range (0 for directional)
 #endif
-uniform vec4 uSurface;       // highlight exponent, highlight strength (normalised), wrap, rim
 // n and v unit length: the normal and the direction towards the camera.
 void shade(vec3 worldPos, vec3 n, vec3 v, out vec3 diffuse, out vec3 highlight) {
     float shininess = uSurface.x;
