@@ -41,8 +41,10 @@ class Component {
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // A component whose class leaves these as they are is not called for them again: most of a
+    // scene's components (the interface's rectangles, pictures and texts) do nothing per frame.
+    virtual void update() { updates_ = false; }
+    virtual void lateUpdate() { lateUpdates_ = false; }
     virtual void onDestroy() {}
 
     // Routines and delayed calls owned by this component; they end when it is removed.
@@ -58,6 +60,7 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool removing_ = false;
+    bool updates_ = true, lateUpdates_ = true;
 };
 
 #define LV_COMPONENT(Name)                                                                                   \

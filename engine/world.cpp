@@ -228,8 +228,14 @@ void World::beginFrame(float dt) {
         candidatesGeneration_ = generation_;
     }
     frameComponents_.clear();
-    for (Component* c : candidates_)
+    size_t kept = 0;
+    for (Component* c : candidates_) {
+        // One that has started and does nothing per frame stays out until the list is made again.
+        if (c->started_ && !c->updates_ && !c->lateUpdates_) continue;
+        candidates_[kept++] = c;
         if (c->enabled && c->awoken_) frameComponents_.push_back(c);
+    }
+    candidates_.resize(kept);
     auto& list = frameComponents_;
     for (Component* c : list)
         if (!c->started_ && takesPart(c)) {
@@ -237,9 +243,9 @@ void World::beginFrame(float dt) {
             c->start();
         }
     for (Component* c : list)
-        if (c->started_ && takesPart(c)) c->update();
+        if (c->started_ && c->updates_ && takesPart(c)) c->update();
     for (Component* c : list)
-        if (c->started_ && takesPart(c)) c->lateUpdate();
+        if (c->started_ && c->lateUpdates_ && takesPart(c)) c->lateUpdate();
 }
 
 void World::endFrame() {
