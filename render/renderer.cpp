@@ -1119,8 +1119,8 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         }
     }
     if (sprites.empty()) return;
-    std::sort(sprites.begin(), sprites.end(),
-              [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
+    // Farthest first (a few bursts of a dozen sprites: the insertion sort is plenty).
+    stableSort(sprites, [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
     static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (const Sprite& s : sprites)
         for (const auto& k : corners)
