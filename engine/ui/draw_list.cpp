@@ -194,6 +194,10 @@ std::vector<DrawItem> collectDrawList(World& world) {
     const Canvas* scaleOf = nullptr;
     float canvasScale = 1.f;
     walkCanvases(world, [&](const InterfaceNode& n, const Node& e, const InterfaceTrees& t) {
+        // Below a fading group at 0 nothing shows (the groups' alphas multiply): the subtree is
+        // left out, and its controls' visuals are brought up to date when it shows again, in the
+        // walk that first draws it. Most of a scene's interface waits faded out like this.
+        if (n.group.alpha <= 0.f) return false;
         for (uint32_t i = e.selectables; i < e.selectablesEnd; ++i)
             if (Selectable* s = t.selectables[i]; s->enabled) s->refreshVisuals(n.group.interactable);
         if (n.canvas != scaleOf) {

@@ -838,6 +838,32 @@ TEST_F(UiFixture, DrawListOrdersAndFadesGraphics) {
     expectRect(items[3].screenRect, {{0, 0}, {10, 10}});
 }
 
+// A subtree faded out to 0 is left out of the list; a control changed while it was hidden shows
+// its new state in the first list that draws it again.
+TEST_F(UiFixture, DrawListLeavesOutWhatIsFadedOutAndCatchesUpWhenItShows) {
+    GameObject* panel = box(canvasObj, "Panel", {{0, 0}, {500, 500}});
+    auto* group = panel->addComponent<FadingGroup>();
+    group->alpha = 0;
+    GameObject* btn = box(panel, "Button", {{0, 0}, {100, 100}});
+    auto* b = btn->addComponent<Button>();
+    b->targetGraphic = btn->getComponent<Image>();
+    box(canvasObj, "Top", {{0, 0}, {10, 10}});
+
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const DrawItem& d : collectDrawList(w)) out.push_back(d.graphic->gameObject().name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Top"}));
+    b->interactable = false;
+    group->alpha = 0.5f;
+    const auto items = collectDrawList(w);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].graphic->gameObject().name, "Button");
+    EXPECT_FLOAT_EQ(items[1].color.r, b->colors.disabled.r);
+    EXPECT_FLOAT_EQ(items[1].color.a, b->colors.disabled.a * 0.5f);
+}
+
 TEST(FadeWhenDisabled, FollowsTheInteractableFlag) {
     lv::World w;
     auto* o = w.createRoot("button");
