@@ -142,11 +142,8 @@ void walkCanvases(const World& world, Visitor visit) {
 using Node = InterfaceTrees::Node;
 } // namespace
 
-void walkInterface(const World& world, FunctionRef<void(const InterfaceNode&)> visit) {
-    walkCanvases(world, [&](const InterfaceNode& n, const Node&, const InterfaceTrees&) {
-        visit(n);
-        return true;
-    });
+void walkInterface(const World& world, FunctionRef<bool(const InterfaceNode&)> visit) {
+    walkCanvases(world, [&](const InterfaceNode& n, const Node&, const InterfaceTrees&) { return visit(n); });
 }
 
 GameObject* hitTestInterface(const World& world, Vec2 screen) {

@@ -39,8 +39,9 @@ struct InterfaceNode {
 
 // Enabled canvases on active objects, in drawing order.
 std::vector<Canvas*> canvasesInDrawOrder(const World& world);
-// Visits every active object of every canvas tree in drawing order.
-void walkInterface(const World& world, FunctionRef<void(const InterfaceNode&)> visit);
+// Visits every active object of every canvas tree in drawing order; a visit that returns false
+// skips the subtree below its object.
+void walkInterface(const World& world, FunctionRef<bool(const InterfaceNode&)> visit);
 // The element under a screen point (the event system's hit test), or nullptr.
 GameObject* hitTestInterface(const World& world, Vec2 screen);
 

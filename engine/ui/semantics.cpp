@@ -124,6 +124,9 @@ std::vector<SemanticNode> collectSemantics(const World& world) {
     std::vector<Target> targets;
     std::vector<Candidate> candidates;
     walkInterface(world, [&](const InterfaceNode& n) {
+        // Faded out to 0 and letting touches through: nothing below is listed or covers anything
+        // (the groups' alphas multiply, and what lets rays through does so for all below it).
+        if (n.group.alpha <= 0.f && !n.group.blocksRaycasts) return false;
         if (n.group.blocksRaycasts)
             for (Graphic* g : n.object->componentRange<Graphic>())
                 if (g->enabled && g->raycastTarget) {
@@ -142,6 +145,7 @@ std::vector<SemanticNode> collectSemantics(const World& world) {
             }
         bool listed = control || (sem && sem->role != Semantics::Role::Auto && sem->role != Semantics::Role::Hidden);
         if (listed && !belowHidden(*n.object)) candidates.push_back({n, control, sem});
+        return true;
     });
 
     auto topAt = [&](Vec2 p) -> GameObject* {

@@ -346,9 +346,10 @@ TEST_F(UiFixture, HitTestsPassThroughNonBlockingSubtreesToLaterSiblingsAndBehind
     for (Vec2 p : {Vec2{100, 100}, Vec2{550, 100}, Vec2{800, 400}, Vec2{650, 450}}) {
         GameObject* top = nullptr;
         walkInterface(w, [&](const InterfaceNode& n) {
-            if (!n.group.blocksRaycasts || (n.clip && !n.clip->contains(p))) return;
+            if (!n.group.blocksRaycasts || (n.clip && !n.clip->contains(p))) return true;
             for (Graphic* g : n.object->getComponents<Graphic>())
                 if (g->enabled && g->raycastTarget && n.placement.screenRect().contains(p)) top = n.object;
+            return true;
         });
         EXPECT_EQ(hitTestInterface(w, p), top) << p.x << "," << p.y;
     }
