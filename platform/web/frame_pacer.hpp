@@ -42,6 +42,9 @@ public:
 
     void restart() { started_ = false; }
     double periodMs() const { return periodMs_; }
+    // The earliest timestamp at which tick() runs a frame: a callback before it would be turned
+    // away. 0 before the first frame and after restart(): the next callback runs one.
+    double dueMs() const { return started_ ? nextMs_ - toleranceMs_ : 0.0; }
 
 private:
     double periodMs_;

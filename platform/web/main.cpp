@@ -11,6 +11,7 @@
 //                   the mirror of the interface for assistive technology and the keyboard
 //   lv_open_link(text) the address' fragment changed (a case link)
 //   lv_touch(kind, identifier, x, y) a touch on the canvas (web_app.cpp's listener)
+//   lv_animation_frame(now) an animation frame at which a frame is due (web_app.cpp's loop)
 //   lv_share_done(id, outcome) (web_services.cpp) the browser's answer to a share
 #include "platform/web/web_app.hpp"
 
@@ -79,6 +80,10 @@ EMSCRIPTEN_KEEPALIVE int lv_a11y_shortcut(int code) {
 
 EMSCRIPTEN_KEEPALIVE void lv_touch(int kind, int identifier, double clientX, double clientY) {
     if (app) app->touch(kind, identifier, clientX, clientY);
+}
+
+EMSCRIPTEN_KEEPALIVE void lv_animation_frame(double nowMs) {
+    if (app) app->animationFrame(nowMs);
 }
 
 EMSCRIPTEN_KEEPALIVE void lv_open_link(const char* link) {

@@ -72,6 +72,19 @@ EM_JS(void, lv_watch_fragment, (), {
     });
 });
 
+// The frame loop on the browser's animation frames. Each callback compares its timestamp with
+// the time the next frame is due, which the page keeps in its memory at `due` (FramePacer::dueMs),
+// and calls lv_animation_frame only when it has come: at a 30 fps pace on a 60 Hz display every
+// second callback costs no call into the module.
+EM_JS(void, lv_run_frame_loop, (const double* due), {
+    const at = due >> 3;
+    const tick = function(now) {
+        if (now >= HEAPF64[at]) Module["_lv_animation_frame"](now);
+        requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+});
+
 // The canvas' upper left corner in the window's CSS pixels.
 EM_JS(void, lv_canvas_origin, (double* xy), {
     const canvas = document.getElementById("canvas");
@@ -252,7 +265,7 @@ bool WebApp::start() {
     // that are never drawn with.
     if (gpuReady_) renderer_.prepare(world_, render::Renderer::Prepare::Uploads);
     lv_page_ready(manual_ ? 1 : 0);
-    if (!manual_) emscripten_request_animation_frame_loop(onAnimationFrame, this);
+    if (!manual_) lv_run_frame_loop(&frameDueMs_);
     return true;
 }
 
@@ -310,14 +323,10 @@ bool WebApp::setUpGpu(std::string* error) {
 
 // ---- The frame ----------------------------------------------------------------------------------
 
-EM_BOOL WebApp::onAnimationFrame(double nowMs, void* self) {
-    static_cast<WebApp*>(self)->animationFrame(nowMs);
-    return EM_TRUE;
-}
-
 void WebApp::animationFrame(double nowMs) {
     if (hidden_) return;
     auto dt = pacer_.tick(nowMs);
+    frameDueMs_ = pacer_.dueMs();
     if (!dt) return;
     if (sizeStale_) matchCanvasSize();
     runFrame(*dt);
@@ -505,6 +514,7 @@ EM_BOOL WebApp::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void
     // Time spent hidden is not simulated: the next frame is of one nominal period.
     if (!app.hidden_ && wasHidden) {
         app.pacer_.restart();
+        app.frameDueMs_ = 0;
         app.sizeStale_ = true; // the window may have changed while hidden
     }
     return EM_FALSE;

@@ -83,10 +83,10 @@ public:
     void touch(int kind, int identifier, double clientX, double clientY);
     // A case link from the page's address (CaseLibrary::OpenLink).
     void openLink(const std::string& link);
+    // The browser's animation frame at `nowMs` (its timestamp), when the frame loop found one due.
+    void animationFrame(double nowMs);
 
 private:
-    static EM_BOOL onAnimationFrame(double nowMs, void* self);
-    void animationFrame(double nowMs);
     void runFrame(float dt);
     void draw();
     void matchCanvasSize();
@@ -108,6 +108,7 @@ private:
     render::Renderer renderer_;
     std::unique_ptr<driver::Driver> driver_;
     FramePacer pacer_;
+    double frameDueMs_ = 0; // pacer_.dueMs(), read by the page's animation-frame loop
     TouchIds touches_;
     std::map<int, Vec2> lastAt_; // last position queued per pointer id
     TextOverlay overlay_;

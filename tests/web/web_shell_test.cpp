@@ -101,6 +101,21 @@ TEST(FramePacer, LimitsTheDurationAfterAStallAndRestartsAfterAPause) {
     EXPECT_FALSE(pacer.tick(60016));
 }
 
+
+// The page's loop calls in only at callbacks at or after dueMs(): exactly the ones tick() runs a
+// frame at, on every display, with jitter, after a stall and after a restart.
+TEST(FramePacer, DueTimeSaysWhichCallbacksRunAFrame) {
+    for (double hz : {20.0, 50.0, 60.0, 90.0, 120.0, 144.0}) {
+        FramePacer pacer;
+        for (int i = 0; i < int(3 * hz); ++i) {
+            double t = 1000 + i * 1000.0 / hz + 1.5 * std::sin(i * 1.7);
+            if (i == int(hz)) t += 3000; // a stall
+            if (i == int(2 * hz)) pacer.restart();
+            const bool gated = t >= pacer.dueMs();
+            EXPECT_EQ(gated, pacer.tick(t).has_value()) << hz << " Hz, callback " << i;
+        }
+    }
+}
 TEST(TouchIds, NewTouchesTakeTheLowestFreeId) {
     TouchIds ids;
     // Safari-style large identifiers.
