@@ -986,7 +986,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
             if (haveNormal) std::memcpy(items.back().normal, normal, sizeof normal);
         }
     }
-    stableSort(items, [](const Renderer::Impl::DrawItem& a, const Renderer::Impl::DrawItem& b) {
+    stableSort(items, [this](const Renderer::Impl::DrawItem& a, const Renderer::Impl::DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
@@ -995,8 +995,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         // first, so that what they hide fails the depth test before it is shaded.
         if (a.transparent) return a.distance > b.distance;
         if (a.program.key != b.program.key) return a.program.key < b.program.key;
-        if (const GLuint va = a.mesh->pooled ? 0 : a.mesh->vao, vb = b.mesh->pooled ? 0 : b.mesh->vao; va != vb)
-            return va < vb;
+        if (const GLuint va = vaoOf(*a.mesh), vb = vaoOf(*b.mesh); va != vb) return va < vb;
         if (a.program.textured && a.texture != b.texture) return a.texture < b.texture;
         return a.distance < b.distance;
     });
@@ -1083,7 +1082,7 @@ void Renderer::Impl::drawScene(lv::World& world, const Renderer& owner, int w, i
         if (changed(sp->objectValue, object, 48)) glUniformMatrix4fv(sp->object, 3, GL_FALSE, object);
         // A program with a texture samples one: the material's, or the white pixel.
         if (it.program.textured) gs.bindTexture(0, tex);
-        gs.bindVertexArray(it.mesh->pooled ? pool.vao : it.mesh->vao);
+        gs.bindVertexArray(vaoOf(*it.mesh));
         const auto& range = it.mesh->submeshes[it.submesh];
         glDrawElements(GL_TRIANGLES, GLsizei(range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(range.offset * sizeof(uint32_t)));
@@ -1202,22 +1201,17 @@ void Renderer::warmUp(int w, int h) {
         const uint32_t triangle[3] = {0, 1, 2};
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corner), corner, GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof triangle), triangle, GL_STATIC_DRAW);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Set as drawScene sets them (the calls above went past the state cache).
+        d.gs.forget();
+        d.gs.bindTexture(0, d.whiteTexture);
+        d.gs.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const Impl::WarmSurface& s : d.warmSurfaces) {
             const auto it = d.surfaces.find(s.key);
             if (it == d.surfaces.end()) continue;
-            glUseProgram(it->second.program);
-            if (s.blended) glEnable(GL_BLEND);
-            else glDisable(GL_BLEND);
-            glDepthMask(s.blended ? GL_FALSE : GL_TRUE);
-            if (s.cull != 0) {
-                glEnable(GL_CULL_FACE);
-                glCullFace(s.cull == 1 ? GL_FRONT : GL_BACK);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
+            d.gs.useProgram(it->second.program);
+            d.gs.enable(GL_BLEND, s.blended);
+            d.gs.depthMask(!s.blended);
+            setCull(d.gs, s.cull);
             glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
         }
         glBindVertexArray(0);

@@ -137,6 +137,8 @@ struct Renderer::Impl {
         size_t vertexCapacity = 0, indexCapacity = 0;
         size_t vertexEnd = 0, indexEnd = 0; // handed out
     } pool;
+    // The vertex array a mesh is drawn from: the pool's, or a morphed one's own.
+    GLuint vaoOf(const GpuMesh& g) const { return g.pooled ? pool.vao : g.vao; }
 
     struct GpuTexture {
         std::weak_ptr<lv::Texture> source;

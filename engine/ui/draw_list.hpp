@@ -10,10 +10,11 @@
 // collectDrawList first brings the controls' visuals up to date (Selectable::refreshVisuals:
 // tints, slider fill and handle anchors, toggle marks, text field labels) and then lists every
 // graphic with its screen rectangle, final colour and clip rectangle. What lies below a fading
-// group whose alpha is 0 is left out, controls and graphics alike: none of it would show. The renderer draws the items
-// in order: an Image as its shape (rect, rounded rect with cornerRadius * scaleFactor pixels,
-// circle inscribed in the rect, or the named icon), a Text with fontSize * scaleFactor pixels and
-// its alignment inside the rect (the item's `text`, translated); both clipped to `clip` when it is set (scissor).
+// group whose alpha is 0 is left out, controls and graphics alike: none of it would show. The
+// renderer draws the items in order: an Image as its shape (rect, rounded rect with
+// cornerRadius * scaleFactor pixels, circle inscribed in the rect, or the named icon), a Text with
+// fontSize * scaleFactor pixels and its alignment inside the rect (the item's `text`,
+// translated); both clipped to `clip` when it is set (scissor).
 #pragma once
 
 #include "engine/function_ref.hpp"

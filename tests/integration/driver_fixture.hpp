@@ -17,6 +17,16 @@ using lv::driver::json;
 
 class DriverCommands {
   public:
+    // A driver on a screen of width x height pixels that has run its first frame (the components'
+    // first step: the light groups and the interface are set).
+    static std::unique_ptr<lv::driver::Driver> started(int width, int height) {
+        lv::driver::Options options;
+        options.screenWidth = width;
+        options.screenHeight = height;
+        auto d = lv::driver::Driver::create(options);
+        ok(*d, {{"op", "step"}});
+        return d;
+    }
     static json ok(lv::driver::Driver& d, const json& cmd) {
         json r = d.handle(cmd);
         EXPECT_EQ(r.value("ok", false), true) << cmd.dump() << " -> " << r.dump();

@@ -13,13 +13,9 @@
 using namespace rt;
 
 TEST_F(RenderTest, TheRegularViewsFirstFrameFindsItsProgramsMade) {
-    lv::driver::Options options;
-    options.screenWidth = 160;
-    options.screenHeight = 120;
-    auto driver = lv::driver::Driver::create(options);
-    lv::World& world = driver->world();
     // The components' first step, as the page's first frame takes it: the light groups are set.
-    testing_support::DriverCommands::ok(*driver, {{"op", "step"}});
+    auto driver = testing_support::DriverCommands::started(160, 120);
+    lv::World& world = driver->world();
 
     struct First {
         std::vector<uint8_t> pixels;

@@ -21,12 +21,8 @@ json component(lv::driver::Driver& d, const std::string& path, const char* kind)
 } // namespace
 
 TEST_F(RenderTest, TapsAndDragsOnTheInterfaceShowInTheNextPicture) {
-    lv::driver::Options options;
-    options.screenWidth = 640;
-    options.screenHeight = 360;
-    auto driver = lv::driver::Driver::create(options);
+    auto driver = DriverCommands::started(640, 360);
     lv::World& world = driver->world();
-    ok(*driver, {{"op", "step"}});
 
     render::Renderer fresh;
     auto drawnFresh = [&] { return RenderTest::drawnFresh(fresh, world); };
