@@ -3,10 +3,14 @@
 // panels with their timings and guards.
 #include "driver/driver.hpp"
 #include "driver_fixture.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/world.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using lv::driver::json;
 
@@ -237,6 +241,45 @@ TEST_F(ControllerDriverTest, LeftEyePanelSlidesInWithTheCameraAndOut) {
     step();
     EXPECT_EQ(get(panel)["active"], false) << "out of the walks from the frame after it left";
     EXPECT_EQ(get("Canvas/Lerp Targets/Top Elements")["components"]["fadingGroup"]["interactable"], true);
+}
+
+// The recentre button shows only while a panel is open and is disabled while hidden. Closed and
+// opened again by taps, it fades in drawn in its enabled colours from its first visible frame,
+// not in the disabled ones it faded out with.
+TEST_F(ControllerDriverTest, TheRecentreButtonFadesInEnabledWhenAPanelOpensAgain) {
+    const std::string path = std::string(kPanel) + "Recenter Button";
+    lv::GameObject* object = driver->world().find(path);
+    ASSERT_NE(object, nullptr);
+    const auto* button = object->getComponent<lv::Button>();
+    const auto* image = object->getComponent<lv::Image>();
+    ASSERT_TRUE(button && image);
+    auto drawn = [&]() -> std::optional<lv::DrawItem> {
+        for (const lv::DrawItem& d : lv::collectDrawList(driver->world()))
+            if (d.graphic == image) return d;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(drawn()) << "faded out: not drawn";
+    ok({{"op", "press"}, {"path", std::string(kPanel) + "Left Eye Button"}});
+    step(40);
+    ok({{"op", "press"}, {"path", path}});
+    step(40);
+    ASSERT_FALSE(drawn()) << "faded out again";
+    ASSERT_EQ(get(path)["components"]["button"]["interactable"], false);
+
+    ok({{"op", "press"}, {"path", std::string(kPanel) + "Left Eye Button"}});
+    int shown = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        step();
+        const auto item = drawn();
+        if (!item) continue;
+        ++shown;
+        const lv::Color normal = button->colors.normal;
+        EXPECT_FLOAT_EQ(item->color.r, image->color.r * normal.r) << "frame " << frame;
+        EXPECT_FLOAT_EQ(item->color.a, image->color.a * normal.a * item->groupAlpha) << "frame " << frame;
+    }
+    EXPECT_GT(shown, 10);
+    ASSERT_TRUE(drawn());
+    EXPECT_FLOAT_EQ(drawn()->groupAlpha, 1.f);
 }
 
 TEST_F(ControllerDriverTest, RightEyePanelsSlidersMoveTheMusclesAndTheirAntagonists) {
